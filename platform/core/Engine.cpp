@@ -1,0 +1,455 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdio>
+#include <cstdlib>
+
+namespace platform {
+namespace {
+std::vector<Engine*>& engineStack() {
+  static std::vector<Engine*> stack;
+  return stack;
+}
+}  // namespace
+
+std::size_t Engine::nextSystemId() {
+  static std::size_t next = 0;
+  return next++;
+}
+
+Engine::Engine() {
+  slots_.resize(1);  // slot 0 means "none"
+  slots_.reserve(4096);
+  components_.reserve(4096);
+  pendingDestroy_.reserve(256);
+  scratchObjects_.reserve(256);
+  layerNames_ = {"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI"};
+  layerNames_.resize(32);
+  engineStack().push_back(this);
+}
+
+Engine::~Engine() {
+  // Everything goes, kept objects too; components may still use systems in their destruction step.
+  while (!roots_.empty()) destroyImmediate(*roots_.back());
+  compactComponents();
+  systems_.clear();
+  auto& st = engineStack();
+  st.erase(std::remove(st.begin(), st.end(), this), st.end());
+}
+
+Engine& Engine::current() {
+  Engine* e = currentOrNull();
+  if (!e) {
+    std::fprintf(stderr, "no engine is running: create a platform::Engine before using scene objects\n");
+    std::abort();
+  }
+  return *e;
+}
+
+Engine* Engine::currentOrNull() {
+  auto& st = engineStack();
+  return st.empty() ? nullptr : st.back();
+}
+
+SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
+  uint32_t slot;
+  if (!freeSlots_.empty()) {
+    slot = freeSlots_.back();
+    freeSlots_.pop_back();
+  } else {
+    slot = static_cast<uint32_t>(slots_.size());
+    slots_.push_back({});
+  }
+  ObjectId id{slot, slots_[slot].generation};
+  auto* obj = new SceneObject(*this, id, std::move(name));
+  slots_[slot].object = obj;
+  ++liveObjects_;
+  if (parent) {
+    obj->parent_ = parent;
+    parent->children_.push_back(obj);
+    obj->activeInHierarchy_ = parent->activeInHierarchy_;
+  } else {
+    roots_.push_back(obj);
+  }
+  return *obj;
+}
+
+SceneObject* Engine::resolve(ObjectId id) const {
+  if (id.slot == 0 || id.slot >= slots_.size()) return nullptr;
+  const Slot& s = slots_[id.slot];
+  return s.generation == id.generation ? s.object : nullptr;
+}
+
+namespace {
+struct CopyMap {
+  std::vector<std::pair<const SceneObject*, SceneObject*>> objects;
+  std::vector<std::pair<const Component*, Component*>> components;
+  SceneObject* object(const SceneObject* o) const {
+    for (auto& p : objects)
+      if (p.first == o) return p.second;
+    return nullptr;
+  }
+  Component* component(const Component* c) const {
+    for (auto& p : components)
+      if (p.first == c) return p.second;
+    return nullptr;
+  }
+};
+
+void copySubtree(Engine& e, const SceneObject& src, SceneObject* parent, CopyMap& map, SceneObject*& outRoot) {
+  SceneObject& dst = e.createObject(src.name(), parent);
+  if (!outRoot) outRoot = &dst;
+  dst.setTag(src.tag());
+  dst.setLayer(src.layer());
+  dst.setScreenSpace(src.isScreenSpace());
+  dst.setLocalPosition(src.localPosition());
+  dst.setLocalRotation(src.localRotation());
+  dst.setLocalScale(src.localScale());
+  dst.setSize(src.size());
+  dst.setAnchors(src.anchorMin(), src.anchorMax());
+  dst.setPivot(src.pivot());
+  if (!src.activeSelf()) dst.setActive(false);
+  map.objects.push_back({&src, &dst});
+  for (std::size_t i = 0; i < src.componentCount(); ++i) {
+    const Component* c = src.componentAt(i);
+    if (!c->type().cloneTo) {
+      log::warning("copy of '" + src.path() + "': component " + c->type().name + " cannot be copied; skipped");
+      continue;
+    }
+    Component* copy = c->type().cloneTo(*c, dst);
+    map.components.push_back({c, copy});
+  }
+  for (SceneObject* ch : src.children()) copySubtree(e, *ch, &dst, map, outRoot);
+}
+
+void remapValue(const TypeDesc& t, void* p, const CopyMap& map) {
+  switch (t.kind) {
+    case FieldKind::Object: {
+      auto* ref = static_cast<ObjectRef*>(p);
+      if (SceneObject* to = map.object(ref->get())) *ref = ObjectRef(to);
+      break;
+    }
+    case FieldKind::Component: {
+      SceneObject* o = t.componentObject(p);
+      if (!o) break;
+      SceneObject* to = map.object(o);
+      if (!to) break;
+      // Same component of the copy: the target type found first on the copied object.
+      Component* c = t.componentFind(*to);
+      t.componentAssign(p, to, c);
+      break;
+    }
+    case FieldKind::Operations: {
+      auto* ops = static_cast<OperationList*>(p);
+      for (auto& b : ops->bindings)
+        if (SceneObject* to = map.object(b.target.get())) b.target = ObjectRef(to);
+      break;
+    }
+    case FieldKind::List: {
+      std::size_t n = t.listSize(p);
+      for (std::size_t i = 0; i < n; ++i) remapValue(*t.element, t.listAt(p, i), map);
+      break;
+    }
+    case FieldKind::Struct: {
+      Reflected* r = t.structAsReflected(p);
+      t.structInfo->forEachField([&](const FieldInfo& f) { remapValue(*f.type, f.address(*r), map); });
+      break;
+    }
+    default:
+      break;
+  }
+}
+}  // namespace
+
+SceneObject& Engine::instantiate(const SceneObject& original, SceneObject* parent) {
+  beginLoadBatch();
+  CopyMap map;
+  SceneObject* root = nullptr;
+  copySubtree(*this, original, parent, map, root);
+  for (auto& [src, dst] : map.components) {
+    (void)src;
+    dst->type().forEachField([&](const FieldInfo& f) { remapValue(*f.type, f.address(*dst), map); });
+  }
+  endLoadBatch();
+  return *root;
+}
+
+void Engine::destroy(SceneObject& obj) {
+  if (obj.pendingDestroy_) return;
+  obj.pendingDestroy_ = true;
+  pendingDestroy_.push_back(obj.id_);
+}
+
+void Engine::runEnable(Component& c) {
+  if (c.destroyed_ || !c.object_->activeInHierarchy()) return;
+  if (!c.awoken_) {
+    c.awoken_ = true;
+    c.awake();
+  }
+  if (c.enabled_ && !c.enableCalled_ && !c.destroyed_ && c.object_->activeInHierarchy()) {
+    c.enableCalled_ = true;
+    c.onEnable();
+  }
+}
+
+void Engine::runDisable(Component& c) {
+  if (c.enableCalled_) {
+    c.enableCalled_ = false;
+    c.onDisable();
+  }
+}
+
+void Engine::runAwakeAndEnable(SceneObject& obj) {
+  // Index loop: a step may add components to this object.
+  for (std::size_t i = 0; i < obj.components_.size(); ++i) runEnable(*obj.components_[i]);
+}
+
+void Engine::onComponentAttached(Component& c) {
+  components_.push_back(&c);
+  if (loadBatchDepth_ > 0) {
+    loadBatch_.push_back(&c);
+    return;
+  }
+  runEnable(c);
+}
+
+void Engine::beginLoadBatch() { ++loadBatchDepth_; }
+
+void Engine::endLoadBatch() {
+  assert(loadBatchDepth_ > 0 && "endLoadBatch without beginLoadBatch");
+  if (--loadBatchDepth_ > 0) return;
+  std::vector<Component*> batch;
+  batch.swap(loadBatch_);
+  // Components added by these steps run their own steps at once (the batch is closed).
+  for (Component* c : batch)
+    if (!c->destroyed_) runEnable(*c);
+}
+
+void Engine::onActivationChanged(SceneObject& root, bool wasActive) {
+  (void)wasActive;
+  bool parentActive = root.parent_ ? root.parent_->activeInHierarchy_ : true;
+  std::vector<SceneObject*> on, off;
+  root.collectActivationChanges(parentActive, on, off);
+  if (loadBatchDepth_ > 0) {
+    for (SceneObject* o : off)
+      for (auto& c : o->components_) runDisable(*c);
+    return;  // the batch runs awake / onEnable when it closes
+  }
+  std::vector<ObjectRef> refs(on.begin(), on.end());
+  for (SceneObject* o : off)
+    for (std::size_t i = 0; i < o->components_.size(); ++i) runDisable(*o->components_[i]);
+  for (ObjectRef& r : refs)
+    if (SceneObject* o = r.get())
+      if (o->activeInHierarchy()) runAwakeAndEnable(*o);
+}
+
+void Engine::onParentChanged(SceneObject& obj, SceneObject* oldParent) {
+  if (!oldParent) roots_.erase(std::remove(roots_.begin(), roots_.end(), &obj), roots_.end());
+  if (!obj.parent_) roots_.push_back(&obj);
+  bool wasActive = obj.activeInHierarchy_;
+  bool parentActive = obj.parent_ ? obj.parent_->activeInHierarchy_ : true;
+  if ((parentActive && obj.activeSelf_) != wasActive) onActivationChanged(obj, wasActive);
+}
+
+SceneObject* Engine::find(std::string_view name) const {
+  if (name.find('/') != std::string_view::npos) {
+    std::size_t slash = name.find('/');
+    for (SceneObject* r : roots_)
+      if (r->activeInHierarchy() && r->name() == name.substr(0, slash))
+        if (SceneObject* f = r->findChild(name.substr(slash + 1)); f && f->activeInHierarchy()) return f;
+    return nullptr;
+  }
+  std::vector<SceneObject*> stack;
+  for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(*it);
+  while (!stack.empty()) {
+    SceneObject* o = stack.back();
+    stack.pop_back();
+    if (!o->activeInHierarchy() || o->pendingDestroy_) continue;
+    if (o->name() == name) return o;
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+  }
+  return nullptr;
+}
+
+SceneObject* Engine::findIncludingInactive(std::string_view name) const {
+  for (SceneObject* r : roots_)
+    if (SceneObject* f = r->findInSubtree(name)) return f;
+  return nullptr;
+}
+
+void Engine::keepAcrossScenes(SceneObject& obj) {
+  SceneObject* root = &obj;
+  while (root->parent_) root = root->parent_;
+  root->persistent_ = true;
+}
+
+void Engine::unloadSceneObjects() {
+  std::vector<SceneObject*> doomed;
+  for (SceneObject* r : roots_)
+    if (!r->persistent_) doomed.push_back(r);
+  std::vector<ObjectRef> refs(doomed.begin(), doomed.end());
+  for (ObjectRef& r : refs)
+    if (SceneObject* o = r.get()) destroyImmediate(*o);
+}
+
+void Engine::runDestroyed(SceneObject& obj) {
+  for (std::size_t i = 0; i < obj.components_.size(); ++i) {
+    Component& c = *obj.components_[i];
+    if (c.destroyed_) continue;
+    if (c.awoken_) c.onDestroy();
+  }
+  for (std::size_t i = 0; i < obj.children_.size(); ++i) runDestroyed(*obj.children_[i]);
+}
+
+void Engine::destroyImmediate(SceneObject& obj) {
+  if (!resolve(obj.id())) return;
+  // Becomes-inactive steps of the subtree, then destruction steps.
+  std::vector<SceneObject*> all;
+  std::vector<SceneObject*> stack{&obj};
+  while (!stack.empty()) {
+    SceneObject* o = stack.back();
+    stack.pop_back();
+    all.push_back(o);
+    for (SceneObject* c : o->children_) stack.push_back(c);
+  }
+  for (SceneObject* o : all)
+    for (std::size_t i = 0; i < o->components_.size(); ++i) runDisable(*o->components_[i]);
+  runDestroyed(obj);
+  for (SceneObject* o : all) {
+    for (auto& c : o->components_) {
+      if (c->destroyed_) continue;
+      for (auto& s : systems_) s->onComponentDestroyed(*c);
+      c->destroyed_ = true;
+    }
+    for (auto& s : systems_) s->onObjectDestroyed(*o);
+  }
+  // Detach and make every handle read absent now; memory goes at the next safe point.
+  if (obj.parent_) {
+    auto& v = obj.parent_->children_;
+    v.erase(std::remove(v.begin(), v.end(), &obj), v.end());
+    obj.parent_ = nullptr;
+  } else {
+    roots_.erase(std::remove(roots_.begin(), roots_.end(), &obj), roots_.end());
+  }
+  for (SceneObject* o : all) {
+    Slot& s = slots_[o->id_.slot];
+    s.object = nullptr;
+    ++s.generation;
+    freeSlots_.push_back(o->id_.slot);
+    --liveObjects_;
+  }
+  scratchObjects_.push_back(&obj);
+  componentsDirty_ = true;
+}
+
+void Engine::freeObject(SceneObject* obj) {
+  for (SceneObject* c : obj->children_) freeObject(c);
+  obj->children_.clear();
+  delete obj;
+}
+
+void Engine::compactComponents() {
+  if (!componentsDirty_) return;
+  components_.erase(std::remove_if(components_.begin(), components_.end(), [](Component* c) { return c->destroyed_; }),
+                    components_.end());
+  loadBatch_.erase(std::remove_if(loadBatch_.begin(), loadBatch_.end(), [](Component* c) { return c->destroyed_; }),
+                   loadBatch_.end());
+  for (SceneObject* o : scratchObjects_) freeObject(o);
+  scratchObjects_.clear();
+  componentsDirty_ = false;
+}
+
+void Engine::flushDestroyed() {
+  // Ids, not pointers: an object freed as part of an ancestor reads as absent. Destruction steps may
+  // schedule more destruction; those are handled in the same pass.
+  while (!pendingDestroy_.empty()) {
+    destroyIds_.clear();
+    destroyIds_.swap(pendingDestroy_);
+    for (std::size_t i = 0; i < destroyIds_.size(); ++i)
+      if (SceneObject* o = resolve(destroyIds_[i])) destroyImmediate(*o);
+  }
+}
+
+void Engine::stageAll(FrameStage s) {
+  stage_ = s;
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->onStage(s);
+}
+
+void Engine::step(float dt) {
+  if (!(dt >= 0.f)) dt = 0.f;
+  if (dt > time_.maxDeltaTime) dt = time_.maxDeltaTime;
+  time_.deltaTime = dt;
+  time_.time += dt;
+  ++time_.frameCount;
+
+  stageAll(FrameStage::Input);
+  stageAll(FrameStage::Triggers);
+
+  stage_ = FrameStage::Update;
+  std::size_t n = components_.size();
+  for (std::size_t i = 0; i < n && i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (!c->started_ && c->awoken_ && c->isActiveAndEnabled()) {
+      c->started_ = true;
+      c->start();
+    }
+  }
+  n = components_.size();
+  for (std::size_t i = 0; i < n && i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (c->started_ && c->isActiveAndEnabled()) c->update();
+  }
+  stageAll(FrameStage::Update);
+  stageAll(FrameStage::Routines);
+  stageAll(FrameStage::Tweens);
+
+  stage_ = FrameStage::Late;
+  n = components_.size();
+  for (std::size_t i = 0; i < n && i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
+  }
+  stageAll(FrameStage::Late);
+
+  stage_ = FrameStage::Destroy;
+  flushDestroyed();
+  stageAll(FrameStage::Destroy);
+  compactComponents();
+
+  stageAll(FrameStage::EndOfFrame);
+  flushDestroyed();
+  compactComponents();
+
+  stageAll(FrameStage::Render);
+  stage_ = FrameStage::Update;
+}
+
+void Engine::applicationQuit() {
+  std::size_t n = components_.size();
+  for (std::size_t i = 0; i < n && i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (!c->destroyed_ && c->awoken_) c->onApplicationQuit();
+  }
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->onApplicationQuit();
+  flushDestroyed();
+  compactComponents();
+}
+
+int Engine::layerIndex(std::string_view name) {
+  for (std::size_t i = 0; i < layerNames_.size(); ++i)
+    if (layerNames_[i] == name) return static_cast<int>(i);
+  for (std::size_t i = 8; i < layerNames_.size(); ++i)
+    if (layerNames_[i].empty()) {
+      layerNames_[i] = std::string(name);
+      return static_cast<int>(i);
+    }
+  return -1;
+}
+
+std::string_view Engine::layerName(int index) const {
+  if (index < 0 || index >= static_cast<int>(layerNames_.size())) return {};
+  return layerNames_[static_cast<std::size_t>(index)];
+}
+
+}  // namespace platform

@@ -1,0 +1,168 @@
+#pragma once
+// The engine: owns every scene object, runs the component steps and the frame order, and holds the
+// engine systems (tweens, routines, physics, input, ...). One engine runs at a time; it is reachable
+// through Engine::current() (the engine's explicit singleton registry).
+//
+// Frame order of step():
+//   1 Input       input events and UI pointer dispatch (systems)
+//   2 Triggers    trigger contacts (physics system)
+//   3 Update      start of components new since last frame, then update of every active component
+//   4 Routines    routines whose wait is over, then delayed calls that are due (routine system)
+//   5 Tweens      tweens advance; a completion action runs in the frame its tween ends
+//   6 Late        lateUpdate of components, then late systems (camera brain)
+//   7 Destroy     deferred destruction
+//   8 EndOfFrame  queued scene loads (content system)
+//   9 Render      drawing (backend); headless without capture draws nothing
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+
+namespace platform {
+
+enum class FrameStage { Input, Triggers, Update, Routines, Tweens, Late, Destroy, EndOfFrame, Render };
+
+/// An engine-wide service stepped at frame stages (tweens, routines, physics, ...).
+class EngineSystem {
+ public:
+  virtual ~EngineSystem() = default;
+  /// Called at every stage of every frame, in system creation order.
+  virtual void onStage(FrameStage stage) { (void)stage; }
+  /// An object is about to be freed (after its components' onDestroy).
+  virtual void onObjectDestroyed(SceneObject& obj) { (void)obj; }
+  /// A component is about to be freed.
+  virtual void onComponentDestroyed(Component& c) { (void)c; }
+  /// The application quits (after the components' onApplicationQuit).
+  virtual void onApplicationQuit() {}
+};
+
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  /// The running engine; asserts when none exists.
+  static Engine& current();
+  /// The running engine or nullptr.
+  static Engine* currentOrNull();
+
+  // ---- objects ----
+  /// Makes a new active object (a root when parent is nullptr).
+  SceneObject& createObject(std::string name, SceneObject* parent = nullptr);
+  /// Copies a template's whole subtree and components under `parent` (keeping the template's local
+  /// pose); references inside the subtree point at the copies. The copy's components get awake and
+  /// onEnable when it is active.
+  SceneObject& instantiate(const SceneObject& original, SceneObject* parent);
+  /// Schedules an object (and its subtree) for destruction at the end of the frame. Twice is harmless.
+  void destroy(SceneObject& obj);
+  /// Destroys at once (scene unload, shutdown): onDisable, onDestroy, then freed.
+  void destroyImmediate(SceneObject& obj);
+  /// First active object with this name, depth first over the roots; nullptr when none.
+  SceneObject* find(std::string_view name) const;
+  /// First object with this name, active or not.
+  SceneObject* findIncludingInactive(std::string_view name) const;
+  const std::vector<SceneObject*>& roots() const { return roots_; }
+  SceneObject* resolve(ObjectId id) const;
+  /// Marks a root object to survive scene unloads.
+  void keepAcrossScenes(SceneObject& obj);
+  /// Destroys every object not kept across scenes, at once (becomes-inactive and destruction steps).
+  void unloadSceneObjects();
+  /// Number of live objects.
+  std::size_t objectCount() const { return liveObjects_; }
+
+  /// While a load batch is open, added components wait; closing it runs awake / onEnable in creation order.
+  void beginLoadBatch();
+  void endLoadBatch();
+  bool inLoadBatch() const { return loadBatchDepth_ > 0; }
+
+  /// Runs a component's "edited in the editor" hook.
+  void editComponent(Component& c) { c.onValidate(); }
+
+  // ---- frames ----
+  /// Steps one frame of `dt` seconds (clamped to time().maxDeltaTime).
+  void step(float dt);
+  /// Runs onApplicationQuit on every component and system.
+  void applicationQuit();
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  Random& random() { return random_; }
+  FrameStage stage() const { return stage_; }
+
+  // ---- layers ----
+  /// Index of a layer name; unknown names are given the next free index (up to 31); -1 when full.
+  int layerIndex(std::string_view name);
+  /// Name of a layer index, "" when unnamed.
+  std::string_view layerName(int index) const;
+
+  // ---- systems ----
+  /// The engine system of type T, created on first use with T(Engine&).
+  template <class T>
+  T& system() {
+    const std::size_t id = systemId<T>();
+    if (id >= systemsById_.size()) systemsById_.resize(id + 1, nullptr);
+    if (!systemsById_[id]) {
+      auto s = std::make_unique<T>(*this);
+      systemsById_[id] = s.get();
+      systems_.push_back(std::move(s));
+    }
+    return *static_cast<T*>(systemsById_[id]);
+  }
+  /// The system of type T if it exists.
+  template <class T>
+  T* findSystem() const {
+    const std::size_t id = systemId<T>();
+    return id < systemsById_.size() ? static_cast<T*>(systemsById_[id]) : nullptr;
+  }
+
+  // ---- used by SceneObject ----
+  void onComponentAttached(Component& c);
+  void onActivationChanged(SceneObject& root, bool wasActive);
+  void onParentChanged(SceneObject& obj, SceneObject* oldParent);
+
+ private:
+  static std::size_t nextSystemId();
+  template <class T>
+  static std::size_t systemId() {
+    static const std::size_t id = nextSystemId();
+    return id;
+  }
+  struct Slot {
+    SceneObject* object = nullptr;
+    uint32_t generation = 1;
+  };
+  void runAwakeAndEnable(SceneObject& obj);
+  void runEnable(Component& c);
+  void runDisable(Component& c);
+  void runDestroyed(SceneObject& obj);
+  void freeObject(SceneObject* obj);
+  void flushDestroyed();
+  void compactComponents();
+  void stageAll(FrameStage s);
+
+  std::vector<Slot> slots_;
+  std::vector<uint32_t> freeSlots_;
+  std::vector<SceneObject*> roots_;
+  std::vector<Component*> components_;  ///< every live component in creation order
+  std::vector<ObjectId> pendingDestroy_;
+  std::vector<ObjectId> destroyIds_;
+  std::vector<Component*> loadBatch_;
+  std::vector<SceneObject*> scratchObjects_;
+  int loadBatchDepth_ = 0;
+  bool componentsDirty_ = false;
+  std::size_t liveObjects_ = 0;
+  Time time_;
+  Random random_;
+  FrameStage stage_ = FrameStage::Update;
+  std::vector<std::string> layerNames_;
+  std::vector<std::unique_ptr<EngineSystem>> systems_;
+  std::vector<EngineSystem*> systemsById_;
+};
+
+}  // namespace platform

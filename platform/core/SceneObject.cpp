@@ -1,0 +1,178 @@
+#include "platform/core/SceneObject.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/core/Engine.h"
+
+namespace platform {
+
+SceneObject* resolveObject(ObjectId id) {
+  Engine* e = Engine::currentOrNull();
+  return e ? e->resolve(id) : nullptr;
+}
+
+ObjectRef::ObjectRef(SceneObject& o) : id_(o.id()) {}
+ObjectRef::ObjectRef(SceneObject* o) : id_(o ? o->id() : ObjectId{}) {}
+bool ObjectRef::operator==(const SceneObject* o) const { return get() == o; }
+
+SceneObject::SceneObject(Engine& e, ObjectId id, std::string name) : engine_(&e), id_(id), name_(std::move(name)) {}
+
+SceneObject::~SceneObject() = default;
+
+void SceneObject::attach(std::unique_ptr<Component> c) {
+  Component& ref = *c;
+  ref.object_ = this;
+  components_.push_back(std::move(c));
+  engine_->onComponentAttached(ref);
+}
+
+void SceneObject::setActive(bool on) {
+  if (activeSelf_ == on) return;
+  bool wasActive = activeInHierarchy_;
+  activeSelf_ = on;
+  engine_->onActivationChanged(*this, wasActive);
+}
+
+void SceneObject::refreshActiveInHierarchy(bool parentActive) {
+  activeInHierarchy_ = parentActive && activeSelf_;
+  for (SceneObject* c : children_) c->refreshActiveInHierarchy(activeInHierarchy_);
+}
+
+void SceneObject::collectActivationChanges(bool parentActive, std::vector<SceneObject*>& becameActive,
+                                           std::vector<SceneObject*>& becameInactive) {
+  bool now = parentActive && activeSelf_;
+  if (now != activeInHierarchy_) {
+    activeInHierarchy_ = now;
+    (now ? becameActive : becameInactive).push_back(this);
+  }
+  for (SceneObject* c : children_) c->collectActivationChanges(now, becameActive, becameInactive);
+}
+
+void SceneObject::setParent(SceneObject* newParent, bool keepWorldPose) {
+  if (newParent == parent_) return;
+  assert(!(newParent && isAncestorOf(*newParent)) && "an object cannot become a child of its own subtree");
+  if (newParent && isAncestorOf(*newParent)) return;
+  Vec3 wp = position();
+  Quat wr = rotation();
+  Vec3 ws = lossyScale();
+  SceneObject* old = parent_;
+  if (old) {
+    auto& v = old->children_;
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+  }
+  parent_ = newParent;
+  if (newParent) newParent->children_.push_back(this);
+  engine_->onParentChanged(*this, old);
+  if (keepWorldPose) {
+    setPosition(wp);
+    setRotation(wr);
+    Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1);
+    localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z);
+  }
+}
+
+std::size_t SceneObject::siblingIndex() const {
+  const auto& v = parent_ ? parent_->children_ : engine_->roots();
+  auto it = std::find(v.begin(), v.end(), this);
+  return static_cast<std::size_t>(it - v.begin());
+}
+
+SceneObject* SceneObject::findChild(std::string_view path) const {
+  const SceneObject* cur = this;
+  while (!path.empty() && cur) {
+    std::size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    const SceneObject* next = nullptr;
+    for (SceneObject* c : cur->children_)
+      if (c->name_ == part) {
+        next = c;
+        break;
+      }
+    cur = next;
+    if (slash == std::string_view::npos) break;
+    path = path.substr(slash + 1);
+  }
+  return const_cast<SceneObject*>(cur == this ? nullptr : cur);
+}
+
+SceneObject* SceneObject::findInSubtree(std::string_view n) {
+  if (name_ == n) return this;
+  for (SceneObject* c : children_)
+    if (SceneObject* f = c->findInSubtree(n)) return f;
+  return nullptr;
+}
+
+bool SceneObject::isAncestorOf(const SceneObject& other) const {
+  for (const SceneObject* o = &other; o; o = o->parent_)
+    if (o == this) return true;
+  return false;
+}
+
+std::string SceneObject::path() const {
+  std::string p = name_;
+  for (const SceneObject* o = parent_; o; o = o->parent_) p = o->name_ + "/" + p;
+  return p;
+}
+
+Mat4 SceneObject::localMatrix() const {
+  Mat4 m = glm::translate(Mat4(1.f), localPosition_);
+  m = m * glm::mat4_cast(localRotation_);
+  m = glm::scale(m, localScale_);
+  return m;
+}
+
+Mat4 SceneObject::localToWorld() const {
+  Mat4 m = localMatrix();
+  for (const SceneObject* o = parent_; o; o = o->parent_) m = o->localMatrix() * m;
+  return m;
+}
+
+Mat4 SceneObject::worldToLocal() const { return glm::inverse(localToWorld()); }
+
+Vec3 SceneObject::position() const {
+  if (!parent_) return localPosition_;
+  return Vec3(parent_->localToWorld() * Vec4(localPosition_, 1.f));
+}
+
+void SceneObject::setPosition(const Vec3& world) {
+  if (!parent_) {
+    localPosition_ = world;
+    return;
+  }
+  localPosition_ = Vec3(glm::inverse(parent_->localToWorld()) * Vec4(world, 1.f));
+}
+
+Quat SceneObject::rotation() const {
+  Quat q = localRotation_;
+  for (const SceneObject* o = parent_; o; o = o->parent_) q = o->localRotation_ * q;
+  return q;
+}
+
+void SceneObject::setRotation(const Quat& world) {
+  Quat pr = parent_ ? parent_->rotation() : Quat(1, 0, 0, 0);
+  localRotation_ = glm::normalize(glm::inverse(pr) * world);
+}
+
+Vec3 SceneObject::lossyScale() const {
+  Vec3 s = localScale_;
+  for (const SceneObject* o = parent_; o; o = o->parent_) s *= o->localScale_;
+  return s;
+}
+
+Vec3 SceneObject::transformPoint(const Vec3& local) const { return Vec3(localToWorld() * Vec4(local, 1.f)); }
+
+Vec3 SceneObject::inverseTransformPoint(const Vec3& world) const {
+  return Vec3(glm::inverse(localToWorld()) * Vec4(world, 1.f));
+}
+
+Vec3 SceneObject::transformDirection(const Vec3& localDir) const { return rotation() * localDir; }
+
+Component* SceneObject::findComponentByTypeName(std::string_view typeName) const {
+  for (const auto& c : components_)
+    for (const TypeInfo* t = &c->type(); t; t = t->base)
+      if (t->name == typeName) return c.get();
+  return nullptr;
+}
+
+}  // namespace platform

@@ -1,0 +1,216 @@
+#pragma once
+// A node of the scene graph: name, tag, layer, active flag, parent, ordered children, transform
+// (local position, rotation, scale; world pose derived), optional screen-space rect, and components.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Math.h"
+
+namespace platform {
+
+class Engine;
+
+class SceneObject {
+ public:
+  SceneObject(const SceneObject&) = delete;
+  SceneObject& operator=(const SceneObject&) = delete;
+  ~SceneObject();
+
+  ObjectId id() const { return id_; }
+  Engine& engine() const { return *engine_; }
+
+  const std::string& name() const { return name_; }
+  void setName(std::string n) { name_ = std::move(n); }
+  const std::string& tag() const { return tag_; }
+  void setTag(std::string t) { tag_ = std::move(t); }
+  bool compareTag(std::string_view t) const { return tag_ == t; }
+  /// Layer index 0..31 (names through Engine::layerIndex).
+  int layer() const { return layer_; }
+  void setLayer(int l) { layer_ = l; }
+
+  // ---- activation ----
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  /// Sets the own active flag; the subtree's components get onEnable / onDisable as their state changes.
+  void setActive(bool on);
+  /// Scheduled for destruction at the end of this frame.
+  bool isPendingDestroy() const { return pendingDestroy_; }
+
+  // ---- hierarchy ----
+  SceneObject* parent() const { return parent_; }
+  std::size_t childCount() const { return children_.size(); }
+  SceneObject* child(std::size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
+  const std::vector<SceneObject*>& children() const { return children_; }
+  /// Re-parents (nullptr: a root). Keeps the world pose unless `keepWorldPose` is false.
+  void setParent(SceneObject* newParent, bool keepWorldPose = true);
+  /// Index among the parent's children (or among the roots).
+  std::size_t siblingIndex() const;
+  /// Finds a descendant by a path of names separated by '/', e.g. "Panel/Label".
+  SceneObject* findChild(std::string_view path) const;
+  /// Depth-first search of the subtree (this object included) for a name.
+  SceneObject* findInSubtree(std::string_view name);
+  /// Whether `other` is this object or one of its descendants.
+  bool isAncestorOf(const SceneObject& other) const;
+  /// Path of names from the root, "Root/Child/Leaf" (for messages).
+  std::string path() const;
+
+  // ---- transform (world units, degrees) ----
+  Vec3 localPosition() const { return localPosition_; }
+  void setLocalPosition(const Vec3& p) { localPosition_ = p; }
+  Quat localRotation() const { return localRotation_; }
+  void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
+  Vec3 localScale() const { return localScale_; }
+  void setLocalScale(const Vec3& s) { localScale_ = s; }
+  Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
+  void setLocalEulerAngles(const Vec3& deg) { localRotation_ = quatFromEuler(deg); }
+
+  Vec3 position() const;
+  void setPosition(const Vec3& world);
+  Quat rotation() const;
+  void setRotation(const Quat& world);
+  Vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
+  void setEulerAngles(const Vec3& deg) { setRotation(quatFromEuler(deg)); }
+  /// Product of the local scales up to the root (ignores rotation shear).
+  Vec3 lossyScale() const;
+  Mat4 localMatrix() const;
+  Mat4 localToWorld() const;
+  Mat4 worldToLocal() const;
+  Vec3 transformPoint(const Vec3& local) const;
+  Vec3 inverseTransformPoint(const Vec3& world) const;
+  Vec3 transformDirection(const Vec3& localDir) const;
+  Vec3 forward() const { return transformDirection(kForward); }
+  Vec3 up() const { return transformDirection(kUp); }
+  Vec3 right() const { return transformDirection(kRight); }
+  /// Moves by a world-space offset.
+  void translate(const Vec3& worldOffset) { setPosition(position() + worldOffset); }
+
+  // ---- screen-space rect (UI objects on a canvas) ----
+  // The anchored position is the local X/Y: the offset of the pivot from the anchor point in the parent rect.
+  bool isScreenSpace() const { return screenSpace_; }
+  void setScreenSpace(bool on) { screenSpace_ = on; }
+  Vec2 anchoredPosition() const { return {localPosition_.x, localPosition_.y}; }
+  void setAnchoredPosition(const Vec2& p) { localPosition_.x = p.x; localPosition_.y = p.y; }
+  /// Size on the 1080x1920 reference canvas (the "size delta" when both anchors coincide).
+  Vec2 size() const { return size_; }
+  void setSize(const Vec2& s) { size_ = s; }
+  Vec2 anchorMin() const { return anchorMin_; }
+  Vec2 anchorMax() const { return anchorMax_; }
+  void setAnchors(const Vec2& mn, const Vec2& mx) { anchorMin_ = mn; anchorMax_ = mx; }
+  Vec2 pivot() const { return pivot_; }
+  void setPivot(const Vec2& p) { pivot_ = p; }
+
+  // ---- components ----
+  /// Adds a new component; on an active object it gets awake and onEnable at once (unless loading).
+  template <class T, class... Args>
+  T& addComponent(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *c;
+    attach(std::move(c));
+    return ref;
+  }
+  /// Adds a copy of a component (template copies).
+  template <class T>
+  T& addComponentCopy(const T& original) {
+    auto c = std::make_unique<T>(original);
+    T& ref = *c;
+    attach(std::move(c));
+    return ref;
+  }
+  template <class T>
+  T* getComponent() const {
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  T* getComponentInParent() const {
+    for (const SceneObject* o = this; o; o = o->parent_)
+      if (T* t = o->getComponent<T>()) return t;
+    return nullptr;
+  }
+  /// Every component of type T in the subtree, depth first (inactive objects included when asked).
+  template <class T>
+  void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy_) return;
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (SceneObject* ch : children_) ch->getComponentsInChildren(out, includeInactive);
+  }
+  template <class T>
+  T* getComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (T* t = getComponent<T>()) return t;
+    for (SceneObject* ch : children_)
+      if (T* t = ch->getComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  std::size_t componentCount() const { return components_.size(); }
+  Component* componentAt(std::size_t i) const { return components_[i].get(); }
+  /// Component whose type name (or a base type's name) is `typeName`.
+  Component* findComponentByTypeName(std::string_view typeName) const;
+
+ private:
+  friend class Engine;
+  SceneObject(Engine& e, ObjectId id, std::string name);
+  void attach(std::unique_ptr<Component> c);
+  void refreshActiveInHierarchy(bool parentActive);
+  void collectActivationChanges(bool parentActive, std::vector<SceneObject*>& becameActive,
+                                std::vector<SceneObject*>& becameInactive);
+
+  Engine* engine_;
+  ObjectId id_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+  bool pendingDestroy_ = false;
+  bool persistent_ = false;
+  bool screenSpace_ = false;
+  SceneObject* parent_ = nullptr;
+  std::vector<SceneObject*> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  Vec3 localPosition_{0, 0, 0};
+  Quat localRotation_{1, 0, 0, 0};
+  Vec3 localScale_{1, 1, 1};
+  Vec2 size_{100, 100};
+  Vec2 anchorMin_{0.5f, 0.5f};
+  Vec2 anchorMax_{0.5f, 0.5f};
+  Vec2 pivot_{0.5f, 0.5f};
+};
+
+template <class T>
+T* addComponentTo(SceneObject& o) {
+  return &o.addComponent<T>();
+}
+template <class T>
+T* addComponentCopyTo(SceneObject& o, const T& original) {
+  return &o.addComponentCopy<T>(original);
+}
+template <class T>
+T* findComponentOf(SceneObject& o) {
+  return o.getComponent<T>();
+}
+
+template <class T>
+CompRef<T>::CompRef(T* c) {
+  if (c) {
+    object_ = ObjectRef(static_cast<Component*>(c)->object());
+    comp_ = c;
+  }
+}
+
+template <class T>
+T* Component::getComponent() const {
+  return object_->getComponent<T>();
+}
+template <class T>
+T* Component::getComponentInParent() const {
+  return object_->getComponentInParent<T>();
+}
+
+}  // namespace platform

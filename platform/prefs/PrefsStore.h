@@ -1,0 +1,130 @@
+#pragma once
+// Stored preferences: 32-bit integers by string key, kept in one SQLite file in the data folder.
+//
+// How a write reaches the disk:
+//  - setInt/deleteKey change the in-memory map at once; the map is what the game reads.
+//  - The frame hands the writes that changed since the last hand-over to the store's writer thread
+//    as a snapshot: on save(), on flush(), and from tick() once `autoSaveDelay` seconds of game time
+//    have passed since the first unsaved write (0.5 s by default, measured from the last tick before
+//    the write, so with frames of at most 0.1 s and a commit of a few ms on a phone a write is on
+//    disk well inside one second). The game clock alone drives hand-overs, so tests step tick() with
+//    fixed frame times and no real clock.
+//  - The writer thread has its own SQLite connection and commits each snapshot at once in one
+//    `BEGIN IMMEDIATE` transaction (WAL journal, synchronous=FULL: a commit survives a kill and a
+//    power loss). A failed commit (disk full, read-only folder) rolls back, keeps the writes pending,
+//    logs one error and is retried by the writer on its own timer (`retrySeconds` of real time) and
+//    on every flush().
+//  - flush() (quit, going to the background) and the destructor block until everything is committed.
+//
+// Opening never throws. A damaged or foreign file (not a database, corrupt, failing quick_check,
+// a value that is not a 32-bit integer) is renamed aside with its -wal/-journal/-shm files and the
+// game starts from defaults; a file written by a newer version of the game is left untouched and the
+// game plays on defaults in memory. Every such outcome is one log line.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+namespace prefsdetail {
+class PrefsWriter;
+}
+
+/// Settings of a store; every default is the game's. The last three exist for tests.
+struct PrefsOptions {
+  /// Seconds of game time (tick) from the first unsaved write to its hand-over to the writer thread.
+  double autoSaveDelay = 0.5;
+  /// Real seconds between the writer's retries of a commit that failed.
+  double retrySeconds = 1.0;
+  /// Damaged copies kept beside the store (prefs.sqlite3.damaged-1 ...); beyond that nothing is moved.
+  int maxDamagedCopies = 5;
+  /// Tests only: no journal and no syncs, so that a kill can tear the store.
+  bool journalOff = false;
+  /// Tests only: SQLite page cache of the writer in pages (0 = SQLite's default); small makes big commits spill early.
+  int cachePages = 0;
+  /// Tests only: name of a registered SQLite VFS to use (empty = the default one).
+  std::string vfsName;
+};
+
+/// What opening the store found.
+enum class PrefsOpenResult {
+  InMemory,      ///< no file at all (default constructor)
+  Opened,        ///< an existing store was read
+  Created,       ///< no file or a zero-length file: a new store
+  MovedAside,    ///< the file was damaged or foreign and is now beside the store; starting from defaults
+  NewerVersion,  ///< written by a newer game: playing on defaults in memory, the file is never written
+  Unreadable,    ///< could not be read or moved aside: playing on defaults in memory, the file is never written
+};
+
+/// The engine's stored preferences. Used from the game's thread only; the store owns one writer thread.
+class PrefsStore {
+ public:
+  /// Opens (or creates) the store file at `path` (e.g. DATA/prefs.sqlite3). Never throws; damaged files are moved aside.
+  explicit PrefsStore(std::string path, PrefsOptions options = PrefsOptions());
+  /// In-memory store with no file (tests, tools).
+  PrefsStore();
+  /// Waits for every pending write to be committed (logs an error if the disk refuses).
+  ~PrefsStore();
+  PrefsStore(const PrefsStore&) = delete;
+  PrefsStore& operator=(const PrefsStore&) = delete;
+
+  /// Stored value of `key`, or `defaultValue` when absent. Allocation-free.
+  int32_t getInt(std::string_view key, int32_t defaultValue = 0) const;
+  /// Stores `value` under `key` in memory at once; allocation-free when the key already exists.
+  void setInt(std::string_view key, int32_t value);
+  /// Whether `key` holds a value. Allocation-free.
+  bool hasKey(std::string_view key) const;
+  /// Removes `key`; absent keys are ignored.
+  void deleteKey(std::string_view key);
+  /// Removes every key.
+  void deleteAll();
+  /// Explicit save: hands the pending writes to the writer thread (non-blocking).
+  void save();
+  /// Blocks until everything written so far is committed (quit, going to background). Returns false when the disk refuses
+  /// or the store plays in memory because its file could not be used (true for the file-less store).
+  bool flush();
+  /// Call once per frame with the game time since start in seconds; hands writes over `autoSaveDelay` after they were made.
+  void tick(double nowSeconds);
+  /// Every stored key with its value, sorted by key (for `skillet-sprint prefs`).
+  std::vector<std::pair<std::string, int32_t>> all() const;
+
+  /// What opening found.
+  PrefsOpenResult openResult() const { return openResult_; }
+  /// Whether the store plays on defaults in memory and never writes its file (newer version, unreadable).
+  bool isReadOnlyFallback() const;
+  /// Whether some write has not been handed to the writer thread yet.
+  bool hasUnsavedWrites() const { return anyDirty_ || clearAllPending_; }
+  /// The last problem: the opening line, or the reason of the last failed commit (empty when none).
+  std::string lastError() const;
+  /// Where a damaged file was moved (empty unless openResult() is MovedAside).
+  const std::string& damagedCopyPath() const { return damagedCopyPath_; }
+  /// The store file (empty for the in-memory store).
+  const std::string& path() const { return path_; }
+
+ private:
+  struct Entry {
+    int32_t value = 0;
+    bool present = true;  // false: deleted, still waiting to be handed over
+    bool dirty = true;    // changed since the last hand-over
+  };
+  void markDirty();
+
+  std::string path_;
+  PrefsOptions options_;
+  std::map<std::string, Entry, std::less<>> entries_;
+  bool anyDirty_ = false;
+  bool clearAllPending_ = false;
+  double lastTick_;
+  double firstDirtyTick_ = 0.0;
+  PrefsOpenResult openResult_ = PrefsOpenResult::InMemory;
+  std::string openProblem_;
+  std::string damagedCopyPath_;
+  std::unique_ptr<prefsdetail::PrefsWriter> writer_;
+  uint64_t lastSubmitted_ = 0;
+};
+
+}  // namespace platform

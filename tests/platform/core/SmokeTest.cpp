@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "platform/core/Engine.h"
+TEST(CoreSmoke, Builds) { platform::Engine e; EXPECT_EQ(e.objectCount(), 0u); }
