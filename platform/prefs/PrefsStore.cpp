@@ -1,0 +1,145 @@
+#include "platform/prefs/PrefsStore.h"
+
+#include <limits>
+#include <utility>
+
+#include "platform/core/Log.h"
+#include "platform/prefs/PrefsOpen.h"
+#include "platform/prefs/PrefsWriter.h"
+
+namespace platform {
+
+PrefsStore::PrefsStore() : lastTick_(-std::numeric_limits<double>::infinity()) {}
+
+PrefsStore::PrefsStore(std::string path, PrefsOptions options)
+    : path_(std::move(path)), options_(std::move(options)), lastTick_(-std::numeric_limits<double>::infinity()) {
+  prefsdetail::OpenedStore opened = prefsdetail::openStore(path_, options_);
+  openResult_ = opened.result;
+  openProblem_ = std::move(opened.problem);
+  damagedCopyPath_ = std::move(opened.damagedCopy);
+  for (auto& [key, value] : opened.values) {
+    Entry e;
+    e.value = value;
+    e.dirty = false;
+    entries_.emplace_hint(entries_.end(), std::move(key), e);
+  }
+  if (!openProblem_.empty()) {
+    if (openResult_ == PrefsOpenResult::NewerVersion) {
+      log::warning(openProblem_);
+    } else {
+      log::error(openProblem_);
+    }
+  }
+  if (opened.writable) writer_ = std::make_unique<prefsdetail::PrefsWriter>(path_, options_);
+}
+
+PrefsStore::~PrefsStore() {
+  if (writer_ && !flush()) {
+    log::error("prefs: quitting with changes that " + path_ + " refused: " + writer_->lastError());
+  }
+}
+
+int32_t PrefsStore::getInt(std::string_view key, int32_t defaultValue) const {
+  auto it = entries_.find(key);
+  return it != entries_.end() && it->second.present ? it->second.value : defaultValue;
+}
+
+bool PrefsStore::hasKey(std::string_view key) const {
+  auto it = entries_.find(key);
+  return it != entries_.end() && it->second.present;
+}
+
+void PrefsStore::markDirty() {
+  if (!hasUnsavedWrites()) firstDirtyTick_ = lastTick_;
+  anyDirty_ = true;
+}
+
+void PrefsStore::setInt(std::string_view key, int32_t value) {
+  auto it = entries_.find(key);
+  if (it == entries_.end()) {
+    entries_.emplace(std::string(key), Entry{value, true, true});
+  } else {
+    Entry& e = it->second;
+    if (e.present && e.value == value) return;  // the wallet label writing the same money again costs nothing
+    e.value = value;
+    e.present = true;
+    e.dirty = true;
+  }
+  markDirty();
+}
+
+void PrefsStore::deleteKey(std::string_view key) {
+  auto it = entries_.find(key);
+  if (it == entries_.end() || !it->second.present) return;
+  it->second.present = false;
+  it->second.dirty = true;
+  markDirty();
+}
+
+void PrefsStore::deleteAll() {
+  if (!hasUnsavedWrites()) firstDirtyTick_ = lastTick_;
+  entries_.clear();
+  clearAllPending_ = true;
+  anyDirty_ = false;  // nothing else is left to hand over
+}
+
+void PrefsStore::save() {
+  if (!hasUnsavedWrites()) return;
+  prefsdetail::PrefsBatch* batch = writer_ ? &writer_->outbox() : nullptr;
+  if (batch) {
+    batch->reset();
+    batch->clearAll = clearAllPending_;
+  }
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    Entry& e = it->second;
+    if (e.dirty) {
+      if (batch) batch->add(it->first, e.value, !e.present);
+      e.dirty = false;
+      if (!e.present) {
+        it = entries_.erase(it);
+        continue;
+      }
+    }
+    ++it;
+  }
+  anyDirty_ = false;
+  clearAllPending_ = false;
+  if (batch) lastSubmitted_ = writer_->submit();
+}
+
+bool PrefsStore::flush() {
+  save();
+  if (!writer_) return openResult_ == PrefsOpenResult::InMemory;
+  return writer_->waitCommitted(lastSubmitted_);
+}
+
+void PrefsStore::tick(double nowSeconds) {
+  lastTick_ = nowSeconds;
+  if (!hasUnsavedWrites()) return;
+  // A clock that went backwards (or NaN) saves rather than waits.
+  const double elapsed = nowSeconds - firstDirtyTick_;
+  if (!(elapsed >= 0.0 && elapsed < options_.autoSaveDelay)) save();
+}
+
+std::vector<std::pair<std::string, int32_t>> PrefsStore::all() const {
+  std::vector<std::pair<std::string, int32_t>> out;
+  out.reserve(entries_.size());
+  for (const auto& [key, e] : entries_) {
+    if (e.present) out.emplace_back(key, e.value);
+  }
+  return out;
+}
+
+bool PrefsStore::isReadOnlyFallback() const {
+  return openResult_ == PrefsOpenResult::NewerVersion || openResult_ == PrefsOpenResult::Unreadable;
+}
+
+std::string PrefsStore::lastError() const {
+  if (writer_) {
+    std::string e = writer_->lastError();
+    if (!e.empty()) return e;
+  }
+  return openProblem_;
+}
+
+}  // namespace platform

@@ -1,0 +1,251 @@
+#include "platform/prefs/PrefsWriter.h"
+
+#include <utility>
+
+#include "platform/core/Log.h"
+#include "platform/prefs/PrefsSql.h"
+
+namespace platform::prefsdetail {
+
+void PrefsBatch::add(std::string_view key, int32_t value, bool erase) {
+  if (count == changes.size()) changes.emplace_back();
+  Change& c = changes[count++];
+  c.key.assign(key.data(), key.size());
+  c.value = value;
+  c.erase = erase;
+}
+
+PrefsWriter::PrefsWriter(std::string path, const PrefsOptions& options)
+    : path_(std::move(path)), options_(options), thread_([this] { run(); }) {}
+
+PrefsWriter::~PrefsWriter() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  thread_.join();
+  closeConnection();
+}
+
+uint64_t PrefsWriter::submit() {
+  uint64_t seq;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (inbox_.empty()) {
+      std::swap(inbox_, outbox_);  // the usual case: the writer took the last one already
+    } else {
+      if (outbox_.clearAll) {
+        inbox_.reset();
+        inbox_.clearAll = true;
+      }
+      for (size_t i = 0; i < outbox_.count; ++i) {
+        const PrefsBatch::Change& c = outbox_.changes[i];
+        inbox_.add(c.key, c.value, c.erase);
+      }
+    }
+    outbox_.reset();
+    seq = ++submitted_;
+  }
+  wake_.notify_all();
+  return seq;
+}
+
+bool PrefsWriter::waitCommitted(uint64_t seq) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (committed_ >= seq) return true;
+  const uint64_t ticket = ++flushTicket_;
+  wake_.notify_all();
+  wake_.wait(lock, [&] { return committed_ >= seq || ticketServed_ >= ticket; });
+  return committed_ >= seq;
+}
+
+std::string PrefsWriter::lastError() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return lastError_;
+}
+
+void PrefsWriter::run() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    // Sleep until there is a snapshot, a flush request, a retry due, or the store closes.
+    for (;;) {
+      if (stop_ || submitted_ > taken_ || flushTicket_ > ticketServed_) break;
+      if (!retryWaiting_) {
+        wake_.wait(lock);
+      } else if (wake_.wait_until(lock, retryAt_) == std::cv_status::timeout) {
+        break;
+      }
+    }
+    if (stop_) break;
+    const uint64_t ticket = flushTicket_;
+    const uint64_t seq = submitted_;
+    std::swap(work_, inbox_);
+    inbox_.reset();
+    taken_ = seq;
+    lock.unlock();
+
+    mergeWork();
+    std::string error;
+    const bool hasWork = !pending_.empty() || pendingClearAll_;
+    const bool ok = !hasWork || commitPending(error);
+    if (ok) {
+      pending_.clear();
+      pendingClearAll_ = false;
+    }
+    const size_t kept = pending_.size();
+
+    lock.lock();
+    if (ok) {
+      committed_ = seq;
+      retryWaiting_ = false;
+      if (failing_ && hasWork) {
+        failing_ = false;
+        lastError_.clear();
+        log::info("prefs: " + path_ + " is saved again");
+      }
+    } else {
+      lastError_ = error;
+      retryWaiting_ = true;
+      retryAt_ = std::chrono::steady_clock::now() +
+                 std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                     std::chrono::duration<double>(options_.retrySeconds));
+      if (!failing_) {
+        failing_ = true;
+        log::error("prefs: could not save " + path_ + " (" + error + "); keeping " + std::to_string(kept) +
+                   " changes in memory and retrying");
+      }
+    }
+    ticketServed_ = ticket;
+    wake_.notify_all();
+  }
+  if (!pending_.empty() || pendingClearAll_ || submitted_ > taken_) {
+    log::error("prefs: " + path_ + " closed with changes that could not be saved (" + lastError_ + ")");
+  }
+}
+
+void PrefsWriter::mergeWork() {
+  if (work_.clearAll) {
+    pending_.clear();
+    pendingClearAll_ = true;
+  }
+  for (size_t i = 0; i < work_.count; ++i) {
+    const PrefsBatch::Change& c = work_.changes[i];
+    auto it = pending_.find(c.key);
+    if (it == pending_.end()) it = pending_.emplace(c.key, std::nullopt).first;
+    it->second = c.erase ? std::nullopt : std::optional<int32_t>(c.value);
+  }
+  work_.reset();
+}
+
+bool PrefsWriter::exec(const char* sql, std::string& error) {
+  const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) return true;
+  error = sqlError(db_, rc);
+  return false;
+}
+
+bool PrefsWriter::openConnection(std::string& error) {
+  if (db_) return true;
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+  const int rc = sqlite3_open_v2(path_.c_str(), &db_, flags, options_.vfsName.empty() ? nullptr : options_.vfsName.c_str());
+  if (rc != SQLITE_OK) {
+    error = sqlError(db_, rc);
+    closeConnection();
+    return false;
+  }
+  sqlite3_busy_timeout(db_, 2000);  // another copy of the game holding the file: wait a little, then retry later
+  const char* journal = options_.journalOff ? "PRAGMA journal_mode=OFF" : "PRAGMA journal_mode=WAL";
+  const char* expected = options_.journalOff ? "off" : "wal";
+  {
+    StmtFinalizer st;
+    int prc = sqlite3_prepare_v2(db_, journal, -1, &st.stmt, nullptr);
+    if (prc == SQLITE_OK) prc = sqlite3_step(st.stmt);
+    if (prc != SQLITE_ROW) {
+      error = sqlError(db_, prc);
+      closeConnection();
+      return false;
+    }
+    const unsigned char* mode = sqlite3_column_text(st.stmt, 0);
+    if (!mode || std::string_view(reinterpret_cast<const char*>(mode)) != expected) {
+      error = std::string("the journal could not be set to ") + expected;
+      closeConnection();
+      return false;
+    }
+  }
+  if (!exec(options_.journalOff ? "PRAGMA synchronous=OFF" : "PRAGMA synchronous=FULL", error)) {
+    closeConnection();
+    return false;
+  }
+  if (options_.cachePages > 0) {
+    const std::string cache = "PRAGMA cache_size=" + std::to_string(options_.cachePages);
+    if (!exec(cache.c_str(), error)) {
+      closeConnection();
+      return false;
+    }
+  }
+  return true;
+}
+
+void PrefsWriter::closeConnection() {
+  sqlite3_finalize(upsert_);
+  sqlite3_finalize(erase_);
+  upsert_ = nullptr;
+  erase_ = nullptr;
+  if (db_) sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
+bool PrefsWriter::commitPending(std::string& error) {
+  if (!openConnection(error)) return false;
+  auto fail = [&](int rc) {
+    if (error.empty()) error = sqlError(db_, rc);
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    // A fresh connection next time: the folder may have become writable, the file may be back.
+    closeConnection();
+    return false;
+  };
+  if (!exec("BEGIN IMMEDIATE", error)) return fail(SQLITE_ERROR);
+  int version = 0;
+  {
+    StmtFinalizer st;
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &st.stmt, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(st.stmt);
+    if (rc != SQLITE_ROW) return fail(rc);
+    version = sqlite3_column_int(st.stmt, 0);
+  }
+  if (version > kStoreVersion) {
+    error = "the file was written by a newer version of the game; it is not overwritten";
+    return fail(SQLITE_ERROR);
+  }
+  if (version < kStoreVersion) {
+    if (!exec(kCreateTableSql, error)) return fail(SQLITE_ERROR);
+    const std::string setVersion = "PRAGMA user_version=" + std::to_string(kStoreVersion);
+    if (!exec(setVersion.c_str(), error)) return fail(SQLITE_ERROR);
+  }
+  if (pendingClearAll_ && !exec("DELETE FROM prefs", error)) return fail(SQLITE_ERROR);
+  if (!upsert_) {
+    int rc = sqlite3_prepare_v2(db_, "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                                -1, &upsert_, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    rc = sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?1", -1, &erase_, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+  }
+  for (const auto& [key, value] : pending_) {
+    sqlite3_stmt* st = value ? upsert_ : erase_;
+    sqlite3_reset(st);
+    int rc = sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (rc == SQLITE_OK && value) rc = sqlite3_bind_int(st, 2, *value);
+    if (rc == SQLITE_OK) rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE) {
+      error = sqlError(db_, rc);
+      return fail(rc);
+    }
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+  }
+  if (!exec("COMMIT", error)) return fail(SQLITE_ERROR);
+  return true;
+}
+
+}  // namespace platform::prefsdetail

@@ -1,0 +1,96 @@
+#pragma once
+// The store's writer thread and its own SQLite connection (internal to platform/prefs).
+#include <sqlite3.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "platform/prefs/PrefsStore.h"
+
+namespace platform::prefsdetail {
+
+/// Writes that changed since the last hand-over. Slots past `count` keep their string capacity, so a
+/// batch refilled each second allocates nothing once its keys have been seen.
+struct PrefsBatch {
+  struct Change {
+    std::string key;
+    int32_t value = 0;
+    bool erase = false;
+  };
+  std::vector<Change> changes;
+  size_t count = 0;
+  bool clearAll = false;  // every key was deleted before the changes
+
+  void reset() {
+    count = 0;
+    clearAll = false;
+  }
+  void add(std::string_view key, int32_t value, bool erase);
+  bool empty() const { return count == 0 && !clearAll; }
+};
+
+/// Commits handed-over snapshots on its own thread; retries failed commits.
+class PrefsWriter {
+ public:
+  PrefsWriter(std::string path, const PrefsOptions& options);
+  /// Stops the thread after the attempt in progress; logs what could not be saved.
+  ~PrefsWriter();
+  PrefsWriter(const PrefsWriter&) = delete;
+  PrefsWriter& operator=(const PrefsWriter&) = delete;
+
+  /// The game thread's buffer to fill before submit() (game thread only).
+  PrefsBatch& outbox() { return outbox_; }
+  /// Hands the outbox to the writer; returns the number of this hand-over. The outbox comes back empty.
+  uint64_t submit();
+  /// Blocks until hand-over `seq` is committed (true) or an attempt that included it failed (false).
+  bool waitCommitted(uint64_t seq);
+  /// Reason of the last failed commit (empty once a commit succeeded again).
+  std::string lastError() const;
+
+ private:
+  void run();
+  void mergeWork();
+  bool commitPending(std::string& error);
+  bool openConnection(std::string& error);
+  void closeConnection();
+  bool exec(const char* sql, std::string& error);
+
+  const std::string path_;
+  const PrefsOptions options_;
+
+  PrefsBatch outbox_;  // game thread
+
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;  // writer waits for work, the game thread for commits
+  PrefsBatch inbox_;
+  uint64_t submitted_ = 0;      // last hand-over put in the inbox
+  uint64_t taken_ = 0;          // last hand-over the writer took
+  uint64_t committed_ = 0;      // last hand-over on disk
+  uint64_t flushTicket_ = 0;    // flush requests so far
+  uint64_t ticketServed_ = 0;   // flush requests seen by the last finished attempt
+  bool retryWaiting_ = false;   // a failed commit waits for its retry
+  std::chrono::steady_clock::time_point retryAt_;
+  bool failing_ = false;        // the failure was reported; report again only after a success
+  bool stop_ = false;
+  std::string lastError_;
+
+  // Writer thread only.
+  PrefsBatch work_;
+  std::map<std::string, std::optional<int32_t>, std::less<>> pending_;  // nullopt: delete
+  bool pendingClearAll_ = false;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+  sqlite3_stmt* erase_ = nullptr;
+
+  std::thread thread_;  // last: starts once everything above is built
+};
+
+}  // namespace platform::prefsdetail
