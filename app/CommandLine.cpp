@@ -1,0 +1,191 @@
+#include "app/CommandLine.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace app {
+namespace {
+
+bool parseInteger(const std::string& s, long long minValue, long long maxValue, long long& out) {
+  if (s.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  long long v = std::strtoll(s.c_str(), &end, 10);
+  if (errno != 0 || end != s.c_str() + s.size()) return false;
+  if (v < minValue || v > maxValue) return false;
+  out = v;
+  return true;
+}
+
+bool parseFloat(const std::string& s, float& out) {
+  if (s.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  double v = std::strtod(s.c_str(), &end);
+  if (errno != 0 || end != s.c_str() + s.size() || !std::isfinite(v)) return false;
+  out = static_cast<float>(v);
+  return true;
+}
+
+}  // namespace
+
+const char* usageText() {
+  return "usage:\n"
+         "  skillet-sprint [--data-dir DIR] [--window WxH]              play in a window\n"
+         "  skillet-sprint run --data-dir DIR [--content DIR] [--scene NAME] [--frames N] [--dt S]\n"
+         "                 [--seed N] [--input FILE] [--autoplay] [--levels K]\n"
+         "                 [--screenshot FRAME:FILE.png]... [--trace FILE]   headless\n"
+         "  skillet-sprint prefs --data-dir DIR                           print stored keys as JSON\n"
+         "  skillet-sprint validate [--content DIR]                       check the content\n";
+}
+
+ParseResult parseCommandLine(const std::vector<std::string>& args) {
+  ParseResult r;
+  Options& o = r.options;
+  std::size_t i = 1;
+  if (i < args.size() && !args[i].empty() && args[i][0] != '-') {
+    const std::string& c = args[i];
+    if (c == "run") o.command = Command::Run;
+    else if (c == "prefs") o.command = Command::Prefs;
+    else if (c == "validate") o.command = Command::Validate;
+    else {
+      r.error = "unknown command '" + c + "' (expected run, prefs or validate)";
+      return r;
+    }
+    ++i;
+  }
+  auto needValue = [&](const std::string& flag) -> const std::string* {
+    if (i + 1 >= args.size()) {
+      r.error = "argument " + flag + " needs a value";
+      return nullptr;
+    }
+    return &args[++i];
+  };
+  auto allowedHere = [&](const std::string& flag, std::initializer_list<Command> cmds) {
+    for (Command c : cmds)
+      if (c == o.command) return true;
+    r.error = "argument " + flag + " is not valid for this command";
+    return false;
+  };
+  for (; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      o.command = Command::Help;
+      return r;
+    }
+    if (a == "--data-dir") {
+      if (!allowedHere(a, {Command::Play, Command::Run, Command::Prefs})) return r;
+      const std::string* v = needValue(a);
+      if (!v) return r;
+      if (v->empty()) {
+        r.error = "argument --data-dir: empty folder name";
+        return r;
+      }
+      o.dataDir = *v;
+    } else if (a == "--content") {
+      if (!allowedHere(a, {Command::Play, Command::Run, Command::Validate})) return r;
+      const std::string* v = needValue(a);
+      if (!v) return r;
+      o.contentDir = *v;
+    } else if (a == "--scene") {
+      if (!allowedHere(a, {Command::Run})) return r;
+      const std::string* v = needValue(a);
+      if (!v) return r;
+      o.scene = *v;
+    } else if (a == "--frames") {
+      if (!allowedHere(a, {Command::Run})) return r;
+      const std::string* v = needValue(a);
+      if (!v) return r;
+      long long n;
+      if (!parseInteger(*v, 0, std::numeric_limits<int>::max(), n)) {
+        r.error = "argument --frames: '" + *v + "' is not a frame count (a whole number >= 0)";
+        return r;
+      }
+      o.frames = n;
+    } else if (a == "--dt") {
+      if (!allowedHere(a, {Command::Run})) return r;
+      const std::string* v = needValue(a);
+      if (!v) return r;
+      float dt;
+      if (!parseFloat(*v, dt) || dt <= 0.f || dt > 1.f) {
+        r.error = "argument --dt: '" + *v + "' is not a frame time (seconds, more than 0 and at most 1)";
+        return r;
+      }
+      o.dt = dt;
+    } else if (a == "--seed") {
+      if (!allowedHere(a, {Command::Run})) return r;
+      const std::string* v = needValue(a);
+      if (!v) return r;
+      long long n;
+      if (!parseInteger(*v, 0, std::numeric_limits<unsigned>::max(), n)) {
+        r.error = "argument --seed: '" + *v + "' is not a seed (a whole number >= 0)";
+        return r;
+      }
+      o.seed = static_cast<unsigned>(n);
+    } else if (a == "--input") {
+      if (!allowedHere(a, {Command::Run})) return r;
+      const std::string* v = needValue(a);
+      if (!v) return r;
+      o.inputFile = *v;
+    } else if (a == "--autoplay") {
+      if (!allowedHere(a, {Command::Run})) return r;
+      o.autoplay = true;
+    } else if (a == "--levels") {
+      if (!allowedHere(a, {Command::Run})) return r;
+      const std::string* v = needValue(a);
+      if (!v) return r;
+      long long n;
+      if (!parseInteger(*v, 1, 100000, n)) {
+        r.error = "argument --levels: '" + *v + "' is not a level count (a whole number >= 1)";
+        return r;
+      }
+      o.levels = static_cast<int>(n);
+    } else if (a == "--screenshot") {
+      if (!allowedHere(a, {Command::Run})) return r;
+      const std::string* v = needValue(a);
+      if (!v) return r;
+      std::size_t colon = v->find(':');
+      long long frame;
+      if (colon == std::string::npos || !parseInteger(v->substr(0, colon), 0, std::numeric_limits<int>::max(), frame) ||
+          colon + 1 >= v->size()) {
+        r.error = "argument --screenshot: '" + *v + "' is not FRAME:FILE.png";
+        return r;
+      }
+      o.screenshots.push_back({frame, v->substr(colon + 1)});
+    } else if (a == "--trace") {
+      if (!allowedHere(a, {Command::Run})) return r;
+      const std::string* v = needValue(a);
+      if (!v) return r;
+      o.traceFile = *v;
+    } else if (a == "--window") {
+      if (!allowedHere(a, {Command::Play})) return r;
+      const std::string* v = needValue(a);
+      if (!v) return r;
+      std::size_t x = v->find('x');
+      long long w, h;
+      if (x == std::string::npos || !parseInteger(v->substr(0, x), 64, 16384, w) ||
+          !parseInteger(v->substr(x + 1), 64, 16384, h)) {
+        r.error = "argument --window: '" + *v + "' is not WIDTHxHEIGHT (64 to 16384 pixels each)";
+        return r;
+      }
+      o.windowWidth = static_cast<int>(w);
+      o.windowHeight = static_cast<int>(h);
+    } else {
+      r.error = "unknown argument '" + a + "'";
+      return r;
+    }
+  }
+  if ((o.command == Command::Run || o.command == Command::Prefs) && o.dataDir.empty()) {
+    r.error = std::string("argument --data-dir is required for '") + (o.command == Command::Run ? "run" : "prefs") + "'";
+    return r;
+  }
+  if (o.levels && !o.autoplay) {
+    r.error = "argument --levels needs --autoplay";
+    return r;
+  }
+  return r;
+}
+
+}  // namespace app

@@ -1,0 +1,47 @@
+#pragma once
+// The command line of skillet-sprint: play in a window, run headless, print stored keys, validate content.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+enum class Command { Play, Run, Prefs, Validate, Help };
+
+/// A screenshot request of a headless run: write the frame's picture to a PNG file.
+struct ScreenshotRequest {
+  long long frame = 0;
+  std::string file;
+};
+
+struct Options {
+  Command command = Command::Play;
+  std::string dataDir;           ///< --data-dir; empty = the platform's preference folder (play only)
+  std::string contentDir;        ///< --content; empty = the bundled content
+  std::string scene;             ///< --scene: start here instead of the first scene of the build list
+  std::optional<long long> frames;  ///< --frames N
+  float dt = 1.0f / 60.0f;       ///< --dt S
+  unsigned seed = 1;             ///< --seed N
+  std::string inputFile;         ///< --input FILE
+  bool autoplay = false;         ///< --autoplay
+  std::optional<int> levels;     ///< --levels K
+  std::vector<ScreenshotRequest> screenshots;  ///< --screenshot FRAME:FILE.png
+  std::string traceFile;         ///< --trace FILE
+  int windowWidth = 540;         ///< --window WxH
+  int windowHeight = 960;
+};
+
+/// Result of parsing: the options, or a one-line error naming the argument (exit code 2).
+struct ParseResult {
+  Options options;
+  std::string error;
+  bool ok() const { return error.empty(); }
+};
+
+/// Parses argv (argv[0] is skipped).
+ParseResult parseCommandLine(const std::vector<std::string>& args);
+
+/// The usage text printed by --help and after an argument error.
+const char* usageText();
+
+}  // namespace app

@@ -1,0 +1,79 @@
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+using app::Command;
+using app::parseCommandLine;
+
+namespace {
+app::ParseResult parse(std::vector<std::string> a) {
+  a.insert(a.begin(), "skillet-sprint");
+  return parseCommandLine(a);
+}
+}  // namespace
+
+TEST(CommandLine, PlayDefaultsAndWindow) {
+  auto r = parse({});
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(r.options.command, Command::Play);
+  EXPECT_EQ(r.options.windowWidth, 540);
+  EXPECT_EQ(r.options.windowHeight, 960);
+  r = parse({"--window", "720x1280", "--data-dir", "/tmp/x"});
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(r.options.windowWidth, 720);
+  EXPECT_EQ(r.options.windowHeight, 1280);
+  EXPECT_EQ(r.options.dataDir, "/tmp/x");
+}
+
+TEST(CommandLine, RunWithEveryOption) {
+  auto r = parse({"run", "--data-dir", "D", "--content", "C", "--scene", "Level1", "--frames", "120", "--dt", "0.02",
+                  "--seed", "7", "--input", "s.txt", "--autoplay", "--levels", "3", "--screenshot", "60:a.png",
+                  "--screenshot", "90:b.png", "--trace", "t.jsonl"});
+  ASSERT_TRUE(r.ok()) << r.error;
+  const auto& o = r.options;
+  EXPECT_EQ(o.command, Command::Run);
+  EXPECT_EQ(o.dataDir, "D");
+  EXPECT_EQ(o.contentDir, "C");
+  EXPECT_EQ(o.scene, "Level1");
+  EXPECT_EQ(*o.frames, 120);
+  EXPECT_FLOAT_EQ(o.dt, 0.02f);
+  EXPECT_EQ(o.seed, 7u);
+  EXPECT_EQ(o.inputFile, "s.txt");
+  EXPECT_TRUE(o.autoplay);
+  EXPECT_EQ(*o.levels, 3);
+  ASSERT_EQ(o.screenshots.size(), 2u);
+  EXPECT_EQ(o.screenshots[1].frame, 90);
+  EXPECT_EQ(o.screenshots[1].file, "b.png");
+  EXPECT_EQ(o.traceFile, "t.jsonl");
+}
+
+TEST(CommandLine, BadArgumentsNameTheArgument) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"fly"}, "unknown command 'fly' (expected run, prefs or validate)"},
+      {{"run", "--data-dir", "D", "--bogus"}, "unknown argument '--bogus'"},
+      {{"run"}, "argument --data-dir is required for 'run'"},
+      {{"prefs"}, "argument --data-dir is required for 'prefs'"},
+      {{"run", "--data-dir"}, "argument --data-dir needs a value"},
+      {{"run", "--data-dir", "D", "--frames", "ten"}, "argument --frames: 'ten' is not a frame count (a whole number >= 0)"},
+      {{"run", "--data-dir", "D", "--frames", "-1"}, "argument --frames: '-1' is not a frame count (a whole number >= 0)"},
+      {{"run", "--data-dir", "D", "--frames", "99999999999999999999"},
+       "argument --frames: '99999999999999999999' is not a frame count (a whole number >= 0)"},
+      {{"run", "--data-dir", "D", "--dt", "0"}, "argument --dt: '0' is not a frame time (seconds, more than 0 and at most 1)"},
+      {{"run", "--data-dir", "D", "--dt", "nan"}, "argument --dt: 'nan' is not a frame time (seconds, more than 0 and at most 1)"},
+      {{"run", "--data-dir", "D", "--screenshot", "60"}, "argument --screenshot: '60' is not FRAME:FILE.png"},
+      {{"run", "--data-dir", "D", "--screenshot", "x:a.png"}, "argument --screenshot: 'x:a.png' is not FRAME:FILE.png"},
+      {{"run", "--data-dir", "D", "--levels", "2"}, "argument --levels needs --autoplay"},
+      {{"--window", "12x"}, "argument --window: '12x' is not WIDTHxHEIGHT (64 to 16384 pixels each)"},
+      {{"run", "--data-dir", "D", "--window", "540x960"}, "argument --window is not valid for this command"},
+      {{"validate", "--frames", "3"}, "argument --frames is not valid for this command"},
+  };
+  for (const Case& c : cases) {
+    auto r = parse(c.args);
+    EXPECT_FALSE(r.ok()) << c.error;
+    EXPECT_EQ(r.error, c.error);
+  }
+}
