@@ -46,6 +46,34 @@ ReadResult failure(sqlite3* db, int rc, const char* what) {
   return r;
 }
 
+// SQLite's check reports come on several lines; the log gets one, kept short.
+std::string oneLine(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') {
+      out += "; ";
+    } else if (c != '*') {
+      out += c;
+    }
+  }
+  const size_t start = out.find_first_not_of(' ');
+  out = start == std::string::npos ? std::string() : out.substr(start);
+  if (out.size() > 160) out = out.substr(0, 160) + "...";
+  return out;
+}
+
+// Whether the file starts as every SQLite database does. Anything else is judged without handing it to SQLite,
+// which would delete a -journal it cannot play back before we could move it aside.
+bool hasSqliteHeader(const std::string& path) {
+  static const char kMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return true;  // unreadable: let SQLite say why
+  char head[16] = {};
+  const size_t n = std::fread(head, 1, sizeof head, f);
+  std::fclose(f);
+  return n == sizeof head && std::memcmp(head, kMagic, sizeof head) == 0;
+}
+
 ReadResult damaged(std::string reason) {
   ReadResult r;
   r.outcome = ReadOutcome::Damaged;
@@ -75,7 +103,7 @@ ReadResult readStore(sqlite3* db, std::vector<std::pair<std::string, int32_t>>& 
     if (rc != SQLITE_ROW) return failure(db, rc, "quick_check");
     const unsigned char* text = sqlite3_column_text(st.stmt, 0);
     const std::string first = text ? reinterpret_cast<const char*>(text) : "";
-    if (first != "ok") return damaged("quick_check failed: " + first);
+    if (first != "ok") return damaged("quick_check failed: " + oneLine(first));
   }
   if (result.version == 0) {
     // Our writer sets the version in the transaction that creates the table: version 0 with tables is someone else's file.
@@ -179,6 +207,8 @@ OpenedStore openStore(const std::string& path, const PrefsOptions& options) {
       return out;
     }
     read = damaged("its -wal or -journal file was left without the store it belongs to");
+  } else if (!hasSqliteHeader(path)) {
+    read = damaged("file is not a database");
   } else {
     read = readFile(path, SQLITE_OPEN_READWRITE, options, out.values);
     if (read.outcome == ReadOutcome::CannotRead && walSize <= 0 && journalSize <= 0) {
