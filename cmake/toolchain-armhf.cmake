@@ -31,4 +31,8 @@ set(ENV{PKG_CONFIG_PATH} "")
 
 # No binfmt handler is registered for ARM here: CMake and CTest run every target program,
 # including GoogleTest's test listing at build time, through qemu-user.
-set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/qemu-arm -L /usr/arm-linux-gnueabihf)
+# The programs run on the armhf runtime installed through multiarch (/lib/ld-linux-armhf.so.3,
+# libc, libstdc++, SQLite, Bullet), as on an armhf device. Not with `-L /usr/arm-linux-gnueabihf`:
+# that takes the loader from the cross toolchain's glibc while libc.so.6 still comes from the
+# multiarch package, a different build, and pthread_create then crashes.
+set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/qemu-arm)
