@@ -119,10 +119,7 @@ void PrefsWriter::run() {
     ticketServed_ = ticket;
     wake_.notify_all();
   }
-  if (!pending_.empty() || pendingClearAll_ || submitted_ > taken_) {
-    log::error("prefs: " + path_ + " closed with changes that could not be saved (" + lastError_ + ")");
-  }
-}
+}  // what could not be saved was reported by the store's destructor
 
 void PrefsWriter::mergeWork() {
   if (work_.clearAll) {

@@ -41,7 +41,7 @@ struct PrefsBatch {
 class PrefsWriter {
  public:
   PrefsWriter(std::string path, const PrefsOptions& options);
-  /// Stops the thread after the attempt in progress; logs what could not be saved.
+  /// Stops the thread after the attempt in progress (the store flushes first).
   ~PrefsWriter();
   PrefsWriter(const PrefsWriter&) = delete;
   PrefsWriter& operator=(const PrefsWriter&) = delete;
