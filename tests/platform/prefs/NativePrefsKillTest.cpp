@@ -28,8 +28,9 @@ constexpr int kKeys = 3000;  // about 30 pages a commit
 std::string generationKey(int i) { return "generation-key-" + std::to_string(100000 + i); }
 
 /// What is wrong with a store after a kill ("" when nothing): integrity_check, one generation in every key,
-/// no older than `lastAcked` and at most one newer.
-std::string checkGenerations(const std::string& path, int32_t lastAcked) {
+/// no older than `lastAcked` and at most one newer. `found` receives the generation the store holds.
+std::string checkGenerations(const std::string& path, int32_t lastAcked, int32_t* found = nullptr) {
+  if (found) *found = 0;
   if (!exists(path)) return lastAcked == 0 ? "" : "the store is gone";
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
@@ -56,6 +57,7 @@ std::string checkGenerations(const std::string& path, int32_t lastAcked) {
       const int count = sqlite3_column_int(st, 0);
       const int32_t low = sqlite3_column_int(st, 1);
       const int32_t high = sqlite3_column_int(st, 2);
+      if (found) *found = low;
       if (count == 0) {
         if (lastAcked != 0) problem = "the store is empty after generation " + std::to_string(lastAcked) + " was acknowledged";
       } else if (count != kKeys) {
@@ -85,6 +87,8 @@ PrefsOptions killOptions(bool journalOff) {
   platform::log::setEchoToStderr(false);
   PrefsStore prefs(path, options);
   int32_t generation = prefs.getInt(generationKey(0), 0);
+  // "Open": the parent's clock starts now, so that the kills land among the commits on a slow machine too.
+  if (::write(ackFd, &generation, sizeof generation) != static_cast<ssize_t>(sizeof generation)) ::_exit(4);
   for (;;) {
     ++generation;
     for (int i = 0; i < kKeys; ++i) prefs.setInt(generationKey(i), generation);
@@ -99,7 +103,7 @@ struct KillRun {
   std::string firstProblem;  // with the kill it was found after
 };
 
-// Starts the child `kills` times, kills it after a random 5-60 ms and checks the store after each kill.
+// Starts the child `kills` times, kills it a random 5-60 ms after it opened the store and checks the store after each kill.
 KillRun killRepeatedly(const std::string& path, const PrefsOptions& options, int kills, bool stopAtProblem) {
   std::mt19937 rng(0x5eed);  // the same moments on every run
   std::uniform_int_distribution<int> delayMs(5, 60);
@@ -129,6 +133,7 @@ KillRun killRepeatedly(const std::string& path, const PrefsOptions& options, int
       if (n == static_cast<ssize_t>(sizeof g)) run.lastAcked = g;
       return n > 0;
     };
+    readAcks(10000);  // the child has opened the store
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs(rng));
     for (;;) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -146,7 +151,10 @@ KillRun killRepeatedly(const std::string& path, const PrefsOptions& options, int
       ADD_FAILURE() << "the child ended by itself (status " << status << ")";
       return run;
     }
-    const std::string problem = checkGenerations(path, run.lastAcked);
+    int32_t found = 0;
+    const std::string problem = checkGenerations(path, run.lastAcked, &found);
+    // The next child carries on from what the store holds, which may be the commit it never acknowledged.
+    if (problem.empty() && found > run.lastAcked) run.lastAcked = found;
     if (!problem.empty() && run.firstProblem.empty()) {
       run.firstProblem = "after kill " + std::to_string(k + 1) + ": " + problem;
       if (stopAtProblem) return run;
