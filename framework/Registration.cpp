@@ -1,0 +1,39 @@
+#include "framework/Registration.h"
+
+#include "framework/actions/GameFlowActions.h"
+#include "framework/managers/LevelCreators.h"
+#include "framework/managers/LevelManager.h"
+#include "framework/managers/LevelScript.h"
+#include "framework/records/GameConfig.h"
+#include "framework/records/LevelType1.h"
+#include "framework/records/RunnerTouchConfig.h"
+#include "framework/records/StringList.h"
+#include "framework/save/SaveSystem.h"
+#include "framework/singleton/GameConfigBehaviour.h"
+#include "framework/ui/TestActions.h"
+#include "platform/core/Reflect.h"
+
+namespace Reusable {
+
+void registerFrameworkTypes() {
+  platform::TypeRegistry& r = platform::TypeRegistry::global();
+  // records
+  r.add(DataRecords::GameConfig::staticType());
+  r.add(DataRecords::RunnerTouchConfig::staticType());
+  r.add(DataRecords::StringList::staticType());
+  r.add(DataRecords::LevelType1::staticType());
+  // components
+  r.add(Actions::GameFlowActions::staticType());
+  r.add(Save::SaveSystem::staticType());
+  r.add(Singleton::GameConfigBehaviour::staticType());
+  r.add(UI::TestActions::staticType());
+  r.add(Managers::LevelCreator::staticType());
+  r.add(Managers::Level2Creator::staticType());
+  r.add(Managers::Level3Creator::staticType());
+  r.add(Managers::LevelManager::staticType());
+  r.add(Managers::Level2Manager::staticType());
+  r.add(Managers::Level3Manager::staticType());
+  r.add(Managers::LevelScript::staticType());
+}
+
+}  // namespace Reusable

@@ -1,0 +1,27 @@
+#pragma once
+// The game-flow hub: the four moments of a level. Producers (level managers, touch input, the run's
+// outcome) and consumers (save system, canvases, progress bar, analytics) know only this hub.
+// Subscribers add and remove their own handlers on the public lists.
+#include "framework/actions/HandlerList.h"
+#include "framework/enumeration/LevelType.h"
+#include "framework/singleton/NonPersistentSingleton.h"
+
+namespace Reusable::Actions {
+
+class GameFlowActions : public Singleton::NonPersistentSingleton<GameFlowActions> {
+  SKILLET_COMPONENT(GameFlowActions)
+ public:
+  HandlerList<> onLevelStarted;                          ///< the player's first accepted touch
+  HandlerList<> onLevelCreated;                          ///< the level manager chose and created the level
+  HandlerList<Enumeration::LevelType> onLevelCompleted;  ///< the level was won
+  HandlerList<> onLevelFailed;                           ///< the level was lost
+
+  void LevelStarted();
+  void LevelCreated();
+  /// Marks the level manager's level as completed, then raises onLevelCompleted.
+  void LevelCompleted(Enumeration::LevelType levelType);
+  /// Marks the level manager's level as over, then raises onLevelFailed.
+  void LevelFailed();
+};
+
+}  // namespace Reusable::Actions

@@ -1,0 +1,111 @@
+#include "framework/managers/LevelManager.h"
+
+#include <string>
+
+#include "framework/actions/GameFlowActions.h"
+#include "platform/core/Log.h"
+
+namespace Reusable::Managers {
+namespace {
+
+template <class M>
+platform::TypeBuilder<M> managerFields(const char* name) {
+  platform::TypeBuilder<M> b(name);
+  b.base(platform::Component::staticType())
+      .field("testMode", &M::testMode)
+      .field("levelType1ToTest", &M::levelType1ToTest)
+      .field("levelCreator", &M::levelCreator)
+      .field("levelType", &M::levelType)
+      .field("allLevels", &M::allLevels)
+      .field("repeatLevels", &M::repeatLevels)
+      .field("currentLevelType1Content", &M::currentLevelType1Content)
+      .op("SetupLevelIndex", &M::SetupLevelIndex);
+  return b;
+}
+
+template <class M>
+LevelContentLists listsOf(const M& m, bool firstLevelIsEntryZero) {
+  LevelContentLists l;
+  l.levelType = m.levelType;
+  l.testMode = m.testMode;
+  l.testRecord = &m.levelType1ToTest;
+  l.allLevels = &m.allLevels;
+  l.repeatLevels = &m.repeatLevels;
+  l.firstLevelIsEntryZero = firstLevelIsEntryZero;
+  return l;
+}
+
+// Steps 2 and 3 of every manager's level creation: the creator builds, then the hub announces.
+template <class M>
+void createAndAnnounce(M& m) {
+  if (auto* creator = m.levelCreator.get())
+    creator->CreateLevel();
+  else
+    platform::log::warning(m.type().name + " on '" + m.object().path() + "': levelCreator is not set; nothing to create");
+  if (Actions::GameFlowActions* hub = Actions::GameFlowActions::Instance())
+    hub->LevelCreated();
+  else
+    platform::log::error(m.type().name + " on '" + m.object().path() +
+                         "': no GameFlowActions in the scene (it must be created first); level-created not raised");
+}
+
+}  // namespace
+
+const platform::TypeInfo& LevelManager::staticType() {
+  static const platform::TypeInfo info = managerFields<LevelManager>("LevelManager")
+                                             .field("levelCompleted", &LevelManager::levelCompleted)
+                                             .field("gameOver", &LevelManager::gameOver)
+                                             .field("levelStarted", &LevelManager::levelStarted)
+                                             .build();
+  return info;
+}
+const platform::TypeInfo& Level2Manager::staticType() {
+  static const platform::TypeInfo info = managerFields<Level2Manager>("Level2Manager").build();
+  return info;
+}
+const platform::TypeInfo& Level3Manager::staticType() {
+  static const platform::TypeInfo info = managerFields<Level3Manager>("Level3Manager").build();
+  return info;
+}
+
+// ---- LevelManager ----
+
+void LevelManager::awake() {
+  NonPersistentSingleton::awake();
+  Initialize();
+}
+
+void LevelManager::SetupLevelIndex() { currentLevelType1Content = chooseLevelContent(*this, listsOf(*this, true)); }
+
+void LevelManager::Initialize() {
+  SetupLevelIndex();
+  createAndAnnounce(*this);
+  if (Actions::GameFlowActions* hub = Actions::GameFlowActions::Instance())
+    hub->onLevelStarted.add<&LevelManager::LevelStarted>(*this);
+}
+
+void LevelManager::LevelStarted() { levelStarted = true; }
+
+// ---- Level2Manager / Level3Manager: the counter itself is the index ----
+
+void Level2Manager::awake() {
+  NonPersistentSingleton::awake();
+  Initialize();
+}
+void Level2Manager::SetupLevelIndex() { currentLevelType1Content = chooseLevelContent(*this, listsOf(*this, false)); }
+void Level2Manager::Initialize() {
+  SetupLevelIndex();
+  createAndAnnounce(*this);
+}
+
+void Level3Manager::awake() {
+  NonPersistentSingleton::awake();
+  Initialize();
+}
+void Level3Manager::SetupLevelIndex() { currentLevelType1Content = chooseLevelContent(*this, listsOf(*this, false)); }
+void Level3Manager::Initialize() {
+  SetupLevelIndex();
+  createAndAnnounce(*this);
+}
+
+}  // namespace Reusable::Managers

@@ -1,0 +1,13 @@
+#include "framework/managers/LevelScript.h"
+
+namespace Reusable::Managers {
+
+const platform::TypeInfo& LevelScript::staticType() {
+  static const platform::TypeInfo info = platform::TypeBuilder<LevelScript>("LevelScript")
+                                             .base(platform::Component::staticType())
+                                             .field("finishArea", &LevelScript::finishArea)
+                                             .build();
+  return info;
+}
+
+}  // namespace Reusable::Managers

@@ -1,0 +1,73 @@
+#include "framework/save/SaveSystem.h"
+
+#include "framework/actions/GameFlowActions.h"
+#include "framework/constants/PlayerPrefConstants.h"
+#include "framework/save/FrameworkPrefs.h"
+#include "platform/core/Log.h"
+
+namespace Reusable::Save {
+
+using Constants::PlayerPrefConstants;
+using Enumeration::LevelType;
+
+const platform::TypeInfo& SaveSystem::staticType() {
+  static const platform::TypeInfo info =
+      platform::TypeBuilder<SaveSystem>("SaveSystem")
+          .base(platform::Component::staticType())
+          .field("resetSaveFile", &SaveSystem::resetSaveFile)
+          .field("currentLevelsForEachGameType", &SaveSystem::currentLevelsForEachGameType)
+          .field("currentLevel", &SaveSystem::currentLevel)
+          .field("levelCountIncreased", &SaveSystem::levelCountIncreased)
+          .build();
+  return info;
+}
+
+void SaveSystem::awake() {
+  NonPersistentSingleton::awake();
+  platform::PrefsStore& prefs = frameworkPrefs();
+  currentLevelsForEachGameType.clear();
+  currentLevelsForEachGameType.reserve(Enumeration::kLevelTypeCount);
+  for (int t = 0; t < Enumeration::kLevelTypeCount; ++t)
+    currentLevelsForEachGameType.push_back(prefs.getInt(PlayerPrefConstants::gameTypeKey(static_cast<LevelType>(t)), 1));
+  currentLevel = prefs.getInt(PlayerPrefConstants::CURRENT_LEVEL_KEY, 1);
+}
+
+void SaveSystem::onEnable() {
+  if (Actions::GameFlowActions* hub = Actions::GameFlowActions::Instance())
+    hub->onLevelCompleted.add<&SaveSystem::LevelCompleted>(*this);
+  else
+    platform::log::error("SaveSystem on '" + object().path() +
+                         "': no GameFlowActions in the scene (it must be created first); level completions will not be saved");
+}
+
+void SaveSystem::onDisable() {
+  Actions::GameFlowActions* hub = Actions::GameFlowActions::Instance();
+  if (hub && !hub->onLevelCompleted.empty()) hub->onLevelCompleted.remove<&SaveSystem::LevelCompleted>(*this);
+}
+
+void SaveSystem::LevelCompleted(LevelType levelType) {
+  levelCountIncreased = true;
+  ++currentLevel;
+  platform::PrefsStore& prefs = frameworkPrefs();
+  const int t = Enumeration::levelTypeNumber(levelType);
+  if (t >= 0 && t < static_cast<int>(currentLevelsForEachGameType.size())) {
+    // The list in memory keeps the scene-start value; the next scene reads the new one.
+    prefs.setInt(PlayerPrefConstants::gameTypeKey(levelType), currentLevelsForEachGameType[static_cast<std::size_t>(t)] + 1);
+  } else {
+    platform::log::error("SaveSystem on '" + object().path() + "': completed level type " + std::to_string(t) +
+                         " has no counter; only the overall level is saved");
+  }
+  prefs.setInt(PlayerPrefConstants::CURRENT_LEVEL_KEY, currentLevel);
+  prefs.save();
+}
+
+void SaveSystem::onApplicationQuit() {
+  if (!resetSaveFile) return;
+  platform::PrefsStore& prefs = frameworkPrefs();
+  for (int t = 0; t < Enumeration::kLevelTypeCount; ++t)
+    prefs.deleteKey(PlayerPrefConstants::gameTypeKey(static_cast<LevelType>(t)));
+  prefs.deleteKey(PlayerPrefConstants::CURRENT_LEVEL_KEY);
+  platform::log::info("Reset save file successful!");
+}
+
+}  // namespace Reusable::Save

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "framework/actions/GameFlowActions.h"
+#include "framework/save/FrameworkPrefs.h"
+#include "framework/save/SaveSystem.h"
+#include "../support/FrameworkTestSupport.h"
+
+using platform::Engine;
+using Reusable::Actions::GameFlowActions;
+using Reusable::Enumeration::LevelType;
+using Reusable::Save::SaveSystem;
+
+namespace {
+
+struct SaveScene : ::testing::Test {
+  Engine engine;
+  platform::LogCapture log;
+  GameFlowActions* hub = nullptr;
+  SaveSystem* save = nullptr;
+  platform::PrefsStore& prefs() { return Reusable::Save::frameworkPrefs(); }
+  // Loads a level scene: the hub, then the save system.
+  void loadScene() {
+    engine.unloadSceneObjects();
+    engine.beginLoadBatch();
+    hub = &fwtest::addOn<GameFlowActions>(engine, "GameFlowActions");
+    save = &fwtest::addOn<SaveSystem>(engine, "SaveSystem");
+    engine.endLoadBatch();
+  }
+};
+
+}  // namespace
+
+TEST_F(SaveScene, FirstLaunchStartsAtLevelOneOfEveryType) {
+  loadScene();
+  EXPECT_EQ(save->currentLevel, 1);
+  EXPECT_EQ(save->currentLevelsForEachGameType, (std::vector<int32_t>{1, 1, 1}));
+  EXPECT_FALSE(save->levelCountIncreased);
+  EXPECT_EQ(save->levelBeingPlayed(), 1);
+}
+
+TEST_F(SaveScene, ReadsTheStoredCountersUnderTheirKeys) {
+  prefs().setInt("CURRENT_LEVEL", 7);
+  prefs().setInt("GAME_TYPE_0", 5);
+  prefs().setInt("GAME_TYPE_2", 3);
+  loadScene();
+  EXPECT_EQ(save->currentLevel, 7);
+  EXPECT_EQ(save->currentLevelsForEachGameType, (std::vector<int32_t>{5, 1, 3}));
+}
+
+TEST_F(SaveScene, CompletingLevelOneAdvancesAndStoresTheCounters) {
+  loadScene();
+  hub->LevelCompleted(LevelType::LevelType_1);
+  EXPECT_EQ(prefs().getInt("CURRENT_LEVEL"), 2);
+  EXPECT_EQ(prefs().getInt("GAME_TYPE_0"), 2);
+  EXPECT_FALSE(prefs().hasKey("GAME_TYPE_1"));
+  EXPECT_EQ(save->currentLevel, 2);
+  EXPECT_TRUE(save->levelCountIncreased);
+  EXPECT_EQ(save->levelBeingPlayed(), 1);
+  EXPECT_EQ(save->currentLevelsForEachGameType, (std::vector<int32_t>{1, 1, 1})) << "memory keeps the scene-start value";
+  EXPECT_FALSE(prefs().hasUnsavedWrites()) << "the completion saves explicitly";
+  loadScene();
+  EXPECT_EQ(save->currentLevel, 2);
+  EXPECT_EQ(save->currentLevelsForEachGameType, (std::vector<int32_t>{2, 1, 1}));
+  EXPECT_FALSE(save->levelCountIncreased);
+}
+
+TEST_F(SaveScene, CompletionTwiceInOneSceneAdvancesTheLevelTwiceButTheTypeCounterOnce) {
+  loadScene();
+  hub->LevelCompleted(LevelType::LevelType_2);
+  hub->LevelCompleted(LevelType::LevelType_2);
+  EXPECT_EQ(save->currentLevel, 3);
+  EXPECT_EQ(prefs().getInt("CURRENT_LEVEL"), 3);
+  EXPECT_EQ(prefs().getInt("GAME_TYPE_1"), 2);
+}
+
+TEST_F(SaveScene, InactiveSaveSystemDoesNotCount) {
+  loadScene();
+  save->object().setActive(false);
+  hub->LevelCompleted(LevelType::LevelType_1);
+  EXPECT_EQ(save->currentLevel, 1);
+  EXPECT_FALSE(prefs().hasKey("CURRENT_LEVEL"));
+  save->object().setActive(true);
+  hub->LevelCompleted(LevelType::LevelType_1);
+  EXPECT_EQ(save->currentLevel, 2);
+  EXPECT_EQ(hub->onLevelCompleted.size(), 1u);
+}
+
+TEST_F(SaveScene, ResetOnQuitRemovesOnlyTheLevelKeys) {
+  prefs().setInt("money", 41);
+  prefs().setInt("displayStartCanvas", -1);
+  loadScene();
+  hub->LevelCompleted(LevelType::LevelType_1);
+  save->resetSaveFile = true;
+  engine.applicationQuit();
+  EXPECT_TRUE(log.contains("Reset save file successful!", platform::LogLevel::Info));
+  for (const char* key : {"CURRENT_LEVEL", "GAME_TYPE_0", "GAME_TYPE_1", "GAME_TYPE_2"}) EXPECT_FALSE(prefs().hasKey(key)) << key;
+  EXPECT_EQ(prefs().getInt("money"), 41);
+  loadScene();
+  EXPECT_EQ(save->currentLevel, 1);
+}
+
+TEST_F(SaveScene, QuitWithoutResetKeepsProgress) {
+  loadScene();
+  hub->LevelCompleted(LevelType::LevelType_1);
+  engine.applicationQuit();
+  EXPECT_EQ(prefs().getInt("CURRENT_LEVEL"), 2);
+  EXPECT_FALSE(log.contains("Reset save file successful!"));
+}
