@@ -7,6 +7,7 @@
 #include "framework/records/GameConfig.h"
 #include "framework/records/LevelType1.h"
 #include "framework/records/RunnerTouchConfig.h"
+#include "framework/records/BooleanList.h"
 #include "framework/records/StringList.h"
 #include "framework/save/SaveSystem.h"
 #include "framework/singleton/GameConfigBehaviour.h"
@@ -21,6 +22,7 @@ void registerFrameworkTypes() {
   r.add(DataRecords::GameConfig::staticType());
   r.add(DataRecords::RunnerTouchConfig::staticType());
   r.add(DataRecords::StringList::staticType());
+  r.add(DataRecords::BooleanList::staticType());
   r.add(DataRecords::LevelType1::staticType());
   // components
   r.add(Actions::GameFlowActions::staticType());

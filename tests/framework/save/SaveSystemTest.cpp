@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "framework/actions/GameFlowActions.h"
 #include "framework/save/FrameworkPrefs.h"
 #include "framework/save/SaveSystem.h"
+#include "platform/prefs/Prefs.h"
 #include "../support/FrameworkTestSupport.h"
 
 using platform::Engine;
@@ -107,4 +112,38 @@ TEST_F(SaveScene, QuitWithoutResetKeepsProgress) {
   engine.applicationQuit();
   EXPECT_EQ(prefs().getInt("CURRENT_LEVEL"), 2);
   EXPECT_FALSE(log.contains("Reset save file successful!"));
+}
+
+TEST(SaveSystemLaunches, ResetOnQuitMeansTheNextLaunchStartsAtLevelOneWithTheGameKeysKept) {
+  const std::string path = ::testing::TempDir() + "/framework-save-reset-" + std::to_string(getpid()) + ".sqlite3";
+  auto removeStore = [&] {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::remove((path + suffix).c_str());
+  };
+  removeStore();
+  auto launch = [&](auto&& play) {
+    Engine engine;
+    platform::Prefs::of(engine).open(path);
+    engine.beginLoadBatch();
+    auto& hub = fwtest::addOn<GameFlowActions>(engine, "GameFlowActions");
+    auto& save = fwtest::addOn<SaveSystem>(engine, "SaveSystem");
+    engine.endLoadBatch();
+    play(hub, save, platform::Prefs::get());
+    engine.applicationQuit();
+  };
+  launch([](GameFlowActions& hub, SaveSystem&, platform::PrefsStore& prefs) {
+    prefs.setInt("money", 41);
+    hub.LevelCompleted(LevelType::LevelType_1);
+    hub.LevelCompleted(LevelType::LevelType_1);
+  });
+  launch([](GameFlowActions&, SaveSystem& save, platform::PrefsStore&) {
+    EXPECT_EQ(save.currentLevel, 3);
+    EXPECT_EQ(save.currentLevelsForEachGameType[0], 2);
+    save.resetSaveFile = true;
+  });
+  launch([](GameFlowActions&, SaveSystem& save, platform::PrefsStore& prefs) {
+    EXPECT_EQ(save.currentLevel, 1);
+    EXPECT_EQ(save.currentLevelsForEachGameType, (std::vector<int32_t>{1, 1, 1}));
+    EXPECT_EQ(prefs.getInt("money"), 41);
+  });
+  removeStore();
 }
