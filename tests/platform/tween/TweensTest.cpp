@@ -1,0 +1,472 @@
+#include "platform/tween/Tweens.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr float kDt = 1.f / 60.f;
+
+class TweensTest : public ::testing::Test {
+ protected:
+  TweensTest() : tweens(Tweens::of(engine)) { log::setEchoToStderr(false); }
+  ~TweensTest() override { log::setEchoToStderr(true); }
+  void steps(int n) {
+    for (int i = 0; i < n; ++i) engine.step(kDt);
+  }
+  int64_t frame() const { return engine.time().frameCount; }
+
+  Engine engine;
+  Tweens& tweens;
+};
+
+void expectVec(const Vec3& actual, const Vec3& expected, float tol = 1e-4f) {
+  EXPECT_NEAR(actual.x, expected.x, tol);
+  EXPECT_NEAR(actual.y, expected.y, tol);
+  EXPECT_NEAR(actual.z, expected.z, tol);
+}
+
+void expectSameRotation(const Quat& a, const Quat& b, float tol = 1e-4f) {
+  EXPECT_NEAR(std::fabs(glm::dot(a, b)), 1.f, tol) << "rotations differ";
+}
+
+}  // namespace
+
+// The Penner curves at a few points, against values worked out by hand from the closed forms.
+TEST(Ease, NamedCurvesMatchPennerValues) {
+  struct Case {
+    Ease e;
+    float t;
+    float expected;
+  };
+  const Case cases[] = {
+      {Ease::Linear, 0.25f, 0.25f},         {Ease::Linear, 0.7f, 0.7f},
+      {Ease::InOutSine, 0.25f, 0.1464466f},  // (1 - cos(pi/4)) / 2
+      {Ease::InOutSine, 0.5f, 0.5f},         {Ease::InOutSine, 0.75f, 0.8535534f},
+      {Ease::OutExpo, 0.1f, 0.5f},           // 1 - 2^-1
+      {Ease::OutExpo, 0.5f, 0.96875f},       // 1 - 2^-5
+      {Ease::InOutBounce, 0.25f, 0.1171875f},  // (1 - outBounce(0.5)) / 2
+      {Ease::InOutBounce, 0.5f, 0.5f},       {Ease::InOutBounce, 0.75f, 0.8828125f},
+      {Ease::InBack, 0.5f, -0.0876975f},     // 2.70158 t^3 - 1.70158 t^2: dips below 0 first
+      {Ease::InBack, 0.8f, 0.2941978f},      // 2.70158 * 0.512 - 1.70158 * 0.64
+      {Ease::OutBounce, 0.2f, 0.3025f},      // 7.5625 t^2 on the first arc
+      {Ease::OutBounce, 0.5f, 0.765625f},
+      {Ease::OutBounce, 0.95f, 0.9845313f},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NEAR(ease(c.e, c.t), c.expected, 1e-5f) << easeName(c.e) << " at " << c.t;
+  }
+}
+
+TEST(Ease, EveryCurveStartsAtZeroEndsExactlyAtOneAndClamps) {
+  for (int i = 0; i < static_cast<int>(Ease::Count); ++i) {
+    const Ease e = static_cast<Ease>(i);
+    EXPECT_EQ(ease(e, 0.f), 0.f) << easeName(e);
+    EXPECT_EQ(ease(e, 1.f), 1.f) << easeName(e);
+    EXPECT_EQ(ease(e, -0.5f), 0.f) << easeName(e);
+    EXPECT_EQ(ease(e, 1.5f), 1.f) << easeName(e);
+  }
+}
+
+TEST_F(TweensTest, EndsInTheFrameItsTimeIsReachedExactlyOnTargetAndCompletesThen) {
+  SceneObject& o = engine.createObject("Meal");
+  int64_t completedIn = -1;
+  const int64_t startFrame = frame();
+  tweens.moveTo(o, Vec3(1.f, 2.f, 3.f), 0.25f).ease(Ease::InOutSine).onComplete([&] { completedIn = frame(); });
+  steps(14);
+  EXPECT_TRUE(tweens.isTweening(o));
+  EXPECT_NE(o.position(), Vec3(1.f, 2.f, 3.f));
+  EXPECT_EQ(completedIn, -1);
+  steps(1);
+  EXPECT_EQ(completedIn, startFrame + 15);  // 15 frames of 1/60 s are 0.25 s
+  EXPECT_EQ(o.position(), Vec3(1.f, 2.f, 3.f));  // exact, not merely near
+  EXPECT_FALSE(tweens.isTweening(o));
+  EXPECT_EQ(tweens.activeCount(), 0);
+}
+
+TEST_F(TweensTest, LinearMoveIsHalfwayAtHalfTime) {
+  SceneObject& o = engine.createObject("Pan");
+  tweens.moveLocalX(o, 10.f, 1.f);
+  steps(30);
+  EXPECT_NEAR(o.localPosition().x, 5.f, 1e-3f);
+}
+
+// Every kind of tween, each from a known pose to its end; the end values are compared exactly where the
+// tween writes the target itself.
+TEST_F(TweensTest, EveryKindReachesItsTarget) {
+  struct Case {
+    std::string name;
+    std::function<void(SceneObject&)> setUp;
+    std::function<void(Tweens&, SceneObject&)> start;
+    std::function<void(SceneObject&)> check;
+  };
+  Color colour{0.f, 0.f, 0.f, 1.f};
+  std::vector<float> floats;
+  const Quat tilt = quatFromEuler(Vec3(90.f, 0.f, 0.f));
+  const std::vector<Case> cases = {
+      {"moveTo under a moved, turned, scaled parent",
+       [](SceneObject& o) {
+         o.parent()->setPosition(Vec3(5, 0, 0));
+         o.parent()->setLocalEulerAngles(Vec3(0, 90, 0));
+         o.parent()->setLocalScale(Vec3(2, 2, 2));
+       },
+       [](Tweens& t, SceneObject& o) { t.moveTo(o, Vec3(1, 2, 3), 0.5f); },
+       [](SceneObject& o) { expectVec(o.position(), Vec3(1, 2, 3)); }},
+      {"moveLocalTo", nullptr, [](Tweens& t, SceneObject& o) { t.moveLocalTo(o, Vec3(-1, 4, 2), 0.5f); },
+       [](SceneObject& o) { EXPECT_EQ(o.localPosition(), Vec3(-1, 4, 2)); }},
+      {"moveX, moveY and moveZ together, each writing its own axis",
+       [](SceneObject& o) { o.parent()->setPosition(Vec3(0, 1, 0)); },
+       [](Tweens& t, SceneObject& o) {
+         t.moveX(o, 3.f, 0.5f);
+         t.moveY(o, -2.f, 0.3f);
+         t.moveZ(o, 7.f, 0.1f);
+       },
+       [](SceneObject& o) { expectVec(o.position(), Vec3(3, -2, 7)); }},
+      {"moveLocalX/Y/Z", [](SceneObject& o) { o.parent()->setPosition(Vec3(9, 9, 9)); },
+       [](Tweens& t, SceneObject& o) {
+         t.moveLocalX(o, 1.f, 0.2f);
+         t.moveLocalY(o, 2.f, 0.2f);
+         t.moveLocalZ(o, 3.f, 0.2f);
+       },
+       [](SceneObject& o) { EXPECT_EQ(o.localPosition(), Vec3(1, 2, 3)); }},
+      {"rotateTo (world)", [](SceneObject& o) { o.parent()->setLocalEulerAngles(Vec3(0, 45, 0)); },
+       [](Tweens& t, SceneObject& o) { t.rotateTo(o, Vec3(10, 20, 30), 0.5f); },
+       [](SceneObject& o) { expectSameRotation(o.rotation(), quatFromEuler(Vec3(10, 20, 30))); }},
+      {"rotateLocalTo", [](SceneObject& o) { o.parent()->setLocalEulerAngles(Vec3(0, 45, 0)); },
+       [](Tweens& t, SceneObject& o) { t.rotateLocalTo(o, Vec3(0, 0, 300), 0.5f); },
+       [](SceneObject& o) { expectSameRotation(o.localRotation(), quatFromEuler(Vec3(0, 0, 300))); }},
+      {"rotateAroundLocalAxis by 270 (beyond half a turn)", [&](SceneObject& o) { o.setLocalRotation(tilt); },
+       [](Tweens& t, SceneObject& o) { t.rotateAroundLocalAxis(o, Vec3(0, 2, 0), 270.f, 0.5f); },
+       [&](SceneObject& o) { expectSameRotation(o.localRotation(), tilt * quatAngleAxis(270.f, Vec3(0, 1, 0))); }},
+      {"rotateAroundWorldAxis keeps the position",
+       [&](SceneObject& o) {
+         o.setPosition(Vec3(1, 0, 0));
+         o.setLocalRotation(tilt);
+       },
+       [](Tweens& t, SceneObject& o) { t.rotateAroundWorldAxis(o, Vec3(0, 1, 0), 90.f, 0.5f); },
+       [&](SceneObject& o) {
+         expectSameRotation(o.rotation(), quatAngleAxis(90.f, Vec3(0, 1, 0)) * tilt);
+         expectVec(o.position(), Vec3(1, 0, 0));
+       }},
+      {"scaleTo", nullptr, [](Tweens& t, SceneObject& o) { t.scaleTo(o, Vec3(0.5f, 2, 3), 0.5f); },
+       [](SceneObject& o) { EXPECT_EQ(o.localScale(), Vec3(0.5f, 2, 3)); }},
+      {"anchoredTo", [](SceneObject& o) { o.setScreenSpace(true); },
+       [](Tweens& t, SceneObject& o) { t.anchoredTo(o, Vec2(120, -340), 0.5f); },
+       [](SceneObject& o) { EXPECT_EQ(o.anchoredPosition(), Vec2(120, -340)); }},
+      {"anchoredX and anchoredY", [](SceneObject& o) { o.setScreenSpace(true); },
+       [](Tweens& t, SceneObject& o) {
+         t.anchoredX(o, 50.f, 0.5f);
+         t.anchoredY(o, 960.f, 0.25f);
+       },
+       [](SceneObject& o) { EXPECT_EQ(o.anchoredPosition(), Vec2(50, 960)); }},
+      {"colorTo through a getter and a setter", nullptr,
+       [&](Tweens& t, SceneObject& o) {
+         colour = Color(1, 0, 0, 1);
+         t.colorTo(o, [&colour] { return colour; }, [&colour](Color c) { colour = c; }, Color(0, 0.5f, 1, 0), 0.5f);
+       },
+       [&](SceneObject&) { EXPECT_EQ(colour, Color(0, 0.5f, 1, 0)); }},
+      {"floatTo", nullptr,
+       [&](Tweens& t, SceneObject& o) {
+         floats.clear();
+         t.floatTo(o, 2.f, -3.f, 0.25f, [&floats](float v) { floats.push_back(v); });
+       },
+       [&](SceneObject&) {
+         ASSERT_EQ(floats.size(), 15u);  // one step a frame
+         EXPECT_EQ(floats.back(), -3.f);
+         EXPECT_LT(floats.front(), 2.f);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneObject& parent = engine.createObject("Parent");
+    SceneObject& o = engine.createObject("Target", &parent);
+    if (c.setUp) c.setUp(o);
+    c.start(tweens, o);
+    steps(31);
+    EXPECT_FALSE(tweens.isTweening(o));
+    c.check(o);
+    engine.destroy(parent);
+    steps(1);
+  }
+}
+
+TEST_F(TweensTest, RotateToTakesTheShortWayRound) {
+  SceneObject& o = engine.createObject("Door");
+  o.setLocalEulerAngles(Vec3(0, 350, 0));
+  tweens.rotateLocalTo(o, Vec3(0, 10, 0), 1.f);
+  steps(30);
+  const float y = o.localEulerAngles().y;
+  EXPECT_NEAR(std::fmin(y, 360.f - y), 0.f, 0.05f);  // through 0, not through 180
+}
+
+TEST_F(TweensTest, RotateAroundAxisTurnsByTheRelativeAngleNotTheShortWay) {
+  SceneObject& o = engine.createObject("Wheel");
+  tweens.rotateAroundLocalAxis(o, Vec3(0, 0, 1), 270.f, 1.f);
+  steps(30);
+  EXPECT_NEAR(o.localEulerAngles().z, 135.f, 0.05f);
+}
+
+TEST_F(TweensTest, DelayCountsAsTweeningAndTheStartValueIsReadAfterIt) {
+  SceneObject& o = engine.createObject("Plate");
+  int64_t completedIn = -1;
+  const int64_t startFrame = frame();
+  tweens.moveLocalX(o, 10.f, 0.25f).delay(0.5f).onComplete([&] { completedIn = frame(); });
+  steps(29);
+  EXPECT_TRUE(tweens.isTweening(o));
+  EXPECT_EQ(o.localPosition().x, 0.f);
+  o.setLocalPosition(Vec3(6.f, 0, 0));  // moved by someone else before the tween starts running
+  steps(1);                              // 0.5 s: the delay is over, the start value is read
+  EXPECT_NEAR(o.localPosition().x, 6.f, 1e-3f);
+  steps(8);
+  EXPECT_GT(o.localPosition().x, 6.f);
+  EXPECT_LT(o.localPosition().x, 10.f);
+  steps(7);
+  EXPECT_EQ(completedIn, startFrame + 45);
+  EXPECT_EQ(o.localPosition().x, 10.f);
+}
+
+TEST_F(TweensTest, PingPongLoopCounts) {
+  struct Case {
+    int loops;
+    int completionFrame;  // frames after the start; -1: never
+  };
+  const Case cases[] = {{0, 15}, {1, 30}, {2, 60}, {-1, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("loops " + std::to_string(c.loops));
+    SceneObject& o = engine.createObject("Bouncer");
+    float value = -1.f;
+    int completions = 0;
+    int64_t completedIn = -1;
+    const int64_t startFrame = frame();
+    tweens.floatTo(o, 0.f, 1.f, 0.25f, [&value](float v) { value = v; })
+        .ease(Ease::OutExpo)
+        .pingPong(c.loops)
+        .onComplete([&] {
+          ++completions;
+          completedIn = frame();
+        });
+    steps(15);
+    EXPECT_EQ(value, 1.f);  // the far end is reached exactly
+    steps(15);
+    if (c.loops != 0) {
+      EXPECT_EQ(value, 0.f);  // back home after one round trip
+    }
+    steps(100);
+    if (c.completionFrame < 0) {
+      EXPECT_EQ(completions, 0);
+      EXPECT_TRUE(tweens.isTweening(o));
+    } else {
+      EXPECT_EQ(completions, 1);
+      EXPECT_EQ(completedIn, startFrame + c.completionFrame);
+      EXPECT_EQ(value, c.loops == 0 ? 1.f : 0.f);
+      EXPECT_FALSE(tweens.isTweening(o));
+    }
+    engine.destroy(o);
+    steps(1);
+  }
+}
+
+TEST_F(TweensTest, PingPongReturnRetracesTheCurve) {
+  SceneObject& o = engine.createObject("Fork");
+  std::vector<float> values;
+  tweens.floatTo(o, 0.f, 1.f, 0.5f, [&values](float v) { values.push_back(v); }).ease(Ease::InBack).pingPong(1);
+  steps(60);
+  ASSERT_EQ(values.size(), 60u);
+  for (int i = 0; i < 29; ++i) EXPECT_NEAR(values[static_cast<std::size_t>(i)], values[static_cast<std::size_t>(58 - i)], 1e-4f);
+}
+
+TEST_F(TweensTest, CancelStopsWhereItIsWithoutCompletion) {
+  SceneObject& a = engine.createObject("A");
+  SceneObject& b = engine.createObject("B");
+  int completions = 0;
+  tweens.moveLocalX(a, 10.f, 1.f).onComplete([&] { ++completions; });
+  tweens.scaleTo(a, Vec3(3.f), 1.f).onComplete([&] { ++completions; });
+  Tween tb = tweens.moveLocalY(b, 10.f, 1.f).onComplete([&] { ++completions; });
+  steps(30);
+  EXPECT_EQ(tweens.countOf(a), 2);
+  const Vec3 where = a.localPosition();
+  tweens.cancel(a);
+  tweens.cancel(a);  // twice is harmless
+  EXPECT_FALSE(tweens.isTweening(a));
+  EXPECT_TRUE(tweens.isTweening(b));
+  steps(60);
+  EXPECT_EQ(a.localPosition(), where);
+  EXPECT_EQ(completions, 1);  // only b's
+
+  tb.cancel();  // finished: harmless
+  Tween t = tweens.moveLocalY(b, 0.f, 1.f).onComplete([&] { ++completions; });
+  EXPECT_TRUE(t.alive());
+  t.cancel();
+  EXPECT_FALSE(t.alive());
+  t.cancel();
+  t.ease(Ease::OutExpo).delay(1.f).pingPong(2).onComplete([&] { ++completions; });  // no-ops on a dead handle
+  tweens.moveLocalY(a, 3.f, 1.f);
+  tweens.moveLocalY(b, 3.f, 1.f);
+  tweens.cancelAll();
+  EXPECT_EQ(tweens.activeCount(), 0);
+  steps(90);
+  EXPECT_EQ(completions, 1);
+}
+
+TEST_F(TweensTest, CompletionMayStartNewTweensOnTheSameObject) {
+  SceneObject& o = engine.createObject("Meal");
+  std::vector<int64_t> ends;
+  bool tweeningInsideAction = false;
+  tweens.moveLocalY(o, 1.f, 0.25f).onComplete([&] {
+    ends.push_back(frame());
+    tweens.moveLocalY(o, 0.f, 0.25f).onComplete([&] {
+      ends.push_back(frame());
+      tweens.moveLocalY(o, 2.f, 0.25f).onComplete([&] { ends.push_back(frame()); });
+    });
+    tweeningInsideAction = tweens.isTweening(o);
+  });
+  const int64_t f0 = frame();
+  steps(15);
+  EXPECT_EQ(o.localPosition().y, 1.f);
+  EXPECT_TRUE(tweeningInsideAction);
+  steps(1);  // the chained tween first moves in the next frame
+  EXPECT_LT(o.localPosition().y, 1.f);
+  steps(40);
+  ASSERT_EQ(ends.size(), 3u);
+  EXPECT_EQ(ends[0], f0 + 15);
+  EXPECT_EQ(ends[1], f0 + 30);
+  EXPECT_EQ(ends[2], f0 + 45);
+  EXPECT_EQ(o.localPosition().y, 2.f);
+}
+
+// A completion action that cancels a tween still to be stepped this frame and starts one in its place
+// (which takes the freed pool slot): the cancelled one is not stepped, the new one waits for next frame.
+TEST_F(TweensTest, CompletionCancellingLaterTweenAndReusingItsSlotIsSafe) {
+  ASSERT_TRUE(tweens.setCapacity(2));
+  SceneObject& a = engine.createObject("A");
+  SceneObject& b = engine.createObject("B");
+  SceneObject& c = engine.createObject("C");
+  tweens.moveLocalX(a, 1.f, 0.25f).onComplete([&] {
+    tweens.cancel(b);
+    tweens.moveLocalX(c, 5.f, 1.f);
+  });
+  tweens.moveLocalX(b, 10.f, 1.f);
+  steps(14);
+  const float bBefore = b.localPosition().x;
+  steps(1);
+  EXPECT_EQ(b.localPosition().x, bBefore);
+  EXPECT_EQ(c.localPosition().x, 0.f);
+  EXPECT_EQ(tweens.activeCount(), 1);
+  steps(1);
+  EXPECT_GT(c.localPosition().x, 0.f);
+}
+
+TEST_F(TweensTest, FullPoolRefusesWithAWarningAndRecovers) {
+  LogCapture logs;
+  ASSERT_TRUE(tweens.setCapacity(3));
+  SceneObject& o = engine.createObject("Crowded");
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(tweens.moveLocalX(o, 1.f, 0.1f * static_cast<float>(i + 1)).alive());
+  Tween refused = tweens.moveLocalY(o, 1.f, 1.f);
+  EXPECT_FALSE(refused.alive());
+  refused.ease(Ease::InBack).delay(1.f).pingPong(-1).onComplete([] { FAIL() << "a refused tween completed"; });
+  EXPECT_TRUE(logs.contains("pool is full", LogLevel::Warning));
+  EXPECT_TRUE(logs.contains("Crowded"));
+  EXPECT_EQ(tweens.activeCount(), 3);
+
+  EXPECT_FALSE(tweens.setCapacity(10));  // only while no tween is alive
+  EXPECT_TRUE(logs.contains("setCapacity"));
+  EXPECT_EQ(tweens.capacity(), 3);
+
+  steps(6);  // the first one (0.1 s) is done
+  EXPECT_TRUE(tweens.moveLocalY(o, 1.f, 1.f).alive());
+}
+
+TEST_F(TweensTest, DestroyedTargetIsDroppedSilentlyAndRefused) {
+  LogCapture logs;
+  SceneObject& o = engine.createObject("Icon");
+  Color* colour = new Color(1, 1, 1, 1);  // freed with the object below; the setter must not run after
+  int completions = 0;
+  tweens.colorTo(o, [colour] { return *colour; }, [colour](Color c) { *colour = c; }, Color(0, 0, 0, 0), 1.f)
+      .onComplete([&] { ++completions; });
+  Tween move = tweens.moveLocalX(o, 3.f, 1.f).delay(0.5f).onComplete([&] { ++completions; });
+  steps(10);
+  engine.destroy(o);  // deferred to the end of this frame
+  steps(1);
+  delete colour;
+  EXPECT_FALSE(move.alive());
+  EXPECT_EQ(tweens.activeCount(), 0);
+  steps(120);
+  EXPECT_EQ(completions, 0);
+  EXPECT_EQ(logs.count(LogLevel::Warning), 0);
+
+  SceneObject& gone = engine.createObject("Gone");
+  engine.destroyImmediate(gone);  // handles read absent now; memory goes at the end of the frame
+  EXPECT_FALSE(tweens.moveLocalX(gone, 1.f, 1.f).alive());
+  EXPECT_TRUE(logs.contains("destroyed", LogLevel::Warning));
+  EXPECT_FALSE(tweens.isTweening(gone));
+  tweens.cancel(gone);
+  steps(1);
+}
+
+TEST_F(TweensTest, QueriesAreByObjectAndSurviveIdSlotReuse) {
+  SceneObject& a = engine.createObject("A");
+  SceneObject& b = engine.createObject("B");
+  tweens.moveLocalX(a, 1.f, 1.f);
+  tweens.moveLocalY(a, 1.f, 1.f);
+  EXPECT_EQ(tweens.countOf(a), 2);
+  EXPECT_FALSE(tweens.isTweening(b));
+  const uint32_t slot = a.id().slot;
+  engine.destroy(a);
+  steps(1);
+  SceneObject& c = engine.createObject("C");
+  EXPECT_EQ(c.id().slot, slot);  // the engine reuses the freed slot
+  EXPECT_FALSE(tweens.isTweening(c));
+  EXPECT_EQ(tweens.activeCount(), 0);
+}
+
+TEST_F(TweensTest, StepActionMayCancelItsOwnTween) {
+  SceneObject& o = engine.createObject("Slider");
+  int steps_ = 0;
+  int completions = 0;
+  Tween t;
+  t = tweens.floatTo(o, 0.f, 1.f, 1.f, [&](float) {
+               if (++steps_ == 3) t.cancel();
+             }).onComplete([&] { ++completions; });
+  steps(120);
+  EXPECT_EQ(steps_, 3);
+  EXPECT_EQ(completions, 0);
+  EXPECT_EQ(tweens.activeCount(), 0);
+}
+
+TEST(InplaceFunction, HoldsCopiesCallsAndResets) {
+  int calls = 0;
+  InplaceFunction<int(int)> add = [&calls](int x) {
+    ++calls;
+    return x + 1;
+  };
+  InplaceFunction<int(int)> copy = add;
+  EXPECT_EQ(add(1), 2);
+  EXPECT_EQ(copy(2), 3);
+  InplaceFunction<int(int)> moved = std::move(copy);
+  EXPECT_FALSE(copy);
+  EXPECT_EQ(moved(5), 6);
+  EXPECT_EQ(calls, 3);
+  moved = nullptr;
+  EXPECT_FALSE(moved);
+
+  // The held callable's destructor runs exactly once per copy.
+  auto counter = std::make_shared<int>(0);
+  {
+    Action a = [counter] { ++*counter; };
+    Action b = a;
+    a();
+    b();
+    EXPECT_EQ(counter.use_count(), 3);
+  }
+  EXPECT_EQ(*counter, 2);
+  EXPECT_EQ(counter.use_count(), 1);
+}
