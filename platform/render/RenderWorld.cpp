@@ -1,0 +1,30 @@
+#include "platform/render/RenderWorld.h"
+
+#include "platform/render/Animator.h"
+#include "platform/render/ParticleEffect.h"
+
+namespace platform {
+
+RenderWorld::RenderWorld(Engine& engine) : engine_(engine) {
+  cameras_.reserve(8);
+  renderers_.reserve(1024);
+  particles_.reserve(64);
+  animators_.reserve(16);
+}
+
+void RenderWorld::setScreenSize(int widthPixels, int heightPixels) {
+  screenWidth_ = widthPixels > 0 ? widthPixels : 1;
+  screenHeight_ = heightPixels > 0 ? heightPixels : 1;
+}
+
+void RenderWorld::onStage(FrameStage stage) {
+  const float dt = engine_.time().deltaTime;
+  // Index loops: an animation event or a disabled effect may change the lists while they are stepped.
+  if (stage == FrameStage::Update) {
+    for (std::size_t i = 0; i < animators_.size(); ++i) animators_[i]->advance(dt);
+  } else if (stage == FrameStage::Late) {
+    for (std::size_t i = 0; i < particles_.size(); ++i) particles_[i]->simulate(dt);
+  }
+}
+
+}  // namespace platform
