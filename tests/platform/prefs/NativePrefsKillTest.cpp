@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <random>
@@ -104,9 +105,41 @@ struct KillRun {
 };
 
 // Starts the child `kills` times, kills it a random 5-60 ms after it opened the store and checks the store after each kill.
+// Milliseconds one generation takes to commit on this machine and build (a sanitized build is several times slower).
+int measureCommitMs(const std::string& path, const PrefsOptions& options) {
+  int fds[2];
+  if (::pipe(fds) != 0) return 60;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    runChild(path, options, fds[1]);
+  }
+  ::close(fds[1]);
+  if (pid < 0) {
+    ::close(fds[0]);
+    return 60;
+  }
+  int32_t g = 0;
+  pollfd p{fds[0], POLLIN, 0};
+  int ms = 60;
+  if (::poll(&p, 1, 10000) > 0 && ::read(fds[0], &g, sizeof g) == static_cast<ssize_t>(sizeof g)) {
+    const auto start = std::chrono::steady_clock::now();
+    if (::poll(&p, 1, 60000) > 0 && ::read(fds[0], &g, sizeof g) == static_cast<ssize_t>(sizeof g))
+      ms = static_cast<int>(
+          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+  }
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::close(fds[0]);
+  return ms;
+}
+
 KillRun killRepeatedly(const std::string& path, const PrefsOptions& options, int kills, bool stopAtProblem) {
   std::mt19937 rng(0x5eed);  // the same moments on every run
-  std::uniform_int_distribution<int> delayMs(5, 60);
+  // Kills land from early in the first commit to a few commits in, however fast this build commits.
+  const int commitMs = measureCommitMs(path + ".timing", options);
+  std::uniform_int_distribution<int> delayMs(5, std::max(60, 3 * commitMs));
   KillRun run;
   for (int k = 0; k < kills; ++k) {
     int fds[2];
@@ -190,8 +223,8 @@ TEST(NativePrefsKill, WithTheJournalOffTheCheckerFindsATornStore) {
   if (!forkAllowed()) GTEST_SKIP() << "SKILLET_NO_FORK is set";
   TempDir dir;
   const std::string path = dir.file("prefs.sqlite3");
-  const KillRun run = killRepeatedly(path, killOptions(true), 20, true);
-  EXPECT_NE(run.firstProblem, "") << "20 kills without a journal left the store whole";
+  const KillRun run = killRepeatedly(path, killOptions(true), 60, true);
+  EXPECT_NE(run.firstProblem, "") << "60 kills without a journal left the store whole";
   std::printf("journal off: %s\n", run.firstProblem.c_str());
 }
 
