@@ -1,0 +1,314 @@
+#include "platform/routine/Routines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr float kDt = 1.f / 60.f;
+
+/// Sets a flag when destroyed: shows that a routine's frame (and its locals) went away.
+struct Sentinel {
+  bool* flag;
+  explicit Sentinel(bool* f) : flag(f) {}
+  Sentinel(const Sentinel&) = delete;
+  ~Sentinel() { *flag = true; }
+};
+
+class Chef : public Component {
+  SKILLET_COMPONENT(Chef)
+ public:
+  std::vector<std::string>* events = nullptr;
+  int opened = 0;
+  void OpenTouchAction() {
+    ++opened;
+    note("open@" + std::to_string(object().engine().time().frameCount));
+  }
+  void ServeFirst() { note("first"); }
+  void ServeSecond() { note("second"); }
+  void InvokeAgain() {
+    note("again");
+    invoke(*this, "ServeFirst", 0.f);
+  }
+  void note(const std::string& s) {
+    if (events) events->push_back(s);
+  }
+  int64_t frame() const { return object().engine().time().frameCount; }
+
+  /// Records the frame after each wait of `waits` (negative: nextFrame()).
+  Routine WaitSeries(std::vector<float> waits, std::vector<int64_t>* resumedIn) {
+    for (float w : waits) {
+      if (w < 0.f)
+        co_await nextFrame();
+      else
+        co_await wait(w);
+      resumedIn->push_back(frame());
+    }
+  }
+  Routine Child(bool* childGone, int* stepsDone) {
+    Sentinel s(childGone);
+    co_await wait(0.1f);
+    ++*stepsDone;
+    note("child@" + std::to_string(frame()));
+    co_await wait(0.1f);
+    ++*stepsDone;
+  }
+  Routine Parent(bool* parentGone, bool* childGone, int* stepsDone) {
+    Sentinel s(parentGone);
+    note("parent-begins");
+    co_await Child(childGone, stepsDone);
+    note("parent-after-child@" + std::to_string(frame()));
+    co_await wait(0.5f);
+    ++*stepsDone;
+    note("parent-ends");
+  }
+  Routine Spawner(int* spawnedSteps) {
+    startRoutine(*this, Counter(spawnedSteps));  // runs on its own; the spawner goes on at once
+    note("spawner-goes-on");
+    co_await nextFrame();
+    note("spawner-ends");
+  }
+  Routine Counter(int* n) {
+    for (;;) {
+      ++*n;
+      co_await nextFrame();
+    }
+  }
+  Routine DestroysItself(bool* reachedAfterWait) {
+    note("before");
+    object().engine().destroyImmediate(object());
+    note("still-running-until-the-next-wait");
+    co_await nextFrame();
+    *reachedAfterWait = true;
+  }
+};
+
+const TypeInfo& Chef::staticType() {
+  static const TypeInfo info = TypeBuilder<Chef>("Chef")
+                                   .base(Component::staticType())
+                                   .op("OpenTouchAction", &Chef::OpenTouchAction)
+                                   .op("ServeFirst", &Chef::ServeFirst)
+                                   .op("ServeSecond", &Chef::ServeSecond)
+                                   .op("InvokeAgain", &Chef::InvokeAgain)
+                                   .build();
+  return info;
+}
+
+/// A derived component: operations of the base type are found through it.
+class SousChef : public Chef {
+  SKILLET_COMPONENT(SousChef)
+};
+const TypeInfo& SousChef::staticType() {
+  static const TypeInfo info = TypeBuilder<SousChef>("SousChef").base(Chef::staticType()).build();
+  return info;
+}
+
+class RoutinesTest : public ::testing::Test {
+ protected:
+  RoutinesTest() {
+    log::setEchoToStderr(false);
+    chef = &engine.createObject("Chef").addComponent<Chef>();
+    chef->events = &events;
+  }
+  ~RoutinesTest() override { log::setEchoToStderr(true); }
+  void steps(int n) {
+    for (int i = 0; i < n; ++i) engine.step(kDt);
+  }
+  int64_t frame() const { return engine.time().frameCount; }
+
+  Engine engine;
+  Chef* chef = nullptr;
+  std::vector<std::string> events;
+};
+
+}  // namespace
+
+// wait(s) resumes in the first frame whose time since the wait began reaches s: 15 frames of 1/60 s
+// make 0.25 s although their float sum is not exactly 0.25.
+TEST_F(RoutinesTest, WaitsResumeInTheFrameTheirTimeIsReached) {
+  steps(3);
+  std::vector<int64_t> resumed;
+  const int64_t f0 = frame();
+  startRoutine(*chef, chef->WaitSeries({0.25f, -1.f, 0.f, 1.f / 60.f, 0.1f, 0.5f, 2.f}, &resumed));
+  steps(300);
+  const std::vector<int64_t> expected = {f0 + 15, f0 + 16, f0 + 17, f0 + 18, f0 + 24, f0 + 54, f0 + 174};
+  EXPECT_EQ(resumed, expected);
+  EXPECT_EQ(Routines::of(engine).routineCount(), 0);
+}
+
+TEST_F(RoutinesTest, StartRunsUpToTheFirstWaitAndHandleTracksIt) {
+  int n = 0;
+  RoutineHandle h = startRoutine(*chef, chef->Counter(&n));
+  EXPECT_EQ(n, 1);  // ran at once
+  EXPECT_TRUE(Routines::of(engine).isRunning(h));
+  steps(3);
+  EXPECT_EQ(n, 4);
+  stopRoutine(h);
+  stopRoutine(h);  // twice is harmless
+  EXPECT_FALSE(Routines::of(engine).isRunning(h));
+  steps(3);
+  EXPECT_EQ(n, 4);
+
+  // A routine that never waits is done when startRoutine returns.
+  std::vector<int64_t> none;
+  EXPECT_FALSE(startRoutine(*chef, chef->WaitSeries({}, &none)));
+}
+
+TEST_F(RoutinesTest, ChildRoutinesAreAwaitedAndRoutinesStartRoutines) {
+  bool parentGone = false, childGone = false;
+  int stepsDone = 0;
+  const int64_t f0 = frame();
+  startRoutine(*chef, chef->Parent(&parentGone, &childGone, &stepsDone));
+  steps(6);
+  EXPECT_FALSE(childGone);
+  steps(6);
+  EXPECT_TRUE(childGone);  // the child finished its second wait and went away
+  EXPECT_FALSE(parentGone);
+  steps(40);
+  EXPECT_TRUE(parentGone);
+  EXPECT_EQ(stepsDone, 3);
+  const std::vector<std::string> expected = {"parent-begins", "child@" + std::to_string(f0 + 6),
+                                             "parent-after-child@" + std::to_string(f0 + 12), "parent-ends"};
+  EXPECT_EQ(events, expected);
+
+  events.clear();
+  int spawned = 0;
+  startRoutine(*chef, chef->Spawner(&spawned));
+  EXPECT_EQ(spawned, 1);
+  steps(5);
+  EXPECT_EQ(spawned, 6);  // the spawned routine outlives its spawner
+  EXPECT_EQ(events, (std::vector<std::string>{"spawner-goes-on", "spawner-ends"}));
+  EXPECT_EQ(Routines::of(engine).routineCount(), 1);
+}
+
+TEST_F(RoutinesTest, OwnerDestroyedMidWaitEndsTheRoutineAndFreesItsFrames) {
+  const std::size_t framesBefore = FramePool::stats().blocksInUse;
+  bool parentGone = false, childGone = false;
+  int stepsDone = 0;
+  startRoutine(*chef, chef->Parent(&parentGone, &childGone, &stepsDone));
+  int counted = 0;
+  startRoutine(*chef, chef->Counter(&counted));
+  invoke(*chef, "OpenTouchAction", 0.5f);
+  steps(3);
+  engine.destroy(chef->object());  // at the end of this frame
+  steps(1);
+  EXPECT_TRUE(parentGone);
+  EXPECT_TRUE(childGone);
+  EXPECT_EQ(stepsDone, 0);
+  EXPECT_EQ(counted, 5);  // started, then 4 frames
+  EXPECT_EQ(Routines::of(engine).routineCount(), 0);
+  EXPECT_EQ(FramePool::stats().blocksInUse, framesBefore);
+  steps(60);  // nothing of the chef runs any more
+  EXPECT_EQ(counted, 5);
+  EXPECT_EQ(events, std::vector<std::string>{"parent-begins"});
+}
+
+TEST_F(RoutinesTest, RoutineDestroyingItsOwnObjectEndsAtItsNextWait) {
+  bool reached = false;
+  startRoutine(*chef, chef->DestroysItself(&reached));
+  steps(5);
+  EXPECT_FALSE(reached);
+  EXPECT_EQ(events, (std::vector<std::string>{"before", "still-running-until-the-next-wait"}));
+  EXPECT_EQ(Routines::of(engine).routineCount(), 0);
+}
+
+TEST_F(RoutinesTest, DelayedCallsByOperationName) {
+  const int64_t f0 = frame();
+  EXPECT_TRUE(invoke(*chef, "OpenTouchAction", 0.25f));
+  EXPECT_TRUE(isInvoking(*chef, "OpenTouchAction"));
+  EXPECT_FALSE(isInvoking(*chef, "ServeFirst"));
+  steps(14);
+  EXPECT_EQ(chef->opened, 0);
+  steps(1);
+  EXPECT_EQ(chef->opened, 1);
+  EXPECT_EQ(events.back(), "open@" + std::to_string(f0 + 15));
+  EXPECT_FALSE(isInvoking(*chef, "OpenTouchAction"));
+  steps(30);
+  EXPECT_EQ(chef->opened, 1);  // once
+
+  // Due order within a frame, whatever the order they were asked in; cancelled ones never run.
+  events.clear();
+  invoke(*chef, "ServeSecond", 0.1f);
+  invoke(*chef, "ServeFirst", 0.09f);
+  invoke(*chef, "OpenTouchAction", 0.05f);
+  cancelInvoke(*chef);
+  EXPECT_FALSE(Routines::of(engine).isInvoking(*chef));
+  invoke(*chef, "ServeSecond", 0.1f);
+  invoke(*chef, "ServeFirst", 0.09f);
+  steps(6);
+  EXPECT_EQ(events, (std::vector<std::string>{"first", "second"}));
+
+  // A call that asks for another one: the new one waits for a later frame even with no delay.
+  events.clear();
+  invoke(*chef, "InvokeAgain", 0.f);
+  steps(1);
+  EXPECT_EQ(events, std::vector<std::string>{"again"});
+  steps(1);
+  EXPECT_EQ(events, (std::vector<std::string>{"again", "first"}));
+
+  // Operations of a base type are found through a derived component.
+  auto& sous = engine.createObject("Sous").addComponent<SousChef>();
+  EXPECT_TRUE(invoke(sous, "OpenTouchAction", 0.f));
+  steps(1);
+  EXPECT_EQ(sous.opened, 1);
+}
+
+TEST_F(RoutinesTest, RoutinesResumeBeforeDelayedCallsOfTheSameFrame) {
+  struct Recorder {
+    static Routine run(std::vector<std::string>* ev) {
+      co_await wait(0.1f);
+      ev->push_back("routine");
+    }
+  };
+  invoke(*chef, "ServeFirst", 0.1f);
+  startRoutine(*chef, Recorder::run(&events));
+  steps(6);
+  EXPECT_EQ(events, (std::vector<std::string>{"routine", "first"}));
+}
+
+TEST_F(RoutinesTest, UnknownOperationNameIsAClearWarning) {
+  LogCapture logs;
+  EXPECT_FALSE(invoke(*chef, "OpenTuochAction", 0.25f));
+  EXPECT_FALSE(isInvoking(*chef, "OpenTuochAction"));
+  ASSERT_EQ(logs.count(LogLevel::Warning), 1);
+  const std::string& line = logs.lines().back().text;
+  EXPECT_NE(line.find("Chef"), std::string::npos) << line;
+  EXPECT_NE(line.find("OpenTuochAction"), std::string::npos) << line;
+  EXPECT_NE(line.find("'Chef'"), std::string::npos) << line;  // the object's path
+  steps(30);
+  EXPECT_EQ(chef->opened, 0);
+}
+
+TEST_F(RoutinesTest, SteadyStateTakesNoNewFrameMemory) {
+  auto round = [&] {
+    std::vector<int64_t> sink;
+    sink.reserve(64);
+    for (int i = 0; i < 100; ++i) startRoutine(*chef, chef->WaitSeries({0.05f, -1.f}, &sink));
+    steps(5);
+    ASSERT_EQ(Routines::of(engine).routineCount(), 0);
+  };
+  round();
+  const std::size_t warmed = FramePool::stats().blocksFromHeap;
+  for (int i = 0; i < 5; ++i) round();
+  EXPECT_EQ(FramePool::stats().blocksFromHeap, warmed);
+  EXPECT_EQ(FramePool::stats().heapFrames, 0u);
+}
+
+TEST_F(RoutinesTest, UnstartedRoutineIsDestroyedWithoutRunning) {
+  int n = 0;
+  const std::size_t before = FramePool::stats().blocksInUse;
+  {
+    Routine r = chef->Counter(&n);
+    EXPECT_TRUE(r.valid());
+    EXPECT_EQ(FramePool::stats().blocksInUse, before + 1);
+  }
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(FramePool::stats().blocksInUse, before);
+}
