@@ -1,0 +1,46 @@
+#pragma once
+// The platform services of the running engine: haptics, analytics and the data folder.
+//
+// Which implementation answers: one set with setHaptics()/setAnalytics() if any; otherwise, once the app
+// has set the data folder, the desktop ones (analytics.jsonl in the data folder, pulses in the trace);
+// otherwise the in-memory recorders, whose lists tests read.
+#include <memory>
+
+#include "platform/core/Engine.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/DataFolder.h"
+#include "platform/services/Haptics.h"
+
+namespace platform {
+
+class Services : public EngineSystem {
+ public:
+  explicit Services(Engine& engine);
+  static Services& of(Engine& engine) { return engine.system<Services>(); }
+  static Services& get() { return of(Engine::current()); }
+
+  Haptics& haptics();
+  Analytics& analytics();
+  DataFolder& dataFolder() { return dataFolder_; }
+
+  /// Replaces the haptics implementation (nullptr: back to the default choice).
+  void setHaptics(std::unique_ptr<Haptics> h) { hapticsOverride_ = std::move(h); }
+  /// Replaces the analytics implementation (nullptr: back to the default choice).
+  void setAnalytics(std::unique_ptr<Analytics> a) { analyticsOverride_ = std::move(a); }
+
+  /// The in-memory recorders (used when no data folder is set and nothing was set).
+  RecordingHaptics& recordedHaptics() { return recordingHaptics_; }
+  RecordingAnalytics& recordedAnalytics() { return recordingAnalytics_; }
+
+ private:
+  DataFolder dataFolder_;
+  std::unique_ptr<Haptics> hapticsOverride_;
+  std::unique_ptr<Analytics> analyticsOverride_;
+  DesktopHaptics desktopHaptics_;
+  std::unique_ptr<DesktopAnalytics> desktopAnalytics_;
+  uint32_t desktopAnalyticsGeneration_ = 0;  ///< data folder generation the desktop file belongs to
+  RecordingHaptics recordingHaptics_;
+  RecordingAnalytics recordingAnalytics_;
+};
+
+}  // namespace platform
