@@ -1,0 +1,26 @@
+#include "game/Registration.h"
+
+#include "game/run/CameraFollow.h"
+#include "game/run/CameraShake.h"
+#include "game/run/DoorScript.h"
+#include "game/run/GameManager.h"
+#include "game/run/MealProgressionInfo.h"
+#include "game/run/MealScript.h"
+#include "game/run/PanScript.h"
+#include "game/run/TargetFollow.h"
+#include "platform/core/Reflect.h"
+
+void registerGameTypes() {
+  platform::TypeRegistry& r = platform::TypeRegistry::global();
+  // ---- run ----
+  r.add(MealProgressionInfo::staticType());
+  r.add(GameManager::staticType());
+  r.add(MealScript::staticType());
+  r.add(PanScript::staticType());
+  r.add(DoorScript::staticType());
+  r.add(CameraFollow::staticType());
+  r.add(Reusable::CameraSc::TargetFollow::staticType());
+  r.add(CameraShake::staticType());
+  // ---- serving ----
+  // ---- final ----
+}
