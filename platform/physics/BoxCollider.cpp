@@ -1,0 +1,13 @@
+#include "platform/physics/BoxCollider.h"
+
+#include "platform/core/SceneObject.h"
+
+namespace platform {
+
+const TypeInfo& BoxCollider::staticType() {
+  static const TypeInfo info =
+      TypeBuilder<BoxCollider>("BoxCollider").base(Collider::staticType()).field("size", &BoxCollider::size).build();
+  return info;
+}
+
+}  // namespace platform

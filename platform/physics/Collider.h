@@ -1,0 +1,58 @@
+#pragma once
+// A collision volume on a scene object: a trigger volume along the track (doors, deposit areas, the finish)
+// or the solid shape of a moving object (pans, meals, fork hands). Colliders follow their object's world
+// pose and scale every frame. A collider takes part while it is enabled and its object is active in the
+// hierarchy; otherwise it is parked: it neither touches anything nor is hit by rays.
+#include <cstdint>
+#include <memory>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace platform {
+
+class Physics;
+namespace detail {
+struct ColliderProxy;
+}
+
+enum class ColliderShape { Box, Sphere };
+
+/// Base of the box and sphere colliders. Enabled flag = the component's enabled flag.
+class Collider : public Component {
+ public:
+  Vec3 center{0, 0, 0};    ///< centre of the volume in the object's local space (scaled with it)
+  bool isTrigger = false;  ///< a trigger reports entries; two solid colliders never report anything
+
+  Collider();
+  Collider(const Collider& other);  ///< copies the fields; the copy gets its own collision object
+  ~Collider() override;
+
+  static const TypeInfo& staticType();
+  /// Box or sphere.
+  virtual ColliderShape shape() const = 0;
+
+  /// Taking part now: enabled, object active in the hierarchy, not parked.
+  bool takesPart() const { return takesPart_; }
+  /// Whether an enabled Body on this collider's own object makes it a moving collider.
+  bool isMoving() const { return moving_; }
+
+  void onEnable() final;
+  void onDisable() final;
+
+ private:
+  friend class Physics;
+  std::unique_ptr<detail::ColliderProxy> proxy_;  ///< Bullet's collision object and shapes
+  Physics* physics_ = nullptr;                    ///< set while the collision object is in the world
+  uint32_t serial_ = 0;                           ///< creation order in the world: sorts pairs and ties
+  int32_t memberIndex_ = -1;                      ///< index in Physics::members_
+  bool takesPart_ = false;
+  bool moving_ = false;
+  bool posed_ = false;  ///< the cached world pose below is valid
+  // World pose as last read from the object (the ray tests use it directly).
+  Vec3 worldCenter_{0, 0, 0};
+  Quat worldRotation_{1, 0, 0, 0};
+  Vec3 halfExtents_{0, 0, 0};  ///< box half extents in world units; a sphere's radius is in x
+};
+
+}  // namespace platform

@@ -1,0 +1,444 @@
+#include "platform/physics/Physics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics/Body.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/ColliderProxy.h"
+#include "platform/physics/SphereCollider.h"
+
+namespace platform {
+namespace {
+
+// Collision groups. Every collision object carries a group and a mask: static colliders do not look at
+// each other, so the static track never pairs with itself; a parked collider (disabled, or its object
+// inactive) matches nothing.
+constexpr int kMovingGroup = btBroadphaseProxy::DefaultFilter;
+constexpr int kStaticGroup = btBroadphaseProxy::StaticFilter;
+
+// The broadphase boxes are this much larger than the volumes, so a ray that ends exactly on a face, or a
+// volume that exactly touches another, still reaches the exact test (world units).
+constexpr float kBroadphasePad = 0.01f;
+
+// Room reserved up front: a level has a few hundred colliders and a handful of touching pairs.
+constexpr std::size_t kReservedColliders = 1024;
+constexpr std::size_t kReservedPairs = 256;
+
+btVector3 toBt(const Vec3& v) { return {v.x, v.y, v.z}; }
+
+bool isFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool isFinite(const Quat& q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
+
+uint32_t layerBit(int layer) { return layer >= 0 && layer < 32 ? (1u << static_cast<uint32_t>(layer)) : 0u; }
+
+Collider* colliderOf(const btCollisionObject* o) { return o ? static_cast<Collider*>(o->getUserPointer()) : nullptr; }
+
+// Exact ray against an oriented box given by centre, rotation and half extents (all world units). A ray
+// starting inside the box misses it.
+bool rayBox(const Vec3& origin, const Vec3& dir, float maxDistance, const Vec3& center, const Quat& rotation,
+            const Vec3& half, float& t) {
+  const Quat inv = glm::conjugate(rotation);
+  const Vec3 p = inv * (origin - center);
+  const Vec3 v = inv * dir;
+  float tmin = -std::numeric_limits<float>::infinity();
+  float tmax = std::numeric_limits<float>::infinity();
+  for (int i = 0; i < 3; ++i) {
+    if (v[i] == 0.f) {
+      if (p[i] < -half[i] || p[i] > half[i]) return false;
+      continue;
+    }
+    const float inverse = 1.f / v[i];
+    float t1 = (-half[i] - p[i]) * inverse;
+    float t2 = (half[i] - p[i]) * inverse;
+    if (t1 > t2) std::swap(t1, t2);
+    tmin = std::max(tmin, t1);
+    tmax = std::min(tmax, t2);
+    if (tmin > tmax) return false;
+  }
+  if (tmin < 0.f || tmin > maxDistance) return false;
+  t = tmin;
+  return true;
+}
+
+// Exact ray against a sphere; a ray starting inside the sphere misses it.
+bool raySphere(const Vec3& origin, const Vec3& dir, float maxDistance, const Vec3& center, float radius, float& t) {
+  const Vec3 oc = origin - center;
+  const float c = glm::dot(oc, oc) - radius * radius;
+  if (c < 0.f) return false;
+  const float b = glm::dot(oc, dir);
+  if (b > 0.f) return false;
+  const float disc = b * b - c;
+  if (disc < 0.f) return false;
+  t = std::max(0.f, -b - std::sqrt(disc));
+  return t <= maxDistance;
+}
+
+}  // namespace
+
+// ---- Bullet's world ---------------------------------------------------------------------------------
+
+struct Physics::World {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher;
+  // Entries are decided by an exact contact test per moving collider every frame, never from the
+  // broadphase's pair list (it drops stale pairs lazily, so exits would show late). The broadphase keeps
+  // no pairs at all and does no pair search when boxes move.
+  btNullPairCache noPairs;
+  btDbvtBroadphase broadphase;
+  btCollisionWorld world;
+
+  static btDefaultCollisionConstructionInfo constructionInfo() {
+    btDefaultCollisionConstructionInfo info;
+    // A contact test borrows one algorithm (and at most one manifold) at a time; the default pools of 4096
+    // would cost megabytes on the phone for nothing.
+    info.m_defaultMaxPersistentManifoldPoolSize = 64;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 64;
+    return info;
+  }
+
+  World()
+      : config(constructionInfo()),
+        dispatcher(&config),
+        broadphase(&noPairs),
+        world(&dispatcher, &broadphase, &config) {
+    broadphase.m_deferedcollide = true;
+    // Boxes are updated one by one when a collider's pose changes; nothing walks every object.
+    world.setForceUpdateAllAabbs(false);
+    world.getCollisionObjectArray().reserve(static_cast<int>(kReservedColliders));
+  }
+};
+
+// Gathers the colliders touching one moving collider.
+struct Physics::ContactCollector : btCollisionWorld::ContactResultCallback {
+  Collider* self;
+  const btCollisionObject* selfObject;
+  std::vector<Pair>& out;
+
+  ContactCollector(Collider* s, const btCollisionObject* so, std::vector<Pair>& o) : self(s), selfObject(so), out(o) {
+    m_collisionFilterGroup = kMovingGroup;
+    m_collisionFilterMask = kMovingGroup | kStaticGroup;
+  }
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (!ContactResultCallback::needsCollision(proxy)) return false;
+    Collider* other = colliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    if (!other || other == self || !other->takesPart_) return false;
+    if (&other->object() == &self->object()) return false;
+    // Two solid colliders have nothing to report (no dynamics).
+    if (!self->isTrigger && !other->isTrigger) return false;
+    // A pair of moving colliders is found by the older one's test only.
+    if (other->moving_ && other->serial_ < self->serial_) return false;
+    return !other->object().isPendingDestroy();
+  }
+
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                           const btCollisionObjectWrapper* w1, int, int) override {
+    // Closest-point algorithms also report near misses (positive distance); only overlap counts.
+    if (cp.getDistance() > 0.f) return 0.f;
+    const btCollisionObject* o0 = w0->getCollisionObject();
+    const btCollisionObject* o = o0 == selfObject ? w1->getCollisionObject() : o0;
+    Collider* other = colliderOf(o);
+    if (!other) return 0.f;
+    Collider* a = self->serial_ < other->serial_ ? self : other;
+    Collider* b = a == self ? other : self;
+    const uint64_t key = (static_cast<uint64_t>(a->serial_) << 32) | b->serial_;
+    // Several contact points of one pair arrive in a row.
+    if (!out.empty() && out.back().key == key) return 0.f;
+    out.push_back({key, a, b});
+    return 0.f;
+  }
+};
+
+// Keeps the nearest exact hit among the broadphase's candidates.
+struct Physics::RayCollector : btBroadphaseRayCallback {
+  Vec3 origin;
+  Vec3 dir;
+  float maxDistance;
+  uint32_t mask;
+  Collider* best = nullptr;
+  float bestT = 0.f;
+
+  RayCollector(const Vec3& o, const Vec3& d, float reach, float maxD, uint32_t m)
+      : origin(o), dir(d), maxDistance(maxD), mask(m) {
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = d[i] == 0.f ? BT_LARGE_FLOAT : 1.f / d[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0.f ? 1u : 0u;
+    }
+    m_lambda_max = reach;
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    Collider* c = colliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    if (!c || !c->takesPart_ || !(mask & layerBit(c->object().layer())) || c->object().isPendingDestroy())
+      return true;
+    float t = 0.f;
+    const bool hit = c->shape() == ColliderShape::Box
+                         ? rayBox(origin, dir, maxDistance, c->worldCenter_, c->worldRotation_, c->halfExtents_, t)
+                         : raySphere(origin, dir, maxDistance, c->worldCenter_, c->halfExtents_.x, t);
+    if (hit && (!best || t < bestT || (t == bestT && c->serial_ < best->serial_))) {
+      best = c;
+      bestT = t;
+    }
+    return true;
+  }
+};
+
+// ---- the system ---------------------------------------------------------------------------------------
+
+Physics::Physics(Engine& engine) : engine_(engine), world_(std::make_unique<World>()) {
+  members_.reserve(kReservedColliders);
+  touching_.reserve(kReservedPairs);
+  current_.reserve(kReservedPairs);
+  entries_.reserve(kReservedPairs);
+}
+
+Physics::~Physics() {
+  while (!members_.empty()) removeFromWorld(*members_.back());
+}
+
+Physics& Physics::of(Engine& engine) { return engine.system<Physics>(); }
+
+Physics& Physics::get() { return of(Engine::current()); }
+
+uint32_t Physics::layerMask(std::string_view layerName) {
+  const int index = engine_.layerIndex(layerName);
+  if (index < 0) {
+    log::error("physics: no room for layer '" + std::string(layerName) + "' (32 layers in use); the mask is empty");
+    return 0;
+  }
+  return layerBit(index);
+}
+
+bool Physics::isTouching(const Collider& a, const Collider& b) const {
+  const Collider* lo = a.serial_ < b.serial_ ? &a : &b;
+  const Collider* hi = lo == &a ? &b : &a;
+  const uint64_t key = (static_cast<uint64_t>(lo->serial_) << 32) | hi->serial_;
+  auto it = std::lower_bound(touching_.begin(), touching_.end(), key,
+                             [](const Pair& p, uint64_t k) { return p.key < k; });
+  return it != touching_.end() && it->key == key;
+}
+
+void Physics::onStage(FrameStage stage) {
+  if (stage == FrameStage::Triggers) updateContacts();
+}
+
+void Physics::onComponentDestroyed(Component& c) {
+  if (auto* collider = dynamic_cast<Collider*>(&c)) removeFromWorld(*collider);
+}
+
+// ---- collider lifecycle -----------------------------------------------------------------------------
+
+void Physics::join(Collider& c) {
+  if (!c.proxy_) {
+    c.proxy_ = std::make_unique<detail::ColliderProxy>();
+    btCollisionObject& o = c.proxy_->object;
+    o.setUserPointer(&c);
+    if (c.shape() == ColliderShape::Box)
+      o.setCollisionShape(&c.proxy_->box);
+    else
+      o.setCollisionShape(&c.proxy_->sphere);
+  }
+  if (!c.physics_) {
+    // The collision object stays in the world from the first enable until the collider is destroyed;
+    // disabling only parks it, so toggling a trigger allocates nothing.
+    if (c.serial_ == 0) c.serial_ = nextSerial_++;
+    world_->world.addCollisionObject(&c.proxy_->object, 0, 0);
+    c.physics_ = this;
+    c.memberIndex_ = static_cast<int32_t>(members_.size());
+    members_.push_back(&c);
+  }
+  c.takesPart_ = true;
+  c.posed_ = false;
+  bool moving = false;
+  SceneObject& obj = c.object();
+  for (std::size_t i = 0; i < obj.componentCount() && !moving; ++i)
+    if (auto* b = dynamic_cast<Body*>(obj.componentAt(i))) moving = b->isActiveAndEnabled();
+  c.moving_ = moving;
+  applyFilter(c);
+  sync(c);
+}
+
+void Physics::park(Collider& c) {
+  if (!c.takesPart_) return;
+  c.takesPart_ = false;
+  applyFilter(c);
+  dropPairsOf(c);
+}
+
+void Physics::removeFromWorld(Collider& c) {
+  if (c.physics_ != this) return;
+  dropPairsOf(c);
+  for (Pair& e : entries_)
+    if (e.a == &c || e.b == &c) e.a = e.b = nullptr;
+  world_->world.removeCollisionObject(&c.proxy_->object);
+  const auto index = static_cast<std::size_t>(c.memberIndex_);
+  members_[index] = members_.back();
+  members_[index]->memberIndex_ = static_cast<int32_t>(index);
+  members_.pop_back();
+  c.memberIndex_ = -1;
+  c.physics_ = nullptr;
+  c.takesPart_ = false;
+}
+
+void Physics::refreshMoving(SceneObject& obj, const Body* leaving) {
+  bool moving = false;
+  for (std::size_t i = 0; i < obj.componentCount() && !moving; ++i) {
+    auto* b = dynamic_cast<Body*>(obj.componentAt(i));
+    moving = b && b != leaving && b->isActiveAndEnabled();
+  }
+  for (std::size_t i = 0; i < obj.componentCount(); ++i) {
+    auto* c = dynamic_cast<Collider*>(obj.componentAt(i));
+    if (!c || c->physics_ != this || c->moving_ == moving) continue;
+    // Pairs that are no longer reportable drop out at the next contact pass; moving again while still
+    // overlapping is a new entry.
+    c->moving_ = moving;
+    applyFilter(*c);
+  }
+}
+
+void Physics::applyFilter(Collider& c) {
+  btCollisionObject& o = c.proxy_->object;
+  btBroadphaseProxy* handle = o.getBroadphaseHandle();
+  if (!c.takesPart_) {
+    handle->m_collisionFilterGroup = 0;
+    handle->m_collisionFilterMask = 0;
+    o.forceActivationState(ISLAND_SLEEPING);
+  } else if (c.moving_) {
+    handle->m_collisionFilterGroup = kMovingGroup;
+    handle->m_collisionFilterMask = kMovingGroup | kStaticGroup;
+    o.setCollisionFlags(o.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT);
+    o.forceActivationState(DISABLE_DEACTIVATION);
+  } else {
+    // Static colliders are inactive: Bullet never revisits their boxes on its own.
+    handle->m_collisionFilterGroup = kStaticGroup;
+    handle->m_collisionFilterMask = kMovingGroup;
+    o.setCollisionFlags(o.getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
+    o.forceActivationState(ISLAND_SLEEPING);
+  }
+}
+
+void Physics::sync(Collider& c) {
+  const SceneObject& obj = c.object();
+  const Mat4 m = obj.localToWorld();
+  const Vec3 center = Vec3(m * Vec4(c.center, 1.f));
+  const Quat rotation = obj.rotation();
+  const Vec3 scale = glm::abs(obj.lossyScale());
+  Vec3 half;
+  if (c.shape() == ColliderShape::Box)
+    half = glm::abs(static_cast<const BoxCollider&>(c).size) * scale * 0.5f;
+  else
+    half = Vec3(std::fabs(static_cast<const SphereCollider&>(c).radius) * std::max(scale.x, std::max(scale.y, scale.z)),
+                0.f, 0.f);
+  if (c.posed_ && center == c.worldCenter_ && rotation == c.worldRotation_ && half == c.halfExtents_) return;
+  // A broken transform (NaN, infinite scale) would poison the broadphase tree; the collider keeps its
+  // last good pose instead.
+  if (!isFinite(center) || !isFinite(rotation) || !isFinite(half)) return;
+  c.worldCenter_ = center;
+  c.worldRotation_ = rotation;
+  c.halfExtents_ = half;
+  c.posed_ = true;
+
+  detail::ColliderProxy& p = *c.proxy_;
+  const btTransform t(btQuaternion(rotation.x, rotation.y, rotation.z, rotation.w), toBt(center));
+  p.object.setWorldTransform(t);
+  if (c.shape() == ColliderShape::Box)
+    p.box.setImplicitShapeDimensions(toBt(half));
+  else
+    p.sphere.setUnscaledRadius(half.x);
+  // The broadphase box must follow at once, or contact tests and rays miss the moved collider. (This is
+  // updateSingleAabb without its size guard, which would silently drop a long track trigger.)
+  btVector3 mn, mx;
+  p.object.getCollisionShape()->getAabb(t, mn, mx);
+  const btVector3 pad(kBroadphasePad, kBroadphasePad, kBroadphasePad);
+  world_->broadphase.setAabb(p.object.getBroadphaseHandle(), mn - pad, mx + pad, &world_->dispatcher);
+}
+
+// ---- trigger contacts -------------------------------------------------------------------------------
+
+void Physics::updateContacts() {
+  for (Collider* c : members_)
+    if (c->takesPart_) sync(*c);
+
+  current_.clear();
+  for (Collider* c : members_) {
+    if (!c->takesPart_ || !c->moving_ || c->object().isPendingDestroy()) continue;
+    ContactCollector collector(c, &c->proxy_->object, current_);
+    world_->world.contactTest(&c->proxy_->object, collector);
+  }
+  auto byKey = [](const Pair& x, const Pair& y) { return x.key < y.key; };
+  std::sort(current_.begin(), current_.end(), byKey);
+  current_.erase(std::unique(current_.begin(), current_.end(), [](const Pair& x, const Pair& y) { return x.key == y.key; }),
+                 current_.end());
+
+  entries_.clear();
+  std::size_t j = 0;
+  for (const Pair& p : current_) {
+    while (j < touching_.size() && touching_[j].key < p.key) ++j;
+    if (j == touching_.size() || touching_[j].key != p.key) entries_.push_back(p);
+  }
+  touching_.swap(current_);
+  current_.clear();
+
+  for (std::size_t i = 0; i < entries_.size(); ++i) report(entries_[i], i);
+  entries_.clear();
+}
+
+void Physics::dropPairsOf(const Collider& c) {
+  touching_.erase(std::remove_if(touching_.begin(), touching_.end(),
+                                 [&c](const Pair& p) { return p.a == &c || p.b == &c; }),
+                  touching_.end());
+}
+
+void Physics::report(Pair& entry, std::size_t entryIndex) {
+  Collider* a = entry.a;
+  Collider* b = entry.b;
+  if (!a || !b) return;
+  // An earlier report of this frame may have disabled, deactivated or destroyed one side.
+  if (!a->takesPart_ || !b->takesPart_ || a->object().isPendingDestroy() || b->object().isPendingDestroy()) return;
+  if (b->moving_ && !a->moving_) std::swap(a, b);
+  if (!notifyObject(a->object(), *b, entryIndex)) return;
+  notifyObject(b->object(), *a, entryIndex);
+}
+
+bool Physics::notifyObject(SceneObject& obj, Collider& other, std::size_t entryIndex) {
+  // Index loop: a reaction may add components to the object.
+  for (std::size_t i = 0; i < obj.componentCount(); ++i) {
+    Component* comp = obj.componentAt(i);
+    if (!comp->isActiveAndEnabled()) continue;
+    comp->onTriggerEnter(other);
+    // A reaction destroyed one of the two colliders: nobody else hears of it.
+    if (!entries_[entryIndex].a) return false;
+  }
+  return true;
+}
+
+// ---- ray casts ----------------------------------------------------------------------------------------
+
+bool Physics::raycast(Vec3 origin, Vec3 dir, float maxDistance, uint32_t layerMask, RaycastHit& out) {
+  if (!isFinite(origin) || !isFinite(dir) || !(maxDistance >= 0.f)) return false;
+  const float length = glm::length(dir);
+  if (!(length > 0.f) || !std::isfinite(length)) return false;
+  const Vec3 d = dir / length;
+  const float maxD = std::min(maxDistance, kMaxRayLength);
+
+  // Rays see colliders where their objects are now, not where the last contact pass left them.
+  for (Collider* c : members_)
+    if (c->takesPart_ && (layerMask & layerBit(c->object().layer()))) sync(*c);
+
+  const float reach = maxD + kBroadphasePad;
+  RayCollector collector(origin, d, reach, maxD, layerMask);
+  world_->broadphase.rayTest(toBt(origin), toBt(origin + d * reach), collector);
+  if (!collector.best) return false;
+  out.collider = collector.best;
+  out.object = &collector.best->object();
+  out.distance = collector.bestT;
+  out.point = origin + d * collector.bestT;
+  return true;
+}
+
+}  // namespace platform
