@@ -1,0 +1,151 @@
+#include "game/run/PanScript.h"
+
+#include <algorithm>
+
+#include "framework/singleton/GameConfigBehaviour.h"
+#include "game/run/GameManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/routine/Routines.h"
+#include "platform/tween/Tweens.h"
+
+using platform::SceneObject;
+
+namespace {
+
+constexpr float kFinalHeatCap = 50.f;
+constexpr float kFinalHeatTime = 0.1f;
+constexpr float kNeedleTravel = 280.f;  // local Y -140 .. +140
+constexpr float kProbeTop = 7.5f;       // fire probe height at heat 0
+constexpr float kProbeTravel = 7.f;
+constexpr float kSmokeStartSpeed = 3.f;
+constexpr float kSmokeStopSpeed = 6.f;
+
+platform::ParticleEffect* fx(const platform::ObjectRef& o) {
+  return o ? o->getComponent<platform::ParticleEffect>() : nullptr;
+}
+
+void stopFx(const platform::ObjectRef& o) {
+  if (auto* p = fx(o)) p->stop();
+}
+
+void startSmoke(const platform::ObjectRef& o) {
+  if (auto* p = fx(o); p && !p->isPlaying()) {
+    p->simulationSpeed = kSmokeStartSpeed;
+    p->play();
+  }
+}
+
+/// The scene object of the nearest component named `typeName` on `o` or its parents.
+SceneObject* nearestWith(SceneObject& o, std::string_view typeName) {
+  for (SceneObject* s = &o; s; s = s->parent())
+    if (s->findComponentByTypeName(typeName)) return s;
+  return nullptr;
+}
+
+}  // namespace
+
+const platform::TypeInfo& PanScript::staticType() {
+  static const platform::TypeInfo info = platform::TypeBuilder<PanScript>("PanScript")
+                                             .base(platform::Component::staticType())
+                                             .field("gameManScr", &PanScript::gameManScr)
+                                             .field("needle", &PanScript::needle)
+                                             .field("rawMealList", &PanScript::rawMealList)
+                                             .field("panHeat", &PanScript::panHeat)
+                                             .field("maxPanHeat", &PanScript::maxPanHeat)
+                                             .field("fireProbe", &PanScript::fireProbe)
+                                             .field("whiteSmoke", &PanScript::whiteSmoke)
+                                             .field("graySmoke", &PanScript::graySmoke)
+                                             .field("blackSmoke", &PanScript::blackSmoke)
+                                             .field("fireFX", &PanScript::fireFX)
+                                             .op("SetFinalGameHeat", &PanScript::SetFinalGameHeat)
+                                             .op("StopPanFogs", &PanScript::StopPanFogs)
+                                             .build();
+  return info;
+}
+
+void PanScript::start() {
+  if (SceneObject* gm = object().engine().find("GameManager")) gameManScr = gm->getComponent<GameManager>();
+  if (!gameManScr) platform::log::warning("PanScript " + object().path() + ": no GameManager object in the scene");
+  auto* b = Reusable::Singleton::GameConfigBehaviour::Instance();
+  if (b && b->cfg) maxPanHeat = b->cfg->panMaxHeat;
+}
+
+void PanScript::update() {
+  if (!needle) return;
+  platform::Vec3 p = needle->localPosition();
+  p.y = (maxPanHeat > 0.f ? panHeat / maxPanHeat : 0.f) * kNeedleTravel - kNeedleTravel * 0.5f;
+  needle->setLocalPosition(p);
+}
+
+void PanScript::onTriggerEnter(platform::Collider& other) {
+  SceneObject& hit = other.object();
+  GameManager* gm = gameManScr.get();
+  if (hit.compareTag("ColdDoor") || hit.compareTag("HotDoor")) return;  // doors are the meal's business
+  if (!gm) return;
+  if (hit.compareTag("Finish")) {
+    hit.setActive(false);
+    gm->StartFinalGame();
+  } else if (hit.compareTag("DepositArea")) {
+    other.setEnabled(false);
+    if (SceneObject* area = nearestWith(hit, "DepositAreaScript"))
+      gm->MealToDepositArea(*area);
+    else
+      platform::log::warning("PanScript: deposit trigger " + hit.path() + " has no DepositAreaScript on it or a parent");
+  } else if (hit.compareTag("DepositNewMeal")) {
+    other.setEnabled(false);
+    gm->SetNewRawMealToCurrentMeal();
+  } else if (hit.compareTag("FinalDepositedService")) {
+    other.setEnabled(false);
+    platform::startRoutine(*this, gm->FinalDepositedServiceStartCoroutine());
+  } else if (hit.compareTag("FinalServiceArea")) {
+    other.setEnabled(false);
+    platform::startRoutine(*this, gm->FinalServiceCoroutine());
+  }
+}
+
+void PanScript::SetFinalGameHeat() {
+  const float target = std::min(maxPanHeat, kFinalHeatCap);
+  platform::Tweens::get()
+      .floatTo(object(), panHeat, target, kFinalHeatTime, [this](float v) { panHeat = v; })
+      .onComplete([this] { SetPanColorByHeat(); });
+}
+
+void PanScript::SetPanColorByHeat() {
+  if (!fireProbe) return;
+  const float ratio = maxPanHeat > 0.f ? panHeat / maxPanHeat : 0.f;
+  fireProbe->setLocalPosition(platform::Vec3(0.f, kProbeTop - kProbeTravel * ratio, 0.f));
+}
+
+void PanScript::StartPanFogByMealHeat(float h) {
+  auto* b = Reusable::Singleton::GameConfigBehaviour::Instance();
+  if (!b || !b->cfg) return;
+  const auto& c = *b->cfg;
+  if (c.whiteSmokeStartHeat <= h && h < c.whiteSmokeStopHeat) {
+    startSmoke(whiteSmoke);
+    stopFx(graySmoke);
+    stopFx(blackSmoke);
+    stopFx(fireFX);
+  } else if (c.graySmokeStartHeat <= h && h < c.graySmokeStopHeat) {
+    startSmoke(graySmoke);
+    stopFx(whiteSmoke);
+    stopFx(blackSmoke);
+    stopFx(fireFX);
+  } else if (c.blackSmokeStartHeat <= h && h <= c.blackSmokeStopHeat) {
+    startSmoke(blackSmoke);
+    stopFx(whiteSmoke);
+    stopFx(graySmoke);
+  }
+}
+
+void PanScript::StopPanFogs() {
+  for (const platform::ObjectRef* smoke : {&whiteSmoke, &graySmoke, &blackSmoke})
+    if (auto* p = fx(*smoke)) p->simulationSpeed = kSmokeStopSpeed;
+  stopFx(whiteSmoke);
+  stopFx(graySmoke);
+  stopFx(blackSmoke);
+  stopFx(fireFX);
+}
