@@ -1,0 +1,120 @@
+#include "platform/input/InputScript.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace platform {
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+/// Takes the next whitespace-separated word off the front of `s` ("" at the end).
+std::string_view nextWord(std::string_view& s) {
+  s = trim(s);
+  std::size_t n = 0;
+  while (n < s.size() && !isBlank(s[n])) ++n;
+  std::string_view w = s.substr(0, n);
+  s.remove_prefix(n);
+  s = trim(s);
+  return w;
+}
+
+template <class T>
+bool parseNumber(std::string_view w, T& out) {
+  if (w.empty()) return false;
+  if (w.front() == '+') w.remove_prefix(1);
+  const char* end = w.data() + w.size();
+  auto [ptr, ec] = std::from_chars(w.data(), end, out);
+  return ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+std::string quoted(std::string_view w) { return "\"" + std::string(w) + "\""; }
+
+}  // namespace
+
+bool parseInputScript(std::string_view text, std::string_view sourceName, InputScript& out, std::string& error) {
+  out.source = std::string(sourceName);
+  out.events.clear();
+  error.clear();
+  int lineNo = 0;
+  double lastTime = 0;
+  std::string_view lastTimeWord;
+  while (!text.empty()) {
+    ++lineNo;
+    const std::size_t nl = text.find('\n');
+    std::string_view raw = text.substr(0, nl);
+    text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
+
+    std::string_view line = raw;
+    if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+    line = trim(line);
+    if (line.empty()) continue;
+
+    auto fail = [&](const std::string& what) {
+      error = std::string(sourceName) + ":" + std::to_string(lineNo) + ": " + what + ": " + std::string(trim(raw));
+      return false;
+    };
+
+    std::string_view rest = line;
+    const std::string_view timeWord = nextWord(rest);
+    ScriptEvent ev;
+    ev.line = lineNo;
+    if (!parseNumber(timeWord, ev.time)) return fail("time " + quoted(timeWord) + " is not a number of seconds");
+    if (ev.time < 0) return fail("time " + quoted(timeWord) + " is negative");
+    if (!out.events.empty() && ev.time < lastTime)
+      return fail("time " + quoted(timeWord) + " is earlier than the event before it (" + std::string(lastTimeWord) +
+                  ")");
+
+    const std::string_view verb = nextWord(rest);
+    if (verb.empty()) return fail("missing event after the time (down, move, up, key or click)");
+    if (verb == "down" || verb == "move") {
+      ev.verb = verb == "down" ? ScriptVerb::Down : ScriptVerb::Move;
+      const std::string_view xw = nextWord(rest);
+      const std::string_view yw = nextWord(rest);
+      if (yw.empty() || !rest.empty()) return fail(std::string(verb) + " takes two numbers, X Y in pixels");
+      if (!parseNumber(xw, ev.point.x)) return fail("X " + quoted(xw) + " is not a number");
+      if (!parseNumber(yw, ev.point.y)) return fail("Y " + quoted(yw) + " is not a number");
+    } else if (verb == "up") {
+      ev.verb = ScriptVerb::Up;
+      if (!rest.empty()) return fail("up takes nothing after it");
+    } else if (verb == "key") {
+      ev.verb = ScriptVerb::Key;
+      const std::string_view name = nextWord(rest);
+      if (name.empty() || !rest.empty()) return fail("key takes one key NAME");
+      ev.name = std::string(name);
+    } else if (verb == "click") {
+      ev.verb = ScriptVerb::Click;
+      if (rest.empty()) return fail("click takes an OBJECT_NAME");
+      ev.name = std::string(rest);
+    } else {
+      return fail("unknown event " + quoted(verb) + " (down, move, up, key or click)");
+    }
+    lastTime = ev.time;
+    lastTimeWord = timeWord;
+    out.events.push_back(std::move(ev));
+  }
+  return true;
+}
+
+bool loadInputScript(const std::string& path, InputScript& out, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    out.source = path;
+    out.events.clear();
+    error = "cannot read input script " + path;
+    return false;
+  }
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return parseInputScript(ss.str(), path, out, error);
+}
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+#include "platform/ui/Button.h"
+
+namespace platform {
+
+const TypeInfo& Button::staticType() {
+  static const TypeInfo info = TypeBuilder<Button>("Button")
+                                   .base(Component::staticType())
+                                   .field("interactable", &Button::interactable)
+                                   .field("onClick", &Button::onClick)
+                                   .build();
+  return info;
+}
+
+void Button::click() {
+  if (!interactable || !isActiveAndEnabled()) return;
+  onClick.invoke();
+  listeners_.invoke();
+}
+
+void Button::onPointerDown(const PointerEvent& e) {
+  (void)e;
+  pressed_ = interactable;
+}
+
+void Button::onPointerUp(const PointerEvent& e) {
+  (void)e;
+  pressed_ = false;
+}
+
+void Button::onPointerClick(const PointerEvent& e) {
+  (void)e;
+  click();
+}
+
+}  // namespace platform
