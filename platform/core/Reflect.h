@@ -103,6 +103,9 @@ struct TypeDesc {
   const TypeInfo* structInfo = nullptr;                     ///< Struct and Record: the held type
   std::function<Reflected*(void*)> structAsReflected;      ///< Struct: field address -> Reflected
   std::function<Reflected*(void*)> recordCreate;           ///< Record: makes a new record in the field, returns it
+  /// Record: points the field at an already loaded record (made by structInfo->createRecord) and its path,
+  /// so every field naming one record file shares one copy.
+  std::function<void(void*, std::shared_ptr<Reflected>, const std::string&)> recordAssign;
   std::function<Component*(SceneObject&)> componentFind;   ///< Component: finds the target type on an object
   std::function<void(void*, SceneObject*, Component*)> componentAssign;  ///< Component: sets the field
   std::function<SceneObject*(const void*)> componentObject;              ///< Component: object of the field
@@ -259,6 +262,11 @@ TypeDesc makeTypeDesc() {
       auto* ref = static_cast<T*>(p);
       ref->record = std::make_shared<R>();
       return ref->record.get();
+    };
+    d.recordAssign = [](void* p, std::shared_ptr<Reflected> r, const std::string& path) {
+      auto* ref = static_cast<T*>(p);
+      ref->record = std::static_pointer_cast<R>(std::move(r));
+      ref->path = path;
     };
   } else if constexpr (std::is_base_of_v<Reflected, T>) {
     d.kind = FieldKind::Struct;

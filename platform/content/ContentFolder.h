@@ -1,0 +1,49 @@
+#pragma once
+// The folder the scenes, templates and records are read from. Every name coming from content or the
+// command line resolves only inside it: a bare name (scene, template) has no slash, no "..", no NUL;
+// a content-relative path ("records/GameConfig.json") has at most one folder level, and after
+// resolving links it must still lie under the root.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace platform {
+
+class ContentFolder {
+ public:
+  /// Deepest nesting of arrays and objects a content file may have.
+  static constexpr int kMaxDepth = 64;
+  /// Largest content file read, in bytes (a scene of thousands of objects stays far below).
+  static constexpr std::size_t kMaxFileBytes = 32u * 1024u * 1024u;
+
+  ContentFolder() = default;
+  /// A folder on disk; nothing is read until asked.
+  explicit ContentFolder(std::string root) : root_(std::move(root)) {}
+
+  const std::string& root() const { return root_; }
+  bool empty() const { return root_.empty(); }
+
+  /// Whether `name` is a bare file name stem (a scene or template name); `why` says what is wrong.
+  static bool isBareName(std::string_view name, std::string* why = nullptr);
+  /// Whether `relative` is a content-relative file path with at most one folder level.
+  static bool isRelativePath(std::string_view relative, std::string* why = nullptr);
+
+  /// Full path of a content-relative file, or false (with the reason) when it would leave the root.
+  bool resolve(std::string_view relative, std::string& fullPath, std::string& why) const;
+  /// Whether a content-relative file exists (and resolves inside the root).
+  bool exists(std::string_view relative) const;
+
+  /// Reads and parses a JSON file. On failure `error` is one line "RELATIVE: what is wrong": missing
+  /// file, malformed JSON (with line and column), nesting deeper than kMaxDepth, too large.
+  bool readJson(std::string_view relative, nlohmann::json& out, std::string& error) const;
+
+  /// Parses JSON text with the depth cap; `error` is "what is wrong" without a file name.
+  static bool parseJson(std::string_view text, nlohmann::json& out, std::string& error);
+
+ private:
+  std::string root_;
+};
+
+}  // namespace platform

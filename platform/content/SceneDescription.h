@@ -1,0 +1,73 @@
+#pragma once
+// A scene read and checked but not yet created: every object with its properties, every component
+// with its converted field values, references as indices into the object list. Building the engine
+// objects from it cannot fail, which is what lets a broken scene leave the running one untouched.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/Reflect.h"
+
+namespace platform {
+
+struct FieldValue;
+
+/// One field set on a component, a plain struct or a record.
+struct FieldAssignment {
+  const FieldInfo* field = nullptr;
+  std::unique_ptr<FieldValue> value;
+};
+
+/// One bound operation: target object index, component type name, operation name.
+struct OperationDesc {
+  int node = -1;
+  std::string component;
+  std::string operation;
+};
+
+/// A converted field value; which members are used depends on `kind` (the field's TypeDesc kind).
+struct FieldValue {
+  FieldKind kind = FieldKind::Int;
+  int32_t i = 0;  ///< Int, Enum
+  float f = 0;    ///< Float
+  bool b = false;
+  std::string s;  ///< String, Picture, Record (its path)
+  Vec4 v{0};      ///< Vec2, Vec3, Color
+  int node = -1;  ///< Object, Component: object index (-1 = none)
+  int component = -1;  ///< Component: index among that object's components (-1 = first of the field's type)
+  std::vector<FieldValue> items;          ///< List
+  std::vector<FieldAssignment> fields;    ///< Struct
+  std::shared_ptr<Reflected> record;      ///< Record (nullptr = none)
+  std::vector<OperationDesc> operations;  ///< Operations
+};
+
+struct ComponentDesc {
+  const TypeInfo* type = nullptr;
+  bool enabled = true;
+  std::vector<FieldAssignment> fields;
+};
+
+struct ObjectDesc {
+  int parent = -1;  ///< index of the parent in SceneDescription::objects (always before this one)
+  std::string name = "Object";
+  std::string tag = "Untagged";
+  int layer = 0;
+  bool active = true;
+  Vec3 position{0};
+  Vec3 euler{0};  ///< degrees
+  Vec3 scale{1};
+  bool screenSpace = false;
+  Vec2 anchoredPosition{0};
+  Vec2 size{100, 100};
+  Vec2 anchorMin{0.5f}, anchorMax{0.5f}, pivot{0.5f};
+  std::vector<ComponentDesc> components;
+};
+
+struct SceneDescription {
+  std::string name;
+  std::vector<ObjectDesc> objects;  ///< file order, every parent before its children
+};
+
+}  // namespace platform

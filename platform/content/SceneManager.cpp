@@ -1,0 +1,123 @@
+#include "platform/content/SceneManager.h"
+
+#include "platform/content/ContentReader.h"
+#include "platform/content/SceneBuilder.h"
+
+namespace platform {
+
+SceneManager::SceneManager(Engine& engine) : engine_(engine), registry_(&TypeRegistry::global()) {}
+
+bool SceneManager::setContentFolder(const std::string& root) {
+  folder_ = ContentFolder(root);
+  buildList_.clear();
+  lastErrors_.clear();
+  nlohmann::json doc;
+  std::string why;
+  auto fail = [&](std::string message) {
+    log::error(message);
+    lastErrors_.push_back(std::move(message));
+    buildList_.clear();
+    return false;
+  };
+  if (!folder_.readJson("scenes.json", doc, why)) return fail(why);
+  if (!doc.is_array()) return fail("scenes.json: expected a list of scene names [\"Loader\", \"Level1\", ...]");
+  for (std::size_t i = 0; i < doc.size(); ++i) {
+    const std::string at = "scenes.json: [" + std::to_string(i) + "]: ";
+    if (!doc[i].is_string()) return fail(at + "expected a scene name");
+    const std::string& name = doc[i].get_ref<const std::string&>();
+    if (!ContentFolder::isBareName(name, &why)) return fail(at + "refused scene name '" + name + "': " + why);
+    buildList_.push_back(name);
+  }
+  return true;
+}
+
+std::string SceneManager::sceneNameAt(int buildIndex) const {
+  if (buildIndex < 0 || buildIndex >= sceneCount()) return {};
+  return buildList_[static_cast<std::size_t>(buildIndex)];
+}
+
+int SceneManager::buildIndexOf(std::string_view name) const {
+  for (std::size_t i = 0; i < buildList_.size(); ++i)
+    if (buildList_[i] == name) return static_cast<int>(i);
+  return -1;
+}
+
+bool SceneManager::prepare(std::string_view name, SceneDescription& out) {
+  lastErrors_.clear();
+  ContentReader reader(folder_, *registry_, &engine_);
+  if (reader.readScene(name, out)) return true;
+  lastErrors_ = reader.errors();
+  for (const std::string& e : lastErrors_) log::error(e);
+  log::error("scene '" + std::string(name) + "' not loaded: " + std::to_string(lastErrors_.size()) +
+             (lastErrors_.size() == 1 ? " error" : " errors") + "; the current scene stays");
+  return false;
+}
+
+bool SceneManager::nameOfIndex(int buildIndex, std::string& name) {
+  if (buildIndex >= 0 && buildIndex < sceneCount()) {
+    name = buildList_[static_cast<std::size_t>(buildIndex)];
+    return true;
+  }
+  lastErrors_.clear();
+  lastErrors_.push_back("build index " + std::to_string(buildIndex) + " out of range (the build list has " +
+                        std::to_string(sceneCount()) + (sceneCount() == 1 ? " scene)" : " scenes)"));
+  log::error(lastErrors_.back());
+  return false;
+}
+
+bool SceneManager::loadScene(std::string_view name) {
+  SceneDescription scene;
+  if (!prepare(name, scene)) return false;
+  pendingScene_ = std::move(scene);
+  pending_ = true;
+  return true;
+}
+
+bool SceneManager::loadScene(int buildIndex) {
+  std::string name;
+  return nameOfIndex(buildIndex, name) && loadScene(name);
+}
+
+bool SceneManager::loadSceneNow(std::string_view name) {
+  SceneDescription scene;
+  if (!prepare(name, scene)) return false;
+  pending_ = false;
+  pendingScene_ = SceneDescription{};
+  apply(scene);
+  return true;
+}
+
+bool SceneManager::loadSceneNow(int buildIndex) {
+  std::string name;
+  return nameOfIndex(buildIndex, name) && loadSceneNow(name);
+}
+
+bool SceneManager::validateScene(std::string_view name, std::vector<std::string>& errors) {
+  ContentReader reader(folder_, *registry_, &engine_);
+  SceneDescription scene;
+  bool ok = reader.readScene(name, scene);
+  errors.insert(errors.end(), reader.errors().begin(), reader.errors().end());
+  return ok;
+}
+
+void SceneManager::apply(SceneDescription& scene) {
+  // The old scene's components get their becomes-inactive and destruction steps before any new one
+  // is created; objects kept across scenes stay.
+  engine_.unloadSceneObjects();
+  buildScene(engine_, scene);
+  activeName_ = scene.name;
+  activeIndex_ = buildIndexOf(activeName_);
+  log::info("scene " + activeName_ + " loaded (build index " + std::to_string(activeIndex_) + ", " +
+            std::to_string(scene.objects.size()) + " objects)");
+  if (onLoaded_) onLoaded_(activeName_, activeIndex_);
+}
+
+void SceneManager::onStage(FrameStage stage) {
+  if (stage != FrameStage::EndOfFrame || !pending_) return;
+  SceneDescription scene = std::move(pendingScene_);
+  pendingScene_ = SceneDescription{};
+  pending_ = false;
+  apply(scene);
+}
+
+}  // namespace platform

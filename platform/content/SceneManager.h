@@ -1,0 +1,81 @@
+#pragma once
+// Scene loading: the build list (content/scenes.json, index = build index), loads by name or index
+// that replace the current scene at the end of the frame, and the checks behind them. A scene that is
+// unknown or broken is refused as a whole: every fault is logged as one error line naming file,
+// object path and field, nothing of it is created and the current scene stays.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/content/ContentFolder.h"
+#include "platform/content/SceneDescription.h"
+#include "platform/core/Engine.h"
+
+namespace platform {
+
+class SceneManager : public EngineSystem {
+ public:
+  explicit SceneManager(Engine& engine);
+
+  /// The scene manager of an engine / of the running engine.
+  static SceneManager& of(Engine& engine) { return engine.system<SceneManager>(); }
+  static SceneManager& get() { return of(Engine::current()); }
+
+  /// Sets the content folder and reads its build list (scenes.json); false (logged) when the list is
+  /// missing or malformed, which leaves the build list empty.
+  bool setContentFolder(const std::string& root);
+  const ContentFolder& contentFolder() const { return folder_; }
+  /// Registry the component types are looked up in (default: TypeRegistry::global()).
+  void setRegistry(const TypeRegistry& registry) { registry_ = &registry; }
+
+  /// Checks the scene now and queues it to replace the current scene at the end of this frame.
+  /// False (and errors logged) when it is unknown or broken; the current scene then stays. A later
+  /// request in the same frame replaces an earlier one.
+  bool loadScene(std::string_view name);
+  /// Same, by position in the build list.
+  bool loadScene(int buildIndex);
+  /// Replaces the current scene at once (tests, tools, start-up); never call it from a component step.
+  bool loadSceneNow(std::string_view name);
+  bool loadSceneNow(int buildIndex);
+  /// Runs every check of a load without creating anything; appends the faults to `errors`.
+  bool validateScene(std::string_view name, std::vector<std::string>& errors);
+  /// Whether a load is queued for the end of this frame.
+  bool hasPendingLoad() const { return pending_; }
+
+  /// Name of the scene loaded last ("" before the first load).
+  const std::string& activeSceneName() const { return activeName_; }
+  /// Its build index, -1 when it is not in the build list.
+  int activeSceneBuildIndex() const { return activeIndex_; }
+  /// Number of scenes in the build list.
+  int sceneCount() const { return static_cast<int>(buildList_.size()); }
+  /// Name at a build index ("" when out of range).
+  std::string sceneNameAt(int buildIndex) const;
+  /// Build index of a scene name, -1 when it is not in the build list.
+  int buildIndexOf(std::string_view name) const;
+  /// Faults of the last refused load or check.
+  const std::vector<std::string>& lastErrors() const { return lastErrors_; }
+
+  /// Called after every completed load with the scene's name and build index (the trace writer listens).
+  void setOnSceneLoaded(std::function<void(const std::string&, int)> fn) { onLoaded_ = std::move(fn); }
+
+  void onStage(FrameStage stage) override;
+
+ private:
+  bool prepare(std::string_view name, SceneDescription& out);
+  bool nameOfIndex(int buildIndex, std::string& name);
+  void apply(SceneDescription& scene);
+
+  Engine& engine_;
+  const TypeRegistry* registry_;
+  ContentFolder folder_;
+  std::vector<std::string> buildList_;
+  std::vector<std::string> lastErrors_;
+  SceneDescription pendingScene_;
+  bool pending_ = false;
+  std::string activeName_;
+  int activeIndex_ = -1;
+  std::function<void(const std::string&, int)> onLoaded_;
+};
+
+}  // namespace platform
