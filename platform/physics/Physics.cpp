@@ -323,11 +323,18 @@ void Physics::applyFilter(Collider& c) {
 }
 
 void Physics::sync(Collider& c) {
-  const SceneObject& obj = c.object();
-  const Mat4 m = obj.localToWorld();
-  const Vec3 center = Vec3(m * Vec4(c.center, 1.f));
-  const Quat rotation = obj.rotation();
-  const Vec3 scale = glm::abs(obj.lossyScale());
+  // One walk up the parents gives the world centre, rotation and lossy scale together; it is the same
+  // arithmetic as the object's world matrix without building matrices (this runs for every collider
+  // every frame and for the colliders of a ray's layers on every ray).
+  Vec3 center = c.center;
+  Quat rotation(1, 0, 0, 0);
+  Vec3 scale(1, 1, 1);
+  for (const SceneObject* o = &c.object(); o; o = o->parent()) {
+    center = o->localPosition() + o->localRotation() * (o->localScale() * center);
+    rotation = o->localRotation() * rotation;
+    scale *= o->localScale();
+  }
+  scale = glm::abs(scale);
   Vec3 half;
   if (c.shape() == ColliderShape::Box)
     half = glm::abs(static_cast<const BoxCollider&>(c).size) * scale * 0.5f;

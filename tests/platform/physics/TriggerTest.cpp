@@ -247,6 +247,15 @@ TEST(Triggers, ScaledTriggerFollowsItsObjectsScale) {
   pan.setPosition({1.6f, 0, 0});
   s.step();
   EXPECT_EQ(s.physics().touchingPairCount(), 0u);
+  // Turned a quarter about Y under a mirrored parent: the 3-unit side now runs along Z.
+  parent.setLocalScale({-3, 1, 1});
+  parent.setEulerAngles({0, 90, 0});
+  pan.setPosition({0, 0, 1.3f});
+  s.step();
+  EXPECT_EQ(Scene::rec(pan).count, 2);
+  pan.setPosition({1.3f, 0, 0});
+  s.step();
+  EXPECT_EQ(s.physics().touchingPairCount(), 0u);
 }
 
 TEST(Triggers, RegisteredWithTheirFieldTables) {
