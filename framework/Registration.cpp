@@ -1,6 +1,9 @@
 #include "framework/Registration.h"
 
 #include "framework/actions/GameFlowActions.h"
+#include "framework/analytics/AnalyticsManager.h"
+#include "framework/interaction/TouchControl.h"
+#include "framework/interaction/TouchControlRunnerDrag.h"
 #include "framework/managers/LevelCreators.h"
 #include "framework/managers/LevelManager.h"
 #include "framework/managers/LevelScript.h"
@@ -11,7 +14,9 @@
 #include "framework/records/StringList.h"
 #include "framework/save/SaveSystem.h"
 #include "framework/singleton/GameConfigBehaviour.h"
+#include "framework/singleton/Haptic.h"
 #include "framework/ui/TestActions.h"
+#include "framework/ui/TestControlBehaviour.h"
 #include "platform/core/Reflect.h"
 
 namespace Reusable {
@@ -28,7 +33,12 @@ void registerFrameworkTypes() {
   r.add(Actions::GameFlowActions::staticType());
   r.add(Save::SaveSystem::staticType());
   r.add(Singleton::GameConfigBehaviour::staticType());
+  r.add(Singleton::Haptic::staticType());
+  r.add(Analytics::AnalyticsManager::staticType());
   r.add(UI::TestActions::staticType());
+  r.add(UI::TestControlBehaviour::staticType());
+  r.add(Interaction::TouchControl::staticType());
+  r.add(Interaction::TouchControlRunnerDrag::staticType());
   r.add(Managers::LevelCreator::staticType());
   r.add(Managers::Level2Creator::staticType());
   r.add(Managers::Level3Creator::staticType());

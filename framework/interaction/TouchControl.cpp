@@ -1,0 +1,53 @@
+#include "framework/interaction/TouchControl.h"
+
+#include "framework/actions/GameFlowActions.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+
+namespace Reusable::Interaction {
+
+const platform::TypeInfo& TouchControl::staticType() {
+  static const platform::TypeInfo info =
+      platform::TypeBuilder<TouchControl>("TouchControl")
+          .base(platform::Component::staticType())
+          .field("cam", &TouchControl::cam)
+          .field("isTouched", &TouchControl::isTouched)
+          .field("interactionEnabled", &TouchControl::interactionEnabled)
+          .field("touchCount", &TouchControl::touchCount)
+          .field("initialDelayToPreventInput", &TouchControl::initialDelayToPreventInput)
+          .build();
+  return info;
+}
+
+void TouchControl::start() {
+  if (!cam) cam = platform::Camera::main();
+  EnableInteraction();
+  Setup();
+}
+
+void TouchControl::EnableInteraction() { platform::startRoutine(*this, DelayedEnable()); }
+
+void TouchControl::DisableInteraction() { interactionEnabled = false; }
+
+platform::Routine TouchControl::DelayedEnable() {
+  co_await platform::wait(initialDelayToPreventInput);
+  interactionEnabled = true;
+}
+
+void TouchControl::TouchDown() {
+  if (!interactionEnabled) return;
+  isTouched = true;
+  if (touchCount == 0) {
+    touchCount = 1;
+    if (Actions::GameFlowActions* hub = Actions::GameFlowActions::Instance())
+      hub->LevelStarted();
+    else
+      platform::log::error("TouchControl on '" + object().path() + "': no GameFlowActions in the scene; level-started not raised");
+  }
+}
+
+void TouchControl::TouchUp() {
+  if (interactionEnabled) isTouched = false;
+}
+
+}  // namespace Reusable::Interaction
