@@ -1,0 +1,66 @@
+#include "app/HeadlessRun.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "app/GameSession.h"
+#include "platform/content/SceneManager.h"
+#include "platform/input/InputScript.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Capture.h"
+#include "platform/services/Trace.h"
+
+namespace app {
+
+namespace {
+void takeScreenshot(const ScreenshotRequest& s) {
+  platform::Camera* cam = platform::Camera::main();
+  if (!cam) {
+    platform::log::error("screenshot at frame " + std::to_string(s.frame) + ": the scene has no camera");
+    return;
+  }
+  platform::PixelImage img = platform::captureCamera(*cam, 1080, 1920);
+  if (!platform::writePng(img, s.file)) platform::log::error("screenshot: cannot write '" + s.file + "'");
+}
+}  // namespace
+
+int runHeadless(const Options& o) {
+  platform::InputScript script;
+  if (!o.inputFile.empty()) {
+    std::string err;
+    if (!platform::loadInputScript(o.inputFile, script, err)) {
+      std::fprintf(stderr, "error: argument --input: %s\n", err.c_str());
+      return 2;
+    }
+  }
+  GameSession session;
+  std::string error;
+  int code = 0;
+  platform::SceneManager::of(session.engine()).setOnSceneLoaded([](const std::string& name, int index) {
+    platform::Trace::write("scene", "\"name\":\"" + name + "\",\"index\":" + std::to_string(index));
+  });
+  if (!session.start(o, error, code)) {
+    std::fprintf(stderr, "error: %s\n", error.c_str());
+    return code;
+  }
+  if (!script.events.empty()) platform::ScriptedInput::play(session.engine(), script);
+
+  long long frames;
+  if (o.frames) {
+    frames = *o.frames;
+  } else if (!script.events.empty()) {
+    frames = static_cast<long long>(std::ceil((script.events.back().time + kScriptTailSeconds) / o.dt));
+  } else {
+    frames = static_cast<long long>(std::ceil(10.0 / o.dt));
+  }
+  for (long long f = 1; f <= frames; ++f) {
+    session.step(o.dt);
+    for (const ScreenshotRequest& s : o.screenshots)
+      if (s.frame == f) takeScreenshot(s);
+  }
+  session.quit();
+  return session.errorCount() > 0 ? 1 : 0;
+}
+
+}  // namespace app
