@@ -1,5 +1,7 @@
 #include "platform/ui/Button.h"
 
+#include "platform/core/SceneObject.h"
+
 namespace platform {
 
 const TypeInfo& Button::staticType() {

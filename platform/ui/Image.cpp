@@ -1,5 +1,7 @@
 #include "platform/ui/Image.h"
 
+#include "platform/core/SceneObject.h"
+
 namespace platform {
 
 const EnumDesc& EnumTraits<FillMethod>::desc() {

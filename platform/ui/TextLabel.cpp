@@ -1,5 +1,7 @@
 #include "platform/ui/TextLabel.h"
 
+#include "platform/core/SceneObject.h"
+
 namespace platform {
 
 const EnumDesc& EnumTraits<TextAlignment>::desc() {

@@ -1,5 +1,7 @@
 #include "platform/ui/TouchSurface.h"
 
+#include "platform/core/SceneObject.h"
+
 namespace platform {
 
 const TypeInfo& TouchSurface::staticType() {
