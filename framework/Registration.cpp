@@ -5,6 +5,7 @@
 #include "framework/interaction/TouchControl.h"
 #include "framework/interaction/TouchControlRunnerDrag.h"
 #include "framework/managers/LevelCreators.h"
+#include "framework/managers/LevelLoader.h"
 #include "framework/managers/LevelManager.h"
 #include "framework/managers/LevelScript.h"
 #include "framework/records/GameConfig.h"
@@ -46,6 +47,7 @@ void registerFrameworkTypes() {
   r.add(Managers::Level2Manager::staticType());
   r.add(Managers::Level3Manager::staticType());
   r.add(Managers::LevelScript::staticType());
+  r.add(Managers::LevelLoader::staticType());
 }
 
 }  // namespace Reusable

@@ -1,5 +1,7 @@
 #include "framework/managers/LevelScript.h"
 
+#include "platform/core/SceneObject.h"
+
 namespace Reusable::Managers {
 
 const platform::TypeInfo& LevelScript::staticType() {
