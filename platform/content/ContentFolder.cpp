@@ -25,6 +25,23 @@ bool ContentFolder::isBareName(std::string_view name, std::string* why) {
   return true;
 }
 
+std::string ContentFolder::printable(std::string_view text) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (std::size_t i = 0; i < text.size() && i < 80; ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7F) {
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  if (text.size() > 80) out += "...";
+  return out;
+}
+
 bool ContentFolder::isRelativePath(std::string_view relative, std::string* why) {
   auto fail = [&](const char* reason) {
     if (why) *why = reason;
@@ -33,6 +50,8 @@ bool ContentFolder::isRelativePath(std::string_view relative, std::string* why) 
   if (relative.empty()) return fail("empty path");
   if (relative.front() == '/' || relative.front() == '\\') return fail("absolute path (expected a path inside the content folder)");
   if (relative.find('\\') != std::string_view::npos) return fail("path contains a backslash");
+  if (relative.find('\0') != std::string_view::npos) return fail("path contains a NUL character");
+  if (relative.find("..") != std::string_view::npos) return fail("path contains '..'");
   std::size_t slash = relative.find('/');
   if (slash != std::string_view::npos && relative.find('/', slash + 1) != std::string_view::npos)
     return fail("path has more than one folder level");
@@ -96,7 +115,7 @@ bool ContentFolder::parseJson(std::string_view text, nlohmann::json& out, std::s
   };
   try {
     out = nlohmann::json::parse(text.begin(), text.end(), cb, true, false);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {  // parse errors, and numbers too large for a double
     std::string what = e.what();
     // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." -> drop the bracket tag
     if (auto p = what.find("] "); what.rfind("[json.exception", 0) == 0 && p != std::string::npos) what = what.substr(p + 2);

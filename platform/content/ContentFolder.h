@@ -13,7 +13,7 @@ namespace platform {
 
 class ContentFolder {
  public:
-  /// Deepest nesting of arrays and objects a content file may have.
+  /// Most levels of nested arrays and objects a content file may have.
   static constexpr int kMaxDepth = 64;
   /// Largest content file read, in bytes (a scene of thousands of objects stays far below).
   static constexpr std::size_t kMaxFileBytes = 32u * 1024u * 1024u;
@@ -29,6 +29,9 @@ class ContentFolder {
   static bool isBareName(std::string_view name, std::string* why = nullptr);
   /// Whether `relative` is a content-relative file path with at most one folder level.
   static bool isRelativePath(std::string_view relative, std::string* why = nullptr);
+
+  /// A name as it may appear in a message: control characters as \xNN, cut after 80 characters.
+  static std::string printable(std::string_view text);
 
   /// Full path of a content-relative file, or false (with the reason) when it would leave the root.
   bool resolve(std::string_view relative, std::string& fullPath, std::string& why) const;

@@ -407,17 +407,19 @@ struct ContentReader::Impl {
   }
 
   /// Reads one object entry (a plain object or a template instance) under `parent`; returns its index or -1.
-  int readEntry(const json& e, int scope, int parent, const std::string& slot) {
+  int readEntry(const json& e, int scope, int parent, const std::string& slot, const std::string* instanceName = nullptr) {
     const std::string file = scopes[static_cast<std::size_t>(scope)].file;
     const std::string parentPath = parent >= 0 ? pathOf(parent) : std::string();
     if (!e.is_object()) {
       error(file, parentPath, slot, "expected an object entry {\"name\": ..., ...}, " + got(e));
       return -1;
     }
-    if (auto t = e.find("template"); t != e.end()) return readInstance(e, *t, scope, parent, slot);
+    if (auto t = e.find("template"); t != e.end()) return readInstance(e, *t, scope, parent, slot, instanceName);
     int node = newNode(parent);
     std::string where = parentPath.empty() ? slot : parentPath + "/" + slot;
     readName(e, node, file, where);
+    // An instance is named by the file that places it, so messages from inside it read as scene paths.
+    if (instanceName) out->objects[static_cast<std::size_t>(node)].name = *instanceName;
     where = pathOf(node);
     checkKeys(e, {"id", "name", "tag", "layer", "active", "position", "rotation", "scale", "rect", "components", "children"},
               file, where, "object");
@@ -428,7 +430,8 @@ struct ContentReader::Impl {
     return node;
   }
 
-  int readInstance(const json& e, const json& t, int scope, int parent, const std::string& slot) {
+  int readInstance(const json& e, const json& t, int scope, int parent, const std::string& slot,
+                   const std::string* instanceName) {
     const std::string file = scopes[static_cast<std::size_t>(scope)].file;
     const std::string parentPath = parent >= 0 ? pathOf(parent) : std::string();
     std::string where = parentPath.empty() ? slot : parentPath + "/" + slot;
@@ -443,7 +446,7 @@ struct ContentReader::Impl {
     const std::string& name = t.get_ref<const std::string&>();
     std::string why;
     if (!ContentFolder::isBareName(name, &why)) {
-      error(file, where, "template", "refused template name '" + name + "': " + why);
+      error(file, where, "template", "refused template name '" + ContentFolder::printable(name) + "': " + why);
       return -1;
     }
     for (const std::string& open : templateStack)
@@ -463,7 +466,10 @@ struct ContentReader::Impl {
     int inner = static_cast<int>(scopes.size());
     scopes.push_back({rel, {}});
     templateStack.push_back(name);
-    int root = readEntry(*doc, inner, parent, name);
+    std::string rootName;
+    if (auto n = e.find("name"); n != e.end() && n->is_string()) rootName = n->get<std::string>();
+    if (instanceName) rootName = *instanceName;
+    int root = readEntry(*doc, inner, parent, name, rootName.empty() ? nullptr : &rootName);
     templateStack.pop_back();
     if (root < 0) return -1;
     readName(e, root, file, where);
@@ -783,7 +789,7 @@ struct ContentReader::Impl {
   std::shared_ptr<Reflected> loadRecord(const std::string& path, const TypeInfo& type, const std::string& context) {
     std::string why;
     auto refErr = [&](const std::string& what) { error(context + what); };
-    if (!ContentFolder::isRelativePath(path, &why)) return refErr("refused record path '" + path + "': " + why), nullptr;
+    if (!ContentFolder::isRelativePath(path, &why)) return refErr("refused record path '" + ContentFolder::printable(path) + "': " + why), nullptr;
     auto key = std::make_pair(path, &type);
     if (auto it = records.find(key); it != records.end()) return it->second;
     for (const std::string& open : recordStack)
@@ -792,7 +798,7 @@ struct ContentReader::Impl {
     json doc;
     std::string full;
     if (!folder.resolve(path, full, why)) {
-      refErr("refused record path '" + path + "': " + why);
+      refErr("refused record path '" + ContentFolder::printable(path) + "': " + why);
     } else if (!folder.exists(path)) {
       refErr("missing record file " + path);
     } else if (!folder.readJson(path, doc, why)) {
@@ -840,7 +846,7 @@ struct ContentReader::Impl {
     dst.name = std::string(name);
     std::string why;
     if (!ContentFolder::isBareName(name, &why)) {
-      error("refused scene name '" + std::string(name) + "': " + why);
+      error("refused scene name '" + ContentFolder::printable(name) + "': " + why);
       return false;
     }
     const std::string rel = "scenes/" + std::string(name) + ".json";

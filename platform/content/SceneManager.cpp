@@ -25,7 +25,7 @@ bool SceneManager::setContentFolder(const std::string& root) {
     const std::string at = "scenes.json: [" + std::to_string(i) + "]: ";
     if (!doc[i].is_string()) return fail(at + "expected a scene name");
     const std::string& name = doc[i].get_ref<const std::string&>();
-    if (!ContentFolder::isBareName(name, &why)) return fail(at + "refused scene name '" + name + "': " + why);
+    if (!ContentFolder::isBareName(name, &why)) return fail(at + "refused scene name '" + ContentFolder::printable(name) + "': " + why);
     buildList_.push_back(name);
   }
   return true;

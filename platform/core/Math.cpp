@@ -33,16 +33,17 @@ Vec3 eulerFromQuat(const Quat& qin) {
   Quat q = glm::normalize(qin);
   // Rotation matrix of q = Ry * Rx * Rz; m[col][row].
   Mat4 m = glm::mat4_cast(q);
-  // Element (row 1, col 2) = -sin(x).
-  float sx = -m[2][1];
-  sx = sx > 1.f ? 1.f : (sx < -1.f ? -1.f : sx);
-  float x = std::asin(sx);
+  // Row 1 of Ry * Rx * Rz is (cos x sin z, cos x cos z, -sin x): it gives x by atan2 (asin loses most of
+  // its precision near +-90 degrees) and z whenever cos x is not zero.
+  const float sx = -m[2][1];
+  const float cx = std::sqrt(m[0][1] * m[0][1] + m[1][1] * m[1][1]);
+  const float x = std::atan2(sx, cx);
   float y, z;
-  if (std::fabs(sx) < 0.9999f) {
+  if (cx > 1e-6f) {
     y = std::atan2(m[2][0], m[2][2]);  // (row0,col2)=sin y cos x ; (row2,col2)=cos y cos x
     z = std::atan2(m[0][1], m[1][1]);  // (row1,col0)=cos x sin z ; (row1,col1)=cos x cos z
   } else {
-    // Gimbal lock: fold Z into Y.
+    // Gimbal lock (x at +-90): only y -+ z is defined; fold it into y.
     y = std::atan2(-m[0][2], m[0][0]);
     z = 0.f;
   }

@@ -195,6 +195,13 @@ struct HasEnumTraits : std::false_type {};
 template <class T>
 struct HasEnumTraits<T, std::void_t<decltype(EnumTraits<T>::desc())>> : std::true_type {};
 
+/// Name of the component type whose TypeBuilder is running, so a field referring to its own type (a pan's
+/// reference to the other pan) does not re-enter that type's staticType() while it is being built.
+template <class C>
+struct BuildingName {
+  static inline const std::string* name = nullptr;
+};
+
 template <class T>
 TypeDesc makeTypeDesc() {
   TypeDesc d;
@@ -246,7 +253,7 @@ TypeDesc makeTypeDesc() {
   } else if constexpr (IsCompRef<T>::value) {
     using C = typename IsCompRef<T>::Target;
     d.kind = FieldKind::Component;
-    d.componentType = C::staticType().name;
+    d.componentType = BuildingName<C>::name ? *BuildingName<C>::name : C::staticType().name;
     d.name = "component " + d.componentType;
     d.componentFind = [](SceneObject& o) -> Component* { return findComponentOf<C>(o); };
     d.componentAssign = [](void* p, SceneObject* o, Component* c) {
@@ -292,6 +299,7 @@ class TypeBuilder {
  public:
   explicit TypeBuilder(std::string name) {
     info_.name = std::move(name);
+    detail::BuildingName<C>::name = &info_.name;
     if constexpr (std::is_base_of_v<Component, C>) {
       info_.isComponent = true;
       if constexpr (std::is_default_constructible_v<C> && !std::is_abstract_v<C>) {
@@ -327,7 +335,13 @@ class TypeBuilder {
     info_.operations.push_back({std::move(name), [fn](Component& c) { (static_cast<C&>(c).*fn)(); }});
     return *this;
   }
-  TypeInfo build() { return std::move(info_); }
+  TypeInfo build() {
+    detail::BuildingName<C>::name = nullptr;
+    return std::move(info_);
+  }
+  ~TypeBuilder() {
+    if (detail::BuildingName<C>::name == &info_.name) detail::BuildingName<C>::name = nullptr;
+  }
 
  private:
   TypeInfo info_;
