@@ -2,7 +2,10 @@
 
 #include "../support/LevelScene.h"
 #include "framework/interaction/TouchControl.h"
+#include "../support/AllocationCounter.h"
 #include "platform/input/Input.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/TouchSurface.h"
 
 using platform::Engine;
 using Reusable::Interaction::TouchControl;
@@ -145,4 +148,65 @@ TEST_F(TouchScene, DragWithoutTouchConfigurationWarnsOnceAndStillTracks) {
   for (const platform::LogLine& l : log.lines())
     if (l.text.find("no GameConfigBehaviour with a runnerTouchCfg") != std::string::npos) ++warnings;
   EXPECT_EQ(warnings, 1);
+}
+
+namespace {
+// The level's touch image: a full-screen touch surface whose press and release call the drag component.
+platform::TouchSurface& touchImageFor(Engine& engine, TouchControlRunnerDrag& drag) {
+  platform::SceneObject& canvas = engine.createObject("LevelCanvas");
+  canvas.setScreenSpace(true);
+  canvas.addComponent<platform::Canvas>();
+  platform::SceneObject& image = engine.createObject("TouchImage", &canvas);
+  image.setScreenSpace(true);
+  image.setAnchors({0, 0}, {1, 1});
+  image.setSize({0, 0});
+  auto& surface = image.addComponent<platform::TouchSurface>();
+  surface.onPress.bindings.push_back({platform::ObjectRef(drag.object()), "TouchControlRunnerDrag", "TouchDown"});
+  surface.onRelease.bindings.push_back({platform::ObjectRef(drag.object()), "TouchControlRunnerDrag", "TouchUp"});
+  return surface;
+}
+}  // namespace
+
+TEST_F(TouchScene, FingerOnTheTouchImageDragsThroughTheUi) {
+  touchImageFor(engine, *s.drag);
+  platform::Input& input = platform::Input::get();
+  const float w = static_cast<float>(input.screenWidth());
+  fwtest::stepFrames(engine, kFramesBeforeEnabled + 1);
+  // A finger from the centre to 0.8 of the width, in small moves, then lifted; then back by 0.1.
+  input.pushPointerDown(0.5f * w, 800.f);
+  engine.step(fwtest::kDt);
+  EXPECT_TRUE(s.drag->isHeld());
+  EXPECT_TRUE(s.manager->levelStarted);
+  for (int i = 1; i <= 6; ++i) {
+    input.pushPointerMove((0.5f + 0.05f * static_cast<float>(i)) * w, 800.f);
+    engine.step(fwtest::kDt);
+  }
+  input.pushPointerUp();
+  engine.step(fwtest::kDt);
+  EXPECT_FALSE(s.drag->isHeld());
+  EXPECT_NEAR(s.drag->lastOffset, 0.3f, 1e-5f);
+  input.pushPointerDown(0.3f * w, 300.f);
+  engine.step(fwtest::kDt);
+  input.pushPointerMove(0.2f * w, 300.f);
+  engine.step(fwtest::kDt);
+  input.pushPointerUp();
+  engine.step(fwtest::kDt);
+  EXPECT_NEAR(s.drag->difference, 0.2f, 1e-5f);
+  EXPECT_NEAR(s.drag->lastOffset, 0.2f, 1e-5f);
+  EXPECT_NEAR(s.drag->clampedDifference, 0.4f, 1e-5f);
+}
+
+TEST_F(TouchScene, SteadyDragFramesAllocateNothing) {
+  touchImageFor(engine, *s.drag);
+  platform::Input& input = platform::Input::get();
+  fwtest::stepFrames(engine, kFramesBeforeEnabled + 1);
+  input.pushPointerDown(540.f, 800.f);
+  fwtest::stepFrames(engine, 2);
+  const uint64_t before = fwtest::allocationCount();
+  for (int i = 0; i < 60; ++i) {
+    input.pushPointerMove(540.f + 5.f * static_cast<float>(i), 800.f);
+    engine.step(fwtest::kDt);
+  }
+  EXPECT_EQ(fwtest::allocationCount(), before);
+  EXPECT_GT(s.drag->difference, 0.f);
 }
