@@ -1,0 +1,106 @@
+// End-to-end: the real program, headless, driven by an input script; results read back through
+// `skillet-sprint prefs` and the data folder's analytics.jsonl.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Output {
+  int code = -1;
+  std::string text;
+};
+
+Output runProgram(const std::string& args) {
+  Output o;
+  std::string cmd = std::string(SKILLET_BINARY) + " " + args + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return o;
+  char buf[4096];
+  while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) o.text.append(buf, n);
+  int status = pclose(p);
+  o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return o;
+}
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    path = fs::temp_directory_path() / ("skillet-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(std::rand()));
+    fs::create_directories(path);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+bool forkAllowed() { return std::getenv("SKILLET_NO_FORK") == nullptr; }
+
+}  // namespace
+
+// Key N completes the level; the next button loads the scene for the new level number. Two levels
+// completed from a fresh store leave the player on level 3.
+TEST(NativeHeadlessFlow, TwoLevelsCompletedWithKeyNReachLevelThree) {
+  if (!forkAllowed()) GTEST_SKIP() << "SKILLET_NO_FORK is set";
+  TempDir dir;
+  const fs::path script = dir.path / "script.txt";
+  std::ofstream(script) << "# complete, next, complete, next\n"
+                           "1.0 key N\n"
+                           "1.5 click NextButton\n"
+                           "3.0 key N\n"
+                           "3.5 click NextButton\n";
+  const fs::path data = dir.path / "data";
+  Output run = runProgram("run --data-dir " + data.string() + " --content " + SKILLET_CONTENT_DIR + " --input " +
+                          script.string() + " --trace " + (dir.path / "trace.jsonl").string());
+  ASSERT_EQ(run.code, 0) << run.text;
+  Output prefs = runProgram("prefs --data-dir " + data.string());
+  ASSERT_EQ(prefs.code, 0) << prefs.text;
+  EXPECT_NE(prefs.text.find("\"CURRENT_LEVEL\":3"), std::string::npos) << prefs.text;
+  EXPECT_EQ(readFile(data / "analytics.jsonl"),
+            "{\"event\":\"level_started\",\"level\":1}\n"
+            "{\"event\":\"level_completed\",\"level\":1}\n"
+            "{\"event\":\"level_started\",\"level\":2}\n"
+            "{\"event\":\"level_completed\",\"level\":2}\n"
+            "{\"event\":\"level_started\",\"level\":3}\n");
+  const std::string trace = readFile(dir.path / "trace.jsonl");
+  EXPECT_NE(trace.find("\"kind\":\"scene\""), std::string::npos);
+}
+
+TEST(NativeHeadlessFlow, BadArgumentsAndScriptsExitWithTwo) {
+  if (!forkAllowed()) GTEST_SKIP() << "SKILLET_NO_FORK is set";
+  TempDir dir;
+  Output o = runProgram("run --data-dir " + dir.path.string() + " --frames x");
+  EXPECT_EQ(o.code, 2);
+  EXPECT_NE(o.text.find("argument --frames: 'x'"), std::string::npos) << o.text;
+  const fs::path script = dir.path / "bad.txt";
+  std::ofstream(script) << "0.5 down 10 10\n1.0 jump\n";
+  o = runProgram("run --data-dir " + dir.path.string() + " --input " + script.string());
+  EXPECT_EQ(o.code, 2);
+  EXPECT_NE(o.text.find("bad.txt:2"), std::string::npos) << o.text;
+  o = runProgram("run --data-dir " + dir.path.string() + " --input " + (dir.path / "missing.txt").string());
+  EXPECT_EQ(o.code, 2);
+  EXPECT_NE(o.text.find("missing.txt"), std::string::npos) << o.text;
+}
+
+TEST(NativeHeadlessFlow, UnknownSceneExitsWithOne) {
+  if (!forkAllowed()) GTEST_SKIP() << "SKILLET_NO_FORK is set";
+  TempDir dir;
+  Output o = runProgram("run --data-dir " + dir.path.string() + " --frames 2 --scene NoSuchScene");
+  EXPECT_EQ(o.code, 1) << o.text;
+  EXPECT_NE(o.text.find("NoSuchScene"), std::string::npos) << o.text;
+}
