@@ -260,7 +260,8 @@ void GameManager::MoveMeal(float xPos) {
     if (!mealRef || !landing) return;
     Tweens::get().moveLocalTo(*mealRef, landing->localPosition(), kTossLegTime);
   });
-  tweens.rotateAroundLocalAxis(*meal, axis, spin, 2.f * kTossLegTime);
+  // A meal edited without a spin axis flies without spinning.
+  if (axis != Vec3(0.f)) tweens.rotateAroundLocalAxis(*meal, axis, spin, 2.f * kTossLegTime);
 }
 
 platform::SceneObject* GameManager::CreateRawMeal() {
