@@ -1,5 +1,7 @@
 #include "game/Registration.h"
 
+#include "game/final/FinalAreaScript.h"
+#include "game/final/FinalScoreScript.h"
 #include "game/run/CameraFollow.h"
 #include "game/run/CameraShake.h"
 #include "game/run/DoorScript.h"
@@ -23,4 +25,6 @@ void registerGameTypes() {
   r.add(CameraShake::staticType());
   // ---- serving ----
   // ---- final ----
+  r.add(FinalAreaScript::staticType());
+  r.add(FinalScoreScript::staticType());
 }

@@ -121,6 +121,9 @@ const platform::TypeInfo& GameManager::staticType() {
           // ---- final service operations ----
           // ---- score operations ----
           // ---- outcome operations ----
+          .op("Success", &GM::Success)
+          .op("Fail", &GM::Fail)
+          .op("ShowNextButton", &GM::ShowNextButton)
           .build();
   return info;
 }

@@ -227,10 +227,25 @@ class GameManager : public platform::Component {
   // ---- fork hand ----
 
   // ---- final game ----
+  /// Second leg of a final-game toss: from above the pans down onto the target stack.
+  void LandFinalToss(platform::ObjectRef meal, bool ontoRight, platform::Vec3 landing);
+  /// The first leg of a final-game toss could not start: the meal goes back on top of its stack.
+  void AbandonFinalToss(platform::SceneObject& meal, bool fromRight);
 
   // ---- final service ----
+  /// Flies one meal onto a diner's plate (slot = that diner's meal count, which then grows by one);
+  /// `localTurn` turns it to the anchor's local angles (the meal is a child of the plate), otherwise
+  /// to the anchor's world angles. False when the finish area has no plate anchor for this meal kind.
+  bool ServeMealToPlate(platform::SceneObject& meal, bool toRight, float step, bool localTurn);
+  /// Serve height step: the given pan's template's mealFinalGameDiffY for this level's meal kind.
+  float ServeStep(const platform::ObjectRef& pan) const;
 
   // ---- score ----
+  /// Judges the row the money stack reached (nullptr: none) and ends the level on every path.
+  platform::Routine JudgeReachedRow(platform::SceneObject* reached);
 
   // ---- outcome ----
+  void ShowNextButton();  ///< delayed call "ShowNextButton": the unlock display is over
+  /// The picture reached 100 %: the next meal kind is unlocked and announced.
+  void UnlockNextMeal();
 };

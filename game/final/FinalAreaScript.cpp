@@ -1,0 +1,102 @@
+#include "game/final/FinalAreaScript.h"
+
+#include <string>
+
+#include "game/final/FinalScoreScript.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/VirtualCamera.h"
+
+using platform::SceneObject;
+
+namespace {
+
+FinalScoreScript* rowOf(const platform::ObjectRef& row) {
+  return row ? row->getComponent<FinalScoreScript>() : nullptr;
+}
+
+}  // namespace
+
+const platform::TypeInfo& FinalAreaScript::staticType() {
+  using F = FinalAreaScript;
+  static const platform::TypeInfo info = platform::TypeBuilder<F>("FinalAreaScript")
+                                             .base(platform::Component::staticType())
+                                             .field("plateRight", &F::plateRight)
+                                             .field("plateLeft", &F::plateLeft)
+                                             .field("fatManRight", &F::fatManRight)
+                                             .field("fatManLeft", &F::fatManLeft)
+                                             .field("manRightMealCount", &F::manRightMealCount)
+                                             .field("manLeftMealCount", &F::manLeftMealCount)
+                                             .field("scoreList", &F::scoreList)
+                                             .field("scoreListWithLevels", &F::scoreListWithLevels)
+                                             .field("scoreIntervalY", &F::scoreIntervalY)
+                                             .field("cursorY", &F::cursorY)
+                                             .field("GradientColors", &F::GradientColors)
+                                             .field("ChefLevelColors", &F::ChefLevelColors)
+                                             .field("chefLevelIndex", &F::chefLevelIndex)
+                                             .field("index1", &F::index1)
+                                             .field("index2", &F::index2)
+                                             .field("moneyPrefab", &F::moneyPrefab)
+                                             .field("vcamMoney", &F::vcamMoney)
+                                             .field("winParticle", &F::winParticle)
+                                             .build();
+  return info;
+}
+
+void FinalAreaScript::start() {
+  const int rows = static_cast<int>(scoreList.size());
+  const int stops = static_cast<int>(GradientColors.size());
+
+  // The gradient: (stops - 1) segments of `a` rows each; rows past the last whole segment stay unpainted.
+  if (stops < 2) {
+    platform::log::warning("FinalAreaScript " + object().path() + ": GradientColors needs at least two colours, has " +
+                           std::to_string(stops) + "; the score rows keep their colours and numbers");
+  } else {
+    const int a = rows / (stops - 1);
+    for (int s = 0; s <= stops - 2 && a > 0; ++s) {
+      if (index1 < 0 || index2 < 0 || index1 >= stops || index2 >= stops) {
+        platform::log::warning("FinalAreaScript " + object().path() + ": gradient stops " + std::to_string(index1) +
+                               " and " + std::to_string(index2) + " are past GradientColors; painting stops here");
+        break;
+      }
+      const platform::Color from = GradientColors[static_cast<std::size_t>(index1)];
+      const platform::Color to = GradientColors[static_cast<std::size_t>(index2)];
+      for (int j = 0; j < a; ++j) {
+        const int row = s * a + j;
+        const float t = static_cast<float>(j) / static_cast<float>(a);
+        if (FinalScoreScript* score = rowOf(scoreList[static_cast<std::size_t>(row)]))
+          score->SetScoreInfo(platform::lerp(from, to, t), row + 1);
+      }
+      ++index1;
+      ++index2;
+    }
+  }
+
+  // Stack every row, chef-level ones included, from the bottom.
+  for (std::size_t b = 0; b < scoreListWithLevels.size(); ++b) {
+    SceneObject* row = scoreListWithLevels[b].get();
+    if (!row) continue;
+    if (FinalScoreScript* score = row->getComponent<FinalScoreScript>()) {
+      if (score->isChefLevelBoard) {
+        if (chefLevelIndex >= 0 && chefLevelIndex < static_cast<int>(ChefLevelColors.size())) {
+          score->SetScoreInfo(ChefLevelColors[static_cast<std::size_t>(chefLevelIndex)], 0);
+        } else {
+          platform::log::warning("FinalAreaScript " + object().path() + ": chef-level row " + row->path() +
+                                 " has no colour in ChefLevelColors (entry " + std::to_string(chefLevelIndex) + ")");
+        }
+        ++chefLevelIndex;
+      } else {
+        auto* renderer = row->getComponent<platform::MeshRenderer>();
+        const platform::Color present =
+            renderer ? renderer->material().getColor(platform::Material::kBaseColor) : platform::Color::white();
+        score->SetScoreInfo(present, static_cast<int>(b) + 1);
+      }
+    }
+    platform::Vec3 p = row->localPosition();
+    p.y = cursorY;
+    row->setLocalPosition(p);
+    cursorY += scoreIntervalY;
+  }
+}

@@ -1,0 +1,200 @@
+// The final game: from the finish line the pans take their final heat, the bonus meals drop into two
+// stacks, and a swipe tosses the top meal of one stack onto the other.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "game/final/FinalLookup.h"
+#include "game/run/GameManager.h"
+#include "game/run/MealScript.h"
+#include "game/run/PanScript.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/routine/Routines.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/TextLabel.h"
+
+using final_detail::templateOf;
+using platform::Ease;
+using platform::ObjectRef;
+using platform::SceneObject;
+using platform::Tweens;
+using platform::Vec3;
+
+namespace {
+
+constexpr float kPanelSlideTime = 0.25f;  // heat panels slide aside, bonus panel grows
+constexpr float kLeftPanelX = -100.f;     // anchored X of the left pan's heat panel once aside
+constexpr float kRightPanelX = 100.f;     // anchored X of the right pan's and the meal's heat panels
+constexpr float kDropHeight = 1.5f;       // a final meal appears this far above its slot
+// Whole-batch timings; each is divided by the number of meals so any batch lands in about 0.1 s.
+constexpr float kGrowTime = 0.3f;
+constexpr float kDropTime = 0.6f;
+constexpr float kDropDelay = 0.075f;
+constexpr float kCreateInterval = 0.1f;
+constexpr float kSwipeThreshold = 0.02f;  // world units of pointer movement in one frame
+constexpr float kLegTime = 0.04f;         // each leg of a stack toss
+constexpr float kSpinTime = 0.08f;
+constexpr float kTossRise = 2.5f;         // the apex is this far above the landing slot
+constexpr float kTossMidZ = 1.f;
+
+/// Removes the last occurrence of `meal` from a stack.
+void removeFrom(std::vector<ObjectRef>& list, const SceneObject& meal) {
+  for (std::size_t i = list.size(); i-- > 0;)
+    if (list[i] == &meal) {
+      list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+      return;
+    }
+}
+
+}  // namespace
+
+void GameManager::StartFinalGame() {
+  if (!isGameStarted) return;
+
+  if (sliderImage) sliderImage->setActive(true);
+  for (const ObjectRef* pan : {&panRight, &panLeft})
+    if (PanScript* p = *pan ? (*pan)->getComponent<PanScript>() : nullptr) p->SetFinalGameHeat();
+
+  Tweens& tweens = Tweens::get();
+  if (panLeftHeatPanel) tweens.anchoredX(*panLeftHeatPanel, kLeftPanelX, kPanelSlideTime);
+  if (panRightHeatPanel) tweens.anchoredX(*panRightHeatPanel, kRightPanelX, kPanelSlideTime);
+  if (mealHeatStatusPanel) tweens.anchoredX(*mealHeatStatusPanel, kRightPanelX, kPanelSlideTime);
+
+  platform::startRoutine(*this, FinalMealCreatorCoroutine(cpiScene ? finalMealCount : bonusMealCount));
+
+  if (!cpiScene && bonusMealCountText) {
+    if (SceneObject* panel = bonusMealCountText->object().parent())
+      tweens.scaleTo(*panel, mealStatusTextScaleTemp, kPanelSlideTime);
+    bonusMealCountText->text = std::to_string(bonusMealCount);
+  }
+
+  isGameStarted = false;
+  isFinalGameStarted = true;
+}
+
+platform::Routine GameManager::FinalMealCreatorCoroutine(int count) {
+  // No meals, no divisions by the count.
+  if (count <= 0) co_return;
+  const float n = static_cast<float>(count);
+  for (int i = 0; i < count; ++i) {
+    // The right pan's meal height serves both stacks.
+    SceneObject* rightTemplate = templateOf(panRight, currentMealIndex);
+    const bool right = i % 2 == 0;
+    SceneObject* tmpl = right ? rightTemplate : templateOf(panLeft, currentMealIndex);
+    const MealScript* heightOf = rightTemplate ? rightTemplate->getComponent<MealScript>() : nullptr;
+    if (!tmpl || !heightOf) {
+      platform::log::error("GameManager " + object().path() + ": the " + (right ? "right" : "left") +
+                           " pan has no meal template with a MealScript for meal kind " +
+                           std::to_string(currentMealIndex) + "; no more final meals are created");
+      co_return;
+    }
+    std::vector<ObjectRef>& stack = right ? RightMealList : LeftMealList;
+    const Vec3 base = tmpl->localPosition();
+    const float slotY = base.y + heightOf->mealFinalGameDiffY * static_cast<float>(stack.size());
+
+    SceneObject& meal = object().engine().instantiate(*tmpl, tmpl->parent());
+    meal.setRotation(tmpl->rotation());
+    meal.setLocalPosition(Vec3(base.x, slotY + kDropHeight, base.z));
+    if (MealScript* ms = meal.getComponent<MealScript>()) ms->mealValue = 0.f;
+    stack.emplace_back(meal);  // counted in its stack before it has landed
+    const Vec3 scale = meal.localScale();
+    meal.setLocalScale(Vec3(0.f));
+    meal.setActive(true);
+
+    Tweens& tweens = Tweens::get();
+    tweens.scaleTo(meal, scale, kGrowTime / n).ease(Ease::InOutBounce);
+    tweens.moveLocalY(meal, slotY, kDropTime / n).ease(Ease::OutExpo).delay(kDropDelay);
+    co_await platform::wait(kCreateInterval / n);
+  }
+}
+
+void GameManager::FinalGameUpdate() {
+  const auto* cfg = final_detail::config();
+  if (playerParent && cfg)
+    playerParent->translate(Vec3(0.f, 0.f, cfg->movementSpeed * object().engine().time().deltaTime));
+  // While a toss flies the reference point stays where it was, so the movement made meanwhile counts
+  // in full on the first frame after the landing.
+  if (!isTouched || !oneTimeMoveControl) return;
+
+  lastPos = PointerWorldPoint();
+  diff = lastPos - firstPos;
+  if (std::fabs(diff.x) > kSwipeThreshold) {
+    if (diff.x > 0.f && !LeftMealList.empty()) {
+      if (SceneObject* top = LeftMealList.back().get()) MoveMealFinalGame(*top);
+    } else if (diff.x < 0.f && !RightMealList.empty()) {
+      if (SceneObject* top = RightMealList.back().get()) MoveMealFinalGame(*top);
+    }
+  }
+  firstPos = lastPos;
+}
+
+void GameManager::MoveMealFinalGame(platform::SceneObject& meal) {
+  oneTimeMoveControl = false;
+
+  // World X = 0 counts as the left pan.
+  const bool fromRight = meal.position().x > 0.f;
+  std::vector<ObjectRef>& source = fromRight ? RightMealList : LeftMealList;
+  const std::vector<ObjectRef>& target = fromRight ? LeftMealList : RightMealList;
+  const ObjectRef& targetPan = fromRight ? panLeft : panRight;
+
+  mealInTargetPan = templateOf(targetPan, currentMealIndex);
+  const MealScript* ms = meal.getComponent<MealScript>();
+  if (!mealInTargetPan || !ms) {
+    platform::log::error("GameManager " + object().path() + ": cannot toss " + meal.path() +
+                         (ms ? ": the target pan has no template for meal kind " + std::to_string(currentMealIndex)
+                             : std::string(": it has no MealScript")));
+    oneTimeMoveControl = true;
+    return;
+  }
+  const Vec3 slot = mealInTargetPan->localPosition();
+  const float yPosInTargetPan = slot.y + ms->mealFinalGameDiffY * static_cast<float>(target.size());
+
+  // In flight the meal belongs to neither stack; it joins the target when it lands.
+  removeFrom(source, meal);
+
+  const float spin = fromRight ? ms->mealAdditionalAnglePositiveAndNegative.y
+                               : ms->mealAdditionalAnglePositiveAndNegative.x;
+  const Vec3 landing(slot.x, yPosInTargetPan, slot.z);
+  const bool ontoRight = !fromRight;
+  ObjectRef mealRef(meal);
+  Tweens& tweens = Tweens::get();
+  platform::Tween firstLeg =
+      tweens.moveLocalTo(meal, Vec3(0.f, yPosInTargetPan + kTossRise, kTossMidZ), kLegTime)
+          .onComplete([self = platform::CompRef<GameManager>(this), mealRef, ontoRight, landing] {
+            if (GameManager* gm = self.get()) gm->LandFinalToss(mealRef, ontoRight, landing);
+          });
+  if (!firstLeg.alive()) {
+    AbandonFinalToss(meal, fromRight);
+    return;
+  }
+  tweens.rotateAroundLocalAxis(meal, ms->mealRotationAxis, spin, kSpinTime);
+}
+
+void GameManager::LandFinalToss(platform::ObjectRef meal, bool ontoRight, platform::Vec3 landing) {
+  if (!meal) {
+    oneTimeMoveControl = true;
+    return;
+  }
+  const bool started = Tweens::get()
+                           .moveLocalTo(*meal, landing, kLegTime)
+                           .onComplete([self = platform::CompRef<GameManager>(this), meal, ontoRight] {
+                             GameManager* gm = self.get();
+                             if (!gm) return;
+                             if (meal) (ontoRight ? gm->RightMealList : gm->LeftMealList).push_back(meal);
+                             gm->oneTimeMoveControl = true;
+                           })
+                           .alive();
+  if (!started) {
+    // A full tween pool: put the meal down at once rather than losing it.
+    meal->setLocalPosition(landing);
+    (ontoRight ? RightMealList : LeftMealList).push_back(meal);
+    oneTimeMoveControl = true;
+  }
+}
+
+void GameManager::AbandonFinalToss(platform::SceneObject& meal, bool fromRight) {
+  (fromRight ? RightMealList : LeftMealList).emplace_back(meal);
+  oneTimeMoveControl = true;
+}
