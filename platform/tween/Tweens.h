@@ -128,6 +128,10 @@ class Tweens : public EngineSystem {
   /// Stops every tween; no completion actions.
   void cancelAll();
 
+  /// Advances every tween by `dt` seconds; the engine calls it in the Tweens stage (benchmarks and tools
+  /// may call it on its own).
+  void advance(float dt);
+
   void onStage(FrameStage stage) override;
   void onObjectDestroyed(SceneObject& obj) override;
 
@@ -181,7 +185,6 @@ class Tweens : public EngineSystem {
   void begin(Slot& s, SceneObject& obj, Callbacks& cb);
   void apply(Slot& s, SceneObject& obj, Callbacks& cb, float e);
   void stepOne(int32_t i, float dt);
-  void advance(float dt);
   void allocate(int capacity);
 
   Engine& engine_;
