@@ -56,8 +56,8 @@ class LifecycleTest : public ::testing::Test {
   }
   Steps take() { return std::exchange(steps, {}); }
 
+  Steps steps;  // before the engine: its teardown still records onDisable / onDestroy
   Engine engine;
-  Steps steps;
 };
 
 }  // namespace
