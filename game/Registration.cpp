@@ -10,6 +10,10 @@
 #include "game/run/MealScript.h"
 #include "game/run/PanScript.h"
 #include "game/run/TargetFollow.h"
+#include "game/serving/CookingLevelPanelScript.h"
+#include "game/serving/DepositAreaScript.h"
+#include "game/serving/ForkHandScript.h"
+#include "game/serving/LevelDepositBandScript.h"
 #include "platform/core/Reflect.h"
 
 void registerGameTypes() {
@@ -24,6 +28,10 @@ void registerGameTypes() {
   r.add(Reusable::CameraSc::TargetFollow::staticType());
   r.add(CameraShake::staticType());
   // ---- serving ----
+  r.add(DepositAreaScript::staticType());
+  r.add(LevelDepositBandScript::staticType());
+  r.add(CookingLevelPanelScript::staticType());
+  r.add(ForkHandScript::staticType());
   // ---- final ----
   r.add(FinalAreaScript::staticType());
   r.add(FinalScoreScript::staticType());

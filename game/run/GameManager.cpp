@@ -115,8 +115,14 @@ const platform::TypeInfo& GameManager::staticType() {
           .op("SetMealNeedle", &GM::SetMealNeedle)
           // ---- deposit and plating operations ----
           // ---- serving feedback operations ----
+          .op("OpenStatusAndMoneyText", &GM::OpenStatusAndMoneyText)
           // ---- upgrades operations ----
+          .op("GetUpgradeInfos", &GM::GetUpgradeInfos)
+          .op("IncomeUpgradeButtonEvent", &GM::IncomeUpgradeButtonEvent)
+          .op("BonusUpgradeButtonEvent", &GM::BonusUpgradeButtonEvent)
+          .op("DeleteEconomyPlayerPrefs", &GM::DeleteEconomyPlayerPrefs)
           // ---- fork hand operations ----
+          .op("MealStoleByHand", &GM::MealStoleByHand)
           // ---- final game operations ----
           // ---- final service operations ----
           // ---- score operations ----

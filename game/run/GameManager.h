@@ -219,10 +219,36 @@ class GameManager : public platform::Component {
   static constexpr float kTossLegTime = 0.125f;      ///< seconds per leg of a toss
 
   // ---- deposit and plating ----
+  /// Plating at 0.25 s: the meal comes down from above the pose marker onto it.
+  void PlatingDescend();
+  /// Plating at 0.5 s: the meal lands on the plate; feedback, band scroll and the plate's move to the band.
+  void PlatingLand();
+  /// Plating at 1.45 s: the plate is on the band, recorded for the final service; the run resumes.
+  void PlatingOnBand();
+  platform::ObjectRef depositArea;                   ///< deposit area being served (has the DepositAreaScript)
+  platform::ObjectRef mealRefInPlate;                ///< pose marker of the meal on that plate
+  platform::ObjectRef platedMeal;                    ///< the meal flying to the plate
+  bool isPlating = false;                            ///< from the deposit touch until the run resumes
+  static constexpr float kPlatingLeanTime = 0.25f;   ///< seconds per plating step
 
   // ---- serving feedback ----
+  /// Rise, fade in, hold, fade out and reset of one serving text; `posTemp` keeps its start position.
+  void RiseServingText(platform::TextLabel& text, platform::Vec2& posTemp);
+  platform::Vec2 servingMealStatusTextPosTemp{0, 0};    ///< start position of the rising doneness text
+  platform::Vec2 servingMealMoneyValueTextPosTemp{0, 0};  ///< start position of the rising money text
 
   // ---- upgrades ----
+  /// One upgrade button: grey, still and disabled when the money cannot pay `cost`, otherwise coloured,
+  /// enabled and pulsing (one pulse per button, however many refreshes find it affordable).
+  void RefreshUpgradeButton(int money, int cost, const platform::ObjectRef& button, platform::Vec3 restScale,
+                            const platform::CompRef<platform::Button>& clicker,
+                            const platform::CompRef<platform::Image>& icon, const platform::PictureRef& backColored,
+                            const platform::PictureRef& backGray, const platform::PictureRef& iconColored,
+                            const platform::PictureRef& iconGray, bool& pulsing);
+  /// Pays for one upgrade level; refused (no money spent) when the stored money cannot pay `cost`.
+  void BuyUpgrade(const char* eventName, const char* levelKey, int cost);
+  bool incomeButtonPulsing = false;  ///< the income button's endless pulse was started and not cancelled
+  bool bonusButtonPulsing = false;   ///< the same for the bonus button
 
   // ---- fork hand ----
 

@@ -1,0 +1,84 @@
+#include "game/serving/CookingLevelPanelScript.h"
+
+#include "framework/singleton/GameConfigBehaviour.h"
+#include "game/run/GameManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/TextLabel.h"
+
+namespace {
+constexpr float kSlideLeft = 8.f;  // world units
+constexpr float kSlideLeftTime = 0.4f;
+constexpr float kDrop = 1.f;
+constexpr float kDropTime = 0.2f;
+constexpr float kPulseScale = 1.2f;
+constexpr float kPulseTime = 0.1f;
+}  // namespace
+
+const platform::TypeInfo& CookingLevelPanelScript::staticType() {
+  static const platform::TypeInfo info =
+      platform::TypeBuilder<CookingLevelPanelScript>("CookingLevelPanelScript")
+          .base(platform::Component::staticType())
+          .field("gameManScr", &CookingLevelPanelScript::gameManScr)
+          .field("cookingLevelPanel", &CookingLevelPanelScript::cookingLevelPanel)
+          .field("cookingLevelText", &CookingLevelPanelScript::cookingLevelText)
+          .build();
+  return info;
+}
+
+void CookingLevelPanelScript::awake() {
+  cookingLevelPanel = &object();
+  if (platform::SceneObject* gm = object().engine().find("GameManager")) gameManScr = gm->getComponent<GameManager>();
+  if (!gameManScr)
+    platform::log::warning("CookingLevelPanelScript " + object().path() + ": no GameManager object in the scene");
+}
+
+void CookingLevelPanelScript::ActivateCookingLevelPanel(float mealValue) {
+  if (!cookingLevelPanel) return;
+  platform::SceneObject& panel = *cookingLevelPanel;
+  platform::Tweens& tweens = platform::Tweens::get();
+  if (tweens.isTweening(panel)) return;
+
+  const auto* b = Reusable::Singleton::GameConfigBehaviour::Instance();
+  GameManager* gm = gameManScr.get();
+  platform::TextLabel* text = cookingLevelText.get();
+  if (b && b->cfg && gm && text) {
+    const auto& cfg = *b->cfg;
+    const float v = mealValue;
+    const float c0 = cfg.cookedMealHeatRange.x;
+    const float quarter = (cfg.cookedMealHeatRange.y - c0) * 0.25f;
+    if (v < cfg.rawMealHeatRange.y) {
+      text->color = gm->mealNegativeCookingTextColor;
+      text->setText("RAW!");
+    } else if (c0 <= v && v < cfg.cookedMealHeatRange.y) {
+      text->color = gm->mealPositiveCookingTextColor;
+      if (v < c0 + quarter)
+        text->setText("RARE!");
+      else if (v < c0 + 2.f * quarter)
+        text->setText("MEDIUM RARE!");
+      else if (v < c0 + 3.f * quarter)
+        text->setText("MEDIUM WELL!");
+      else if (v < c0 + 4.f * quarter)
+        text->setText("WELL!");
+    } else if (cfg.burntMealHeatRange.x <= v && v <= cfg.burntMealHeatRange.y) {
+      text->color = gm->mealNegativeCookingTextColor;
+      text->setText("BURNT!");
+    }
+    // Between the bands the text and colour stay as they were; the panel still slides in.
+  }
+
+  panel.setActive(true);
+  platform::ObjectRef ref(panel);
+  tweens.moveX(panel, panel.position().x - kSlideLeft, kSlideLeftTime).onComplete([ref] {
+    if (!ref) return;
+    platform::Tweens::get()
+        .moveY(*ref, ref->position().y - kDrop, kDropTime)
+        .ease(platform::Ease::InBack)
+        .onComplete([ref] {
+          if (!ref) return;
+          platform::Tweens::get().scaleTo(*ref, ref->localScale() * kPulseScale, kPulseTime).pingPong(1);
+        });
+  });
+}
