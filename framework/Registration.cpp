@@ -18,6 +18,19 @@
 #include "framework/singleton/Haptic.h"
 #include "framework/ui/TestActions.h"
 #include "framework/ui/TestControlBehaviour.h"
+#include "framework/managers/SettingsManager.h"
+#include "framework/misc/BackgroundColorChange.h"
+#include "framework/records/ColorList.h"
+#include "framework/tutorial/TutorialHandSwipeAB.h"
+#include "framework/ui/LevelCanvasManager.h"
+#include "framework/ui/LevelTextUI.h"
+#include "framework/ui/PanelBehaviour.h"
+#include "framework/ui/ProgressBar.h"
+#include "framework/utils/DisableOnFail.h"
+#include "framework/utils/DisableOnLevelComplete.h"
+#include "framework/utils/DisableOnLevelStart.h"
+#include "framework/utils/ScreenshotTaker.h"
+#include "framework/zoning/SharedMaterialColorChanger.h"
 #include "platform/core/Reflect.h"
 
 namespace Reusable {
@@ -48,6 +61,20 @@ void registerFrameworkTypes() {
   r.add(Managers::Level3Manager::staticType());
   r.add(Managers::LevelScript::staticType());
   r.add(Managers::LevelLoader::staticType());
+  // level UI and tools
+  r.add(DataRecords::ColorList::staticType());
+  r.add(Managers::SettingsManager::staticType());
+  r.add(UI::LevelCanvasManager::staticType());
+  r.add(UI::LevelTextUI::staticType());
+  r.add(UI::ProgressBar::staticType());
+  r.add(UI::PanelBehaviour::staticType());
+  r.add(Utils::DisableOnLevelStart::staticType());
+  r.add(Utils::DisableOnLevelComplete::staticType());
+  r.add(Utils::DisableOnFail::staticType());
+  r.add(Utils::ScreenshotTaker::staticType());
+  r.add(Tutorial::TutorialHandSwipeAB::staticType());
+  r.add(Misc::BackgroundColorChange::staticType());
+  r.add(Zoning::SharedMaterialColorChanger::staticType());
 }
 
 }  // namespace Reusable

@@ -1,0 +1,11 @@
+#include "framework/records/ColorList.h"
+
+namespace Reusable::DataRecords {
+
+const platform::TypeInfo& ColorList::staticType() {
+  static const platform::TypeInfo info =
+      platform::TypeBuilder<ColorList>("ColorList").field("items", &ColorList::items).build();
+  return info;
+}
+
+}  // namespace Reusable::DataRecords

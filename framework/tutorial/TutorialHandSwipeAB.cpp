@@ -1,0 +1,102 @@
+#include "framework/tutorial/TutorialHandSwipeAB.h"
+
+#include <glm/geometric.hpp>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+
+namespace Reusable::Tutorial {
+
+const platform::TypeInfo& TutorialHandSwipeAB::staticType() {
+  static const platform::TypeInfo info = platform::TypeBuilder<TutorialHandSwipeAB>("TutorialHandSwipeAB")
+                                             .base(platform::Component::staticType())
+                                             .field("movementSpeed", &TutorialHandSwipeAB::movementSpeed)
+                                             .field("delayBeforeRestart", &TutorialHandSwipeAB::delayBeforeRestart)
+                                             .field("followOffset", &TutorialHandSwipeAB::followOffset)
+                                             .field("waypoints", &TutorialHandSwipeAB::waypoints)
+                                             .field("shouldMove", &TutorialHandSwipeAB::shouldMove)
+                                             .op("StartTutorial", &TutorialHandSwipeAB::StartTutorial)
+                                             .op("DisableTutorial", &TutorialHandSwipeAB::DisableTutorial)
+                                             .build();
+  return info;
+}
+
+void TutorialHandSwipeAB::start() {
+  mr = getComponent<platform::MeshRenderer>();
+  if (mr) mr->setEnabled(false);
+  shouldMove = false;
+  StartTutorial();
+}
+
+bool TutorialHandSwipeAB::waypointPosition(int32_t i, platform::Vec3& out) const {
+  if (i < 0 || static_cast<std::size_t>(i) >= waypoints.size()) return false;
+  const platform::SceneObject* w = waypoints[static_cast<std::size_t>(i)].get();
+  if (!w) return false;
+  out = w->position();
+  return true;
+}
+
+void TutorialHandSwipeAB::StartTutorial() {
+  platform::Vec3 first{0.f};
+  if (waypoints.empty() || !waypointPosition(0, first)) {
+    platform::log::warning("Please provide waypoints to TutorialHand!");
+    // Hidden and still; a restart at the end of a pass whose waypoints have gone ends the tutorial here
+    // instead of asking again every frame.
+    shouldMove = false;
+    if (mr) mr->setEnabled(false);
+    return;
+  }
+  object().setPosition(first + followOffset);
+  waypointCount = static_cast<int32_t>(waypoints.size());
+  currentWaypointIndex = 1;
+  timer = 0.f;
+  shouldMove = true;
+  if (mr) mr->setEnabled(true);
+}
+
+void TutorialHandSwipeAB::DisableTutorial() {
+  shouldMove = false;
+  object().setActive(false);
+}
+
+void TutorialHandSwipeAB::update() {
+  if (!shouldMove) return;
+  if (HasReachedLastWaypoint()) {
+    // Waiting at the end; a restart places the hand on the first waypoint and it moves from next frame.
+    ProcessDelayTimer();
+    return;
+  }
+  SetTargetPosition();
+  MoveToTargetPosition();
+}
+
+void TutorialHandSwipeAB::ProcessDelayTimer() {
+  timer += object().engine().time().deltaTime;
+  if (timer >= delayBeforeRestart) StartTutorial();
+}
+
+void TutorialHandSwipeAB::SetTargetPosition() {
+  // A waypoint that has gone from the scene is passed over.
+  if (!waypointPosition(currentWaypointIndex, currentTargetPosition) || HasReachedTarget()) {
+    ++currentWaypointIndex;
+    if (!HasReachedLastWaypoint()) waypointPosition(currentWaypointIndex, currentTargetPosition);
+  }
+}
+
+void TutorialHandSwipeAB::MoveToTargetPosition() {
+  if (HasReachedLastWaypoint()) return;
+  const platform::Vec3 here = object().position();
+  const platform::Vec3 to = currentTargetPosition + followOffset;
+  const platform::Vec3 delta = to - here;
+  const float distance = glm::length(delta);
+  const float step = movementSpeed * object().engine().time().deltaTime;
+  object().setPosition(distance <= step || distance <= 0.f ? to : here + delta * (step / distance));
+}
+
+bool TutorialHandSwipeAB::HasReachedTarget() const {
+  const platform::Vec3 d = object().position() - (currentTargetPosition + followOffset);
+  return glm::dot(d, d) < kReachedSquaredDistance;
+}
+
+}  // namespace Reusable::Tutorial
