@@ -123,9 +123,9 @@ class RoutinesTest : public ::testing::Test {
   }
   int64_t frame() const { return engine.time().frameCount; }
 
+  std::vector<std::string> events;  // before the engine: routines still alive at teardown may note into it
   Engine engine;
   Chef* chef = nullptr;
-  std::vector<std::string> events;
 };
 
 }  // namespace
