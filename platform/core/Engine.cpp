@@ -260,7 +260,8 @@ SceneObject* Engine::find(std::string_view name) const {
         if (SceneObject* f = r->findChild(name.substr(slash + 1)); f && f->activeInHierarchy()) return f;
     return nullptr;
   }
-  std::vector<SceneObject*> stack;
+  std::vector<SceneObject*>& stack = findStack_;  // kept between calls: a find allocates nothing
+  stack.clear();
   for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(*it);
   while (!stack.empty()) {
     SceneObject* o = stack.back();

@@ -152,6 +152,7 @@ class Engine {
   std::vector<Component*> components_;  ///< every live component in creation order
   std::vector<ObjectId> pendingDestroy_;
   std::vector<ObjectId> destroyIds_;
+  mutable std::vector<SceneObject*> findStack_;
   std::vector<Component*> loadBatch_;
   std::vector<SceneObject*> scratchObjects_;
   int loadBatchDepth_ = 0;
