@@ -28,10 +28,9 @@ void FinalScoreScript::awake() {
 }
 
 void FinalScoreScript::SetScoreInfo(platform::Color clr, int value) {
+  // A row without a renderer has nothing to colour; the content check reports such rows.
   if (auto* renderer = object().getComponent<platform::MeshRenderer>())
     renderer->material().setColor(platform::Material::kBaseColor, clr);
-  else
-    platform::log::warning("FinalScoreScript " + object().path() + ": the row has no MeshRenderer to colour");
   if (isChefLevelBoard) return;
   if (!xText) {
     platform::log::warning("FinalScoreScript " + object().path() + ": xText is not set");
