@@ -1,0 +1,156 @@
+// The level's outcome: success with the unlock progress, and failure.
+#include <gtest/gtest.h>
+
+#include "framework/managers/LevelManager.h"
+#include "game/final/FinalLevel.h"
+#include "game/run/GameManager.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/prefs/PrefsStore.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/TextLabel.h"
+
+using gametest::FinalLevel;
+using platform::SceneObject;
+
+namespace {
+
+/// Builds the level, lets it start, and completes it as the score board does.
+void succeed(FinalLevel& L) {
+  L.build();
+  L.f.stepSeconds(0.5f);
+  L.gm->Success();
+}
+
+int countLines(const platform::LogCapture& log, const std::string& text) {
+  int n = 0;
+  for (const auto& line : log.lines())
+    if (line.text == text) ++n;
+  return n;
+}
+
+}  // namespace
+
+TEST(Outcome, SuccessCompletesTheLevelAndWaitsForTheWinPanel) {
+  platform::LogCapture log;
+  FinalLevel L;
+  L.f.prefs().setInt("progressionValue", 40);
+  L.f.prefs().setInt("currentMealIndex", 1);  // not the first meal kind: the ordinary fill step
+  L.f.prefs().setInt("progressionImageIndex", 1);
+  succeed(L);
+  EXPECT_TRUE(L.winParticle->activeSelf());
+  EXPECT_EQ(L.progressionText->text, "40%");
+  EXPECT_FLOAT_EQ(L.progressionImage->fillAmount(), 0.4f);
+  EXPECT_EQ(L.winShower->completions, 1);
+  EXPECT_TRUE(Reusable::Managers::LevelManager::Instance()->levelCompleted);
+  EXPECT_EQ(L.f.prefs().getInt("CURRENT_LEVEL"), 2);  // the save system advanced the level
+
+  // The stand-in canvas shows the win panel 2 s later; the display begins within 0.02 s of that.
+  const bool shown = L.stepUntil([&] { return L.winPanel->activeSelf(); }, 3.f);
+  ASSERT_TRUE(shown);
+  L.f.step(2);
+  EXPECT_EQ(countLines(log, "ProgressionEntered"), 1);
+  // Ten steps of one percent over about 0.8 s, starting 0.5 s later.
+  L.f.stepSeconds(0.45f);
+  EXPECT_EQ(L.gm->progressionValue, 40);
+  L.f.stepSeconds(0.9f);
+  EXPECT_EQ(L.gm->progressionValue, 50);
+  EXPECT_EQ(L.f.prefs().getInt("progressionValue"), 50);
+  EXPECT_EQ(L.progressionText->text, "50%");
+  EXPECT_FLOAT_EQ(L.progressionImage->fillAmount(), 0.5f);
+  EXPECT_FALSE(L.nextButton->activeSelf());
+  L.f.stepSeconds(1.1f);
+  EXPECT_TRUE(L.nextButton->activeSelf());
+  EXPECT_FALSE(L.newMealText->activeSelf());
+  L.f.stepSeconds(3.f);
+  EXPECT_EQ(countLines(log, "ProgressionEntered"), 1);  // it runs once
+  EXPECT_EQ(L.gm->progressionValue, 50);
+}
+
+TEST(Outcome, FillStepsByMealKindAndStore) {
+  struct Case {
+    const char* name;
+    bool freshStore;
+    int mealIndex, allUnlocked;
+    float firstMealStep, step;
+    int expectValue;
+  };
+  for (const Case c : {Case{"fresh store, first meal kind", true, 0, 0, 25.f, 10.f, 25},
+                       Case{"first kind after every kind was unlocked", false, 0, 1, 25.f, 10.f, 10},
+                       Case{"later kind", false, 2, 0, 25.f, 10.f, 10},
+                       Case{"fractional step", false, 2, 0, 25.f, 10.5f, 11},
+                       Case{"zero step", false, 2, 0, 25.f, 0.f, 0}}) {
+    SCOPED_TRACE(c.name);
+    FinalLevel L;
+    L.f.config.progressionAddValueForFirstMeal = c.firstMealStep;
+    L.f.config.progressionAddValue = c.step;
+    if (!c.freshStore) {
+      L.f.prefs().setInt("currentMealIndex", c.mealIndex);
+      L.f.prefs().setInt("progressionImageIndex", c.mealIndex);
+      if (c.allUnlocked) L.f.prefs().setInt("allMealsUnlocked", 1);
+    }
+    succeed(L);
+    ASSERT_TRUE(L.stepUntil([&] { return L.winPanel->activeSelf(); }, 3.f));
+    // The zero step shows the next button 1 s after the 0.5 s wait.
+    L.f.stepSeconds(0.02f + 0.5f + 0.9f);
+    if (c.step == 0.f) {
+      EXPECT_FALSE(L.nextButton->activeSelf());
+      L.f.stepSeconds(0.2f);
+      EXPECT_TRUE(L.nextButton->activeSelf());
+    }
+    L.f.stepSeconds(2.f);
+    EXPECT_EQ(L.gm->progressionValue, c.expectValue);
+    EXPECT_EQ(L.f.prefs().getInt("progressionValue"), c.expectValue);
+    EXPECT_TRUE(L.nextButton->activeSelf());
+  }
+}
+
+TEST(Outcome, NinetyFivePlusTenUnlocksTheNextMeal) {
+  FinalLevel L;
+  L.f.config.progressionAddValue = 10.f;
+  L.f.prefs().setInt("progressionValue", 95);
+  L.f.prefs().setInt("currentMealIndex", 1);
+  L.f.prefs().setInt("progressionImageIndex", 1);
+  succeed(L);
+  ASSERT_TRUE(L.stepUntil([&] { return L.winPanel->activeSelf(); }, 3.f));
+  // Five steps of 0.08 s after the 0.5 s wait reach 100 %; the other five are not taken.
+  ASSERT_TRUE(L.stepUntil([&] { return L.gm->isFull; }, 2.f));
+  EXPECT_EQ(L.gm->progressionValue, 100);
+  EXPECT_EQ(L.f.prefs().getInt("progressionValue"), 100);
+  EXPECT_EQ(L.progressionText->text, "100%");
+  // The unlock follows the 0.3 s pulse of the pictures.
+  L.f.stepSeconds(0.35f);
+  EXPECT_EQ(L.f.prefs().getInt("progressionImageIndex"), 2);
+  EXPECT_EQ(L.f.prefs().getInt("progressionValue"), 0);
+  EXPECT_EQ(L.f.prefs().getInt("currentMealIndex"), 2);
+  EXPECT_EQ(L.gm->progressionValue, 0);
+  EXPECT_TRUE(L.mealNameText->activeSelf());
+  EXPECT_EQ(L.mealNameText->getComponent<platform::TextLabel>()->text, "Meal2");  // entry of kind 1
+  EXPECT_TRUE(L.newMealText->activeSelf());
+  EXPECT_FALSE(L.nextButton->activeSelf());
+  L.f.stepSeconds(1.2f);
+  EXPECT_NEAR(L.newMealText->localScale().x, 1.f, 1e-4f);
+  EXPECT_TRUE(L.nextButton->activeSelf());
+  L.f.stepSeconds(2.f);
+  EXPECT_EQ(L.f.prefs().getInt("progressionValue"), 0);  // no further steps after the unlock
+}
+
+TEST(Outcome, FailDuringTheRunStopsItAndRaisesFailure) {
+  FinalLevel L;
+  L.build();
+  L.startRun();
+  L.f.stepSeconds(0.3f);
+  ASSERT_TRUE(L.gm->isGameStarted);
+  L.gm->Fail();
+  EXPECT_FALSE(L.gm->isGameStarted);
+  EXPECT_FALSE(L.gm->isTouched);
+  EXPECT_EQ(L.winShower->failures, 1);
+  EXPECT_TRUE(Reusable::Managers::LevelManager::Instance()->gameOver);
+  const float z = L.f.player->position().z;
+  L.f.stepSeconds(3.f);
+  EXPECT_FLOAT_EQ(L.f.player->position().z, z);
+  EXPECT_FALSE(L.gm->isFinalGameStarted);
+  EXPECT_FALSE(L.winPanel->activeSelf());
+  EXPECT_EQ(L.progressionText->text, "");
+  EXPECT_EQ(L.f.prefs().getInt("CURRENT_LEVEL"), 1);
+}
