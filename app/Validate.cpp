@@ -4,22 +4,78 @@
 #include <vector>
 
 #include "app/GameSession.h"
+#include "app/validate/Checks.h"
+#include "app/validate/Findings.h"
+#include "platform/content/ContentReader.h"
+#include "platform/content/SceneBuilder.h"
 #include "platform/content/SceneManager.h"
+#include "platform/core/Engine.h"
 
 namespace app {
+namespace {
+
+/// Reads one scene and, when the content system accepts it, builds it into an engine of its own and
+/// checks the game's contract on the built objects. The load batch is never closed: no awake,
+/// onEnable or start of the scene runs, and the engine takes every object with it.
+void checkScene(const platform::ContentFolder& folder, const std::vector<std::string>& buildList, int index,
+                validate::Findings& findings, validate::ContentFacts& facts) {
+  platform::Engine engine;
+  platform::ContentReader reader(folder, platform::TypeRegistry::global(), &engine);
+  platform::SceneDescription description;
+  const std::string& name = buildList[static_cast<std::size_t>(index)];
+  if (!reader.readScene(name, description)) {
+    for (const std::string& e : reader.errors()) findings.addLine(e);
+    return;
+  }
+  validate::SceneUnderCheck scene;
+  scene.name = name;
+  scene.file = "scenes/" + name + ".json";
+  scene.buildIndex = index;
+  scene.buildList = &buildList;
+  engine.beginLoadBatch();
+  scene.objects = platform::createSceneObjects(engine, description);
+
+  validate::checkStructure(scene, findings);
+  if (!scene.isLoader()) {
+    if (const GameManager* gm = validate::findRunController(scene, findings)) {
+      validate::checkLevelChoice(scene, *gm, findings);
+      validate::checkMeals(scene, *gm, findings);
+      validate::checkTrack(scene, *gm, findings);
+    }
+  }
+  validate::checkFinalAreas(scene, findings, facts);
+  validate::checkConfiguration(scene, findings);
+}
+
+}  // namespace
 
 int validateContent(const Options& o, std::ostream& out) {
   platform::log::setEchoToStderr(false);
-  GameSession session;
-  auto& scenes = platform::SceneManager::of(session.engine());
+  registerAllTypes();
   const std::string content = o.contentDir.empty() ? bundledContentDir() : o.contentDir;
-  if (!scenes.setContentFolder(content)) {
-    out << content << ": the build list scenes.json cannot be read\n";
-    return 2;
+
+  std::vector<std::string> buildList;
+  platform::ContentFolder folder;
+  {
+    platform::Engine engine;
+    auto& scenes = platform::SceneManager::of(engine);
+    if (!scenes.setContentFolder(content)) {
+      for (const std::string& e : scenes.lastErrors()) out << content << ": " << e << "\n";
+      out << content << ": the build list scenes.json cannot be read\n";
+      return 2;
+    }
+    folder = scenes.contentFolder();
+    for (int i = 0; i < scenes.sceneCount(); ++i) buildList.push_back(scenes.sceneNameAt(i));
   }
-  std::vector<std::string> findings;
-  for (int i = 0; i < scenes.sceneCount(); ++i) scenes.validateScene(scenes.sceneNameAt(i), findings);
-  for (const std::string& f : findings) out << f << "\n";
+
+  validate::Findings findings;
+  validate::ContentFacts facts;
+  if (buildList.empty())
+    findings.add("scenes.json", "", "", "the build list is empty", "the loader scene first, then the level scenes");
+  for (int i = 0; i < static_cast<int>(buildList.size()); ++i) checkScene(folder, buildList, i, findings, facts);
+  validate::checkAcrossScenes(facts, findings);
+
+  for (const std::string& f : findings.lines()) out << f << "\n";
   return findings.empty() ? 0 : 1;
 }
 

@@ -78,18 +78,16 @@ void applyFieldValue(const TypeDesc& type, void* field, const FieldValue& value,
   }
 }
 
-std::vector<SceneObject*> buildScene(Engine& engine, const SceneDescription& scene) {
+std::vector<SceneObject*> createSceneObjects(Engine& engine, const SceneDescription& scene) {
+  assert(engine.inLoadBatch() && "createSceneObjects needs an open load batch");
   std::vector<SceneObject*> objects(scene.objects.size(), nullptr);
   std::vector<std::vector<Component*>> components(scene.objects.size());
-  std::vector<SceneObject*> roots;
-  engine.beginLoadBatch();
   for (std::size_t i = 0; i < scene.objects.size(); ++i) {
     const ObjectDesc& d = scene.objects[i];
     assert(d.parent < static_cast<int>(i) && "a parent comes before its children");
     SceneObject* parent = d.parent >= 0 ? objects[static_cast<std::size_t>(d.parent)] : nullptr;
     SceneObject& o = engine.createObject(d.name, parent);
     objects[i] = &o;
-    if (!parent) roots.push_back(&o);
     o.setTag(d.tag);
     o.setLayer(d.layer);
     o.setLocalPosition(d.position);
@@ -119,7 +117,16 @@ std::vector<SceneObject*> buildScene(Engine& engine, const SceneDescription& sce
         applyFieldValue(*a.field->type, a.field->address(*c), *a.value, &objects, &components);
     }
   }
+  return objects;
+}
+
+std::vector<SceneObject*> buildScene(Engine& engine, const SceneDescription& scene) {
+  engine.beginLoadBatch();
+  std::vector<SceneObject*> objects = createSceneObjects(engine, scene);
   engine.endLoadBatch();
+  std::vector<SceneObject*> roots;
+  for (std::size_t i = 0; i < scene.objects.size(); ++i)
+    if (scene.objects[i].parent < 0) roots.push_back(objects[i]);
   return roots;
 }
 

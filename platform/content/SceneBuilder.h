@@ -15,6 +15,11 @@ class Component;
 /// any awake / onEnable runs, and those then run in file order. Returns the created roots.
 std::vector<SceneObject*> buildScene(Engine& engine, const SceneDescription& scene);
 
+/// Creates every object and component of `scene` and sets every field inside the load batch that the
+/// caller holds open, so no awake / onEnable runs until the caller closes it (a tool can inspect a
+/// scene without running any of it, then drop the engine). Returns every object in description order.
+std::vector<SceneObject*> createSceneObjects(Engine& engine, const SceneDescription& scene);
+
 /// Writes a converted value into a field. `objects` / `components` map description indices to the
 /// created objects (nullptr for records, which hold no scene references).
 void applyFieldValue(const TypeDesc& type, void* field, const FieldValue& value,

@@ -1,0 +1,154 @@
+// Framework singletons, the LevelLoader of every scene and its scene lists, the run controller's object.
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "app/validate/Checks.h"
+#include "framework/managers/LevelLoader.h"
+#include "platform/content/ContentFolder.h"
+#include "game/run/GameManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Reflect.h"
+
+namespace app::validate {
+namespace {
+
+using Reusable::Managers::LevelLoader;
+
+/// The framework's components in the order a level scene must create them: each reads or registers
+/// with the ones of earlier groups. Members of one group may come in any order.
+struct SingletonSpec {
+  const char* type;
+  int group;
+  bool inLoader;  ///< also required in the first scene, which only loads the level
+};
+constexpr SingletonSpec kStartUp[] = {
+    {"GameFlowActions", 0, true},    {"SaveSystem", 1, true},     {"AnalyticsManager", 2, false},
+    {"Haptic", 3, false},            {"GameConfigBehaviour", 3, false}, {"TestActions", 3, false},
+    {"SettingsManager", 3, false},   {"TouchControl", 3, false},  {"LevelManager", 4, false},
+    {"LevelCanvasManager", 5, false}, {"LevelLoader", 6, true},
+};
+
+struct Registered {
+  const SingletonSpec* spec;
+  const platform::TypeInfo* info;
+};
+
+/// The start-up entries whose component type this build knows (a type the build lacks cannot be in
+/// any scene that loads).
+std::vector<Registered> registeredStartUp() {
+  std::vector<Registered> out;
+  for (const SingletonSpec& s : kStartUp)
+    if (const platform::TypeInfo* t = platform::TypeRegistry::global().find(s.type)) out.push_back({&s, t});
+  return out;
+}
+
+std::string startUpOrderText(const std::vector<Registered>& reg) {
+  std::string text;
+  int group = -1;
+  for (const Registered& r : reg) {
+    if (!text.empty()) text += r.spec->group == group ? "/" : ", ";
+    text += r.spec->type;
+    group = r.spec->group;
+  }
+  return text;
+}
+
+void checkSingletons(const SceneUnderCheck& scene, Findings& out) {
+  const std::vector<Registered> reg = registeredStartUp();
+  const std::string order = "in the start-up order " + startUpOrderText(reg);
+  std::vector<const platform::Component*> first(reg.size(), nullptr);
+  // Latest group created so far, and the component that had it.
+  int latestGroup = -1;
+  const platform::Component* latest = nullptr;
+  for (platform::SceneObject* o : scene.objects) {
+    for (std::size_t ci = 0; ci < o->componentCount(); ++ci) {
+      const platform::Component* c = o->componentAt(ci);
+      for (std::size_t k = 0; k < reg.size(); ++k) {
+        if (!reg[k].info->isInstance(*c)) continue;
+        const std::string type = reg[k].spec->type;
+        if (first[k]) {
+          out.add(scene.file, o->path(), type, "a second " + type + " (the first is on " + first[k]->object().path() + ")",
+                  "one " + type + " per scene");
+          continue;
+        }
+        first[k] = c;
+        if (reg[k].spec->group < latestGroup) {
+          out.add(scene.file, o->path(), type,
+                  "created after " + latest->type().name + " (on " + latest->object().path() + ")", order);
+        } else {
+          latestGroup = reg[k].spec->group;
+          latest = c;
+        }
+      }
+    }
+  }
+  for (std::size_t k = 0; k < reg.size(); ++k) {
+    if (first[k] || (scene.isLoader() && !reg[k].spec->inLoader)) continue;
+    const std::string type = reg[k].spec->type;
+    out.add(scene.file, "", type, "missing",
+            scene.isLoader() ? "one in the first scene, which loads the level" : "one in every level scene, " + order);
+  }
+}
+
+bool inBuildList(const SceneUnderCheck& scene, const std::string& name) {
+  return std::find(scene.buildList->begin(), scene.buildList->end(), name) != scene.buildList->end();
+}
+
+void checkLoader(const SceneUnderCheck& scene, Findings& out) {
+  const std::vector<LevelLoader*> loaders = scene.all<LevelLoader>();
+  if (loaders.empty()) return;  // reported with the singletons
+  const LevelLoader& loader = *loaders.front();
+  const std::string at = loader.object().path();
+  if (scene.isLoader() && loader.preventLoadOnAwake)
+    out.add(scene.file, at, "LevelLoader.preventLoadOnAwake", "true: the first scene would never load a level",
+            "false in the first scene of the build list");
+  if (!scene.isLoader() && !loader.preventLoadOnAwake)
+    out.add(scene.file, at, "LevelLoader.preventLoadOnAwake", "false: the level scene would load another level as soon as it is created",
+            "true in every level scene");
+
+  if (!loader.sceneNames) out.add(scene.file, at, "LevelLoader.sceneNames", "not set", "a StringList of the level scenes");
+  if (!loader.sceneActiveStatus)
+    out.add(scene.file, at, "LevelLoader.sceneActiveStatus", "not set", "a BooleanList with one flag per scene name");
+  if (loader.sceneNames) {
+    const std::vector<std::string>& names = loader.sceneNames->items;
+    for (std::size_t i = 0; i < names.size(); ++i)
+      if (!inBuildList(scene, names[i]))
+        out.add(loader.sceneNames.path, "", "StringList.items[" + std::to_string(i) + "]",
+                "scene '" + platform::ContentFolder::printable(names[i]) + "' is not in the build list",
+                "a scene of scenes.json");
+  }
+  if (loader.sceneActiveStatus) {
+    const auto& flags = loader.sceneActiveStatus->items;
+    if (loader.sceneNames && flags.size() != loader.sceneNames->items.size())
+      out.add(loader.sceneActiveStatus.path, "", "BooleanList.items",
+              std::to_string(flags.size()) + " flags for the " + std::to_string(loader.sceneNames->items.size()) +
+                  " scene names of " + loader.sceneNames.path,
+              "one flag per scene name");
+    if (std::none_of(flags.begin(), flags.end(), [](bool f) { return f; }))
+      out.add(loader.sceneActiveStatus.path, "", "BooleanList.items", "no scene is active", "at least one true flag");
+  }
+}
+
+}  // namespace
+
+void checkStructure(const SceneUnderCheck& scene, Findings& out) {
+  checkSingletons(scene, out);
+  checkLoader(scene, out);
+}
+
+GameManager* findRunController(const SceneUnderCheck& scene, Findings& out) {
+  const std::string expected = "an active scene object named \"GameManager\" with a GameManager component";
+  platform::SceneObject* o = scene.objects.empty() ? nullptr : scene.objects.front()->engine().find("GameManager");
+  if (!o) {
+    const bool inactive = !scene.objects.empty() && scene.objects.front()->engine().findIncludingInactive("GameManager");
+    out.add(scene.file, "GameManager", "", inactive ? "inactive" : "no such object", expected);
+    return nullptr;
+  }
+  GameManager* gm = o->getComponent<GameManager>();
+  if (!gm) out.add(scene.file, o->path(), "", "has no GameManager component", expected);
+  return gm;
+}
+
+}  // namespace app::validate
