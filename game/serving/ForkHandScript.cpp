@@ -90,7 +90,7 @@ void ForkHandScript::Strike(float aimAngle, float swingAngle) {
         platform::SceneObject* meal = self->removedMeal.get();
         platform::SceneObject* holder = self->forkPlaceHolder.get();
         if (!meal || !holder) return;
-        platform::log::info("ForkHand " + self->object().name() + " stole " + meal->name());
+        platform::log::info("Fork hand " + self->object().path() + " stole " + meal->path());
         meal->setParent(holder->parent(), true);
         platform::Tweens::get()
             .moveLocalTo(*meal, holder->localPosition(), kTransferTime)
