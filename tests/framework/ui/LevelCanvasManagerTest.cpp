@@ -14,6 +14,11 @@
 #include "framework/ui/LevelCanvasManager.h"
 #include "platform/content/SceneManager.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/render/MaterialLibrary.h"
+#include "platform/render/RenderComponents.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RegisterUi.h"
+#include "platform/ui/TextLabel.h"
 #include "platform/services/Services.h"
 
 using platform::Engine;
@@ -249,4 +254,28 @@ TEST_F(CanvasSequences, HandlersLeaveTheHubWithTheController) {
   EXPECT_EQ(hub->onLevelStarted.size(), 0u);
   EXPECT_EQ(hub->onLevelFailed.size(), 0u);
   EXPECT_EQ(hub->onLevelCompleted.size(), completedBefore - 1);
+}
+
+TEST_F(CanvasScenes, EveryLevelUiAndToolComponentLoadsFromASceneFile) {
+  platform::registerUiComponents();
+  platform::registerRenderComponents();
+  Engine engine;
+  useFixtures(engine);
+  platform::SceneManager& scenes = platform::SceneManager::get();
+  std::vector<std::string> errors;
+  EXPECT_TRUE(scenes.validateScene("LevelUiTools", errors));
+  for (const std::string& e : errors) ADD_FAILURE() << e;
+  ASSERT_TRUE(scenes.loadSceneNow("LevelUiTools"));
+  engine.step(fwtest::kDt);
+  EXPECT_EQ(engine.time().targetFrameRate, 300);
+  EXPECT_EQ(engine.findIncludingInactive("LevelLabel")->getComponent<platform::TextLabel>()->text, "Level 1");
+  EXPECT_EQ(engine.findIncludingInactive("NextLabel")->getComponent<platform::TextLabel>()->text, "2");
+  // Level 1 of three zone colours: the second one, read from the record file.
+  EXPECT_EQ(platform::MaterialLibrary::get().shared("Default").color(), (platform::Color{0, 1, 0, 1}));
+  GameFlowActions::Instance()->LevelCompleted(LevelType::LevelType_1);
+  fwtest::stepFrames(engine, 120);
+  EXPECT_TRUE(engine.findIncludingInactive("WinPanel")->activeSelf());
+  EXPECT_FALSE(engine.findIncludingInactive("WinOnly")->activeSelf());
+  EXPECT_EQ(engine.findIncludingInactive("NextLevelBg")->getComponent<platform::Image>()->color,
+            (platform::Color{1.f, 0.8f, 0.f, 1.f}));
 }
