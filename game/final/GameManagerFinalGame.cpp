@@ -62,7 +62,13 @@ void GameManager::StartFinalGame() {
   if (panRightHeatPanel) tweens.anchoredX(*panRightHeatPanel, kRightPanelX, kPanelSlideTime);
   if (mealHeatStatusPanel) tweens.anchoredX(*mealHeatStatusPanel, kRightPanelX, kPanelSlideTime);
 
-  platform::startRoutine(*this, FinalMealCreatorCoroutine(cpiScene ? finalMealCount : bonusMealCount));
+  const int count = cpiScene ? finalMealCount : bonusMealCount;
+  // Tosses move meals between the stacks; with room for every meal in both, they never reallocate.
+  if (count > 0) {
+    RightMealList.reserve(static_cast<std::size_t>(count));
+    LeftMealList.reserve(static_cast<std::size_t>(count));
+  }
+  platform::startRoutine(*this, FinalMealCreatorCoroutine(count));
 
   if (!cpiScene && bonusMealCountText) {
     if (SceneObject* panel = bonusMealCountText->object().parent())
