@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/AllocationCounter.h"
 #include "../support/FrameworkTestSupport.h"
 #include "../utils/TempFolder.h"
 #include "framework/Registration.h"
@@ -12,6 +13,7 @@
 #include "framework/save/SaveSystem.h"
 #include "framework/singleton/Haptic.h"
 #include "framework/ui/LevelCanvasManager.h"
+#include "framework/ui/ProgressBar.h"
 #include "platform/content/SceneManager.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/MaterialLibrary.h"
@@ -278,4 +280,18 @@ TEST_F(CanvasScenes, EveryLevelUiAndToolComponentLoadsFromASceneFile) {
   EXPECT_FALSE(engine.findIncludingInactive("WinOnly")->activeSelf());
   EXPECT_EQ(engine.findIncludingInactive("NextLevelBg")->getComponent<platform::Image>()->color,
             (platform::Color{1.f, 0.8f, 0.f, 1.f}));
+}
+
+TEST_F(CanvasScenes, SteadyFramesOfTheLevelUiAllocateNothing) {
+  platform::registerUiComponents();
+  platform::registerRenderComponents();
+  Engine engine;
+  useFixtures(engine);
+  ASSERT_TRUE(platform::SceneManager::get().loadSceneNow("LevelUiTools"));
+  engine.findIncludingInactive("WinPanel")->setActive(true);  // opening tweens running
+  engine.findIncludingInactive("LevelUI")->getComponent<Reusable::UI::ProgressBar>()->SetProgress(1.f);
+  fwtest::stepFrames(engine, 5);  // first frames: start steps, pools and lists reach their size
+  const uint64_t before = fwtest::allocationCount();
+  fwtest::stepFrames(engine, 120);  // the bar fills, the hand runs its path and waits, the panel opens
+  EXPECT_EQ(fwtest::allocationCount() - before, 0u);
 }
