@@ -10,6 +10,9 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Capture.h"
 #include "platform/services/Trace.h"
+#ifdef SKILLET_HAS_BACKEND
+#include "platform/sdl/Graphics.h"
+#endif
 
 namespace app {
 
@@ -45,6 +48,10 @@ int runHeadless(const Options& o) {
     return code;
   }
   if (!script.events.empty()) platform::ScriptedInput::play(session.engine(), script);
+#ifdef SKILLET_HAS_BACKEND
+  // Screenshots are drawn by the GL renderer in a context of SDL's offscreen driver (no display needed).
+  if (!o.screenshots.empty()) platform::sdl::installHeadlessCapture(session.engine());
+#endif
 
   long long frames;
   if (o.frames) {

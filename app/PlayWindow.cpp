@@ -1,0 +1,73 @@
+#include "app/PlayWindow.h"
+
+// Built only with the window backend (SKILLET_BACKEND=ON); main() calls it then.
+#ifdef SKILLET_HAS_BACKEND
+
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+
+#include "app/GameSession.h"
+#include "platform/sdl/Graphics.h"
+#include "platform/sdl/PlayLoop.h"
+
+namespace app {
+
+namespace {
+double secondsNow() {
+  return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+}  // namespace
+
+int playInWindow(const Options& options) {
+  Options o = options;
+  if (o.dataDir.empty()) {
+    // The platform's own folder for the player's progress (~/.local/share/Skillet/SkilletSprint here).
+    if (char* pref = SDL_GetPrefPath("Skillet", "SkilletSprint")) {
+      o.dataDir = pref;
+      SDL_free(pref);
+    }
+  }
+  GameSession session;
+  platform::Engine& engine = session.engine();
+  platform::sdl::WindowOptions wo;
+  wo.width = o.windowWidth;
+  wo.height = o.windowHeight;
+  std::string error;
+  auto& graphics = platform::sdl::Graphics::of(engine);
+  if (!graphics.open(wo, error)) {
+    std::fprintf(stderr, "error: %s\n", error.c_str());
+    return 1;
+  }
+  graphics.syncScreenSize();
+  int code = 0;
+  if (!session.start(o, error, code)) {
+    std::fprintf(stderr, "error: %s\n", error.c_str());
+    return code;
+  }
+  platform::sdl::PlayLoop loop(engine, graphics);
+  bool running = true;
+  while (running) {
+    double now = secondsNow();
+    if (loop.paused()) {
+      // Nothing moves while away: sleep until the system has news for us.
+      SDL_Event e;
+      if (SDL_WaitEventTimeout(&e, 250) && !loop.handleEvent(e, secondsNow())) break;
+      now = secondsNow();
+    }
+    running = loop.pollEvents(now);
+    if (!running) break;
+    const double start = secondsNow();
+    loop.frame(start);
+    const double budget = loop.frameBudget(start);
+    const double spent = secondsNow() - start;
+    if (budget > spent) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+  }
+  session.quit();
+  graphics.close();
+  return session.errorCount() > 0 ? 1 : 0;
+}
+
+}  // namespace app
+
+#endif  // SKILLET_HAS_BACKEND

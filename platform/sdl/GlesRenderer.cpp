@@ -1,0 +1,723 @@
+#include "platform/sdl/GlesRenderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Capture.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/render/RenderWorld.h"
+#include "platform/sdl/Pictures.h"
+#include "platform/sdl/Shaders.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/PointerDispatch.h"
+#include "platform/ui/Rect.h"
+#include "platform/ui/TextLabel.h"
+
+namespace platform::sdl {
+namespace {
+
+// The sun: from above, a little to the right and behind the camera of a runner looking down the track.
+const Vec3 kLightDirection = glm::normalize(Vec3(0.35f, 0.85f, -0.45f));
+// The projection maps depth to 0..1; GL clips -1..1.
+const Mat4 kDepthToGl = Mat4(Vec4(1, 0, 0, 0), Vec4(0, 1, 0, 0), Vec4(0, 0, 2, 0), Vec4(0, 0, -1, 1));
+
+// Material property names the shaders read (docs/rendering.md lists them for the content authors).
+constexpr std::string_view kEmission = "_EmissionColor";
+constexpr std::string_view kSpecular = "_Specular";
+constexpr std::string_view kRaw = "_RawColor";
+constexpr std::string_view kCooked = "_CookedColor";
+constexpr std::string_view kBurnt = "_BurntColor";
+constexpr std::string_view kValue1 = "Vector1_value1";
+constexpr std::string_view kValue2 = "Vector1_value2";
+constexpr std::string_view kAlpha = "Vector1_alpha";
+constexpr std::string_view kMarks = "_Marks";
+constexpr std::string_view kStripeColor = "_StripeColor";
+constexpr std::string_view kStripeWidth = "_StripeWidth";
+constexpr std::string_view kFireColor = "_FireColor";
+constexpr std::string_view kHeat = "_Heat";
+constexpr std::string_view kProbeTop = "_FireProbeTop";
+constexpr std::string_view kProbeBottom = "_FireProbeBottom";
+constexpr std::string_view kPatternColor = "_PatternColor";
+constexpr std::string_view kFireProbeName = "FireProbe";
+
+void setColour(int loc, const Color& c) { glUniform4f(loc, c.r, c.g, c.b, c.a); }
+
+float effectiveAlpha(const Material& m, MeshShader s) {
+  float a = m.color().a;
+  if (s == MeshShader::Meal) a *= std::clamp(m.getFloat(kAlpha, 1.f), 0.f, 1.f);
+  return a;
+}
+
+bool layerVisible(const Camera& cam, const SceneObject& o) {
+  const int layer = o.layer();
+  if (cam.cullingMask == -1) return true;
+  return layer >= 0 && layer < 32 && (static_cast<uint32_t>(cam.cullingMask) & (1u << static_cast<uint32_t>(layer))) != 0;
+}
+
+// Whether `a` comes before `b` in the scene (depth first, parents before children).
+bool sceneOrderLess(const SceneObject* a, const SceneObject* b) {
+  constexpr int kMax = 96;
+  const SceneObject* ca[kMax];
+  const SceneObject* cb[kMax];
+  int na = 0, nb = 0;
+  for (const SceneObject* o = a; o && na < kMax; o = o->parent()) ca[na++] = o;
+  for (const SceneObject* o = b; o && nb < kMax; o = o->parent()) cb[nb++] = o;
+  int ia = na - 1, ib = nb - 1;
+  while (ia >= 0 && ib >= 0 && ca[ia] == cb[ib]) --ia, --ib;
+  if (ia < 0) return ib >= 0;  // a is an ancestor of b
+  if (ib < 0) return false;
+  return ca[ia]->siblingIndex() < cb[ib]->siblingIndex();
+}
+
+}  // namespace
+
+GlesRenderer::GlesRenderer() {
+  cameras_.reserve(8);
+  opaque_.reserve(1024);
+  faded_.reserve(256);
+  particleVerts_.reserve(4096);
+  effectOrder_.reserve(64);
+  uiVerts_.reserve(4096);
+  canvases_.reserve(16);
+  slots_.reserve(1024);
+}
+
+GlesRenderer::~GlesRenderer() = default;
+
+bool GlesRenderer::initGl(std::string& error) {
+  if (!fontsOpen_) {
+    if (!atlas_.open(error)) return false;
+    fontsOpen_ = true;
+  }
+  meshProgram_ = buildProgram(kMeshVertexShader, kMeshFragmentShader, error);
+  if (meshProgram_) particleProgram_ = buildProgram(kParticleVertexShader, kParticleFragmentShader, error);
+  if (particleProgram_) uiProgram_ = buildProgram(kUiVertexShader, kUiFragmentShader, error);
+  if (!meshProgram_ || !particleProgram_ || !uiProgram_) {
+    releaseGl(true);
+    return false;
+  }
+  const auto m = [&](const char* n) { return glGetUniformLocation(meshProgram_, n); };
+  mu_ = {m("uMvp"), m("uModel"), m("uNormalMat"), m("uShader"), m("uPattern"), m("uBase"), m("uA"), m("uB"),
+         m("uC"), m("uP"), m("uTex"), m("uEmission"), m("uSpecular"), m("uLightDir"), m("uCamPos"), m("uBounds")};
+  pu_ = {glGetUniformLocation(particleProgram_, "uViewProj"), glGetUniformLocation(particleProgram_, "uRight"),
+         glGetUniformLocation(particleProgram_, "uUp")};
+  const auto u = [&](const char* n) { return glGetUniformLocation(uiProgram_, n); };
+  uu_ = {u("uScreen"), u("uMode"), u("uSize"), u("uRadius"), u("uFill"), u("uAtlas")};
+
+  for (auto& mesh : meshes_) uploadMesh(*mesh);
+  atlas_.initGl();
+
+  quadIndexCapacity_ = 0;
+  glGenBuffers(1, &quadIndexBuffer_);
+  ensureIndexCapacity(4096);
+
+  glGenVertexArrays(1, &particleVao_);
+  glGenBuffers(1, &particleVbo_);
+  glBindVertexArray(particleVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer_);
+  const GLsizei ps = sizeof(ParticleVertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, ps, reinterpret_cast<void*>(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, ps, reinterpret_cast<void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, ps, reinterpret_cast<void*>(5 * sizeof(float)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, ps, reinterpret_cast<void*>(6 * sizeof(float)));
+
+  glGenVertexArrays(1, &uiVao_);
+  glGenBuffers(1, &uiVbo_);
+  glBindVertexArray(uiVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer_);
+  const GLsizei us = sizeof(UiVertex);
+  for (GLuint i = 0; i < 3; ++i) {
+    glEnableVertexAttribArray(i);
+    glVertexAttribPointer(i, 2, GL_FLOAT, GL_FALSE, us, reinterpret_cast<void*>(static_cast<std::size_t>(i) * 2 * sizeof(float)));
+  }
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, us, reinterpret_cast<void*>(6 * sizeof(float)));
+  glBindVertexArray(0);
+  return true;
+}
+
+void GlesRenderer::releaseGl(bool alive) {
+  auto delBuffer = [&](unsigned& b) {
+    if (b && alive) glDeleteBuffers(1, &b);
+    b = 0;
+  };
+  auto delVao = [&](unsigned& v) {
+    if (v && alive) glDeleteVertexArrays(1, &v);
+    v = 0;
+  };
+  for (auto& m : meshes_) {
+    delVao(m->vao);
+    delBuffer(m->vbo);
+    delBuffer(m->ibo);
+  }
+  delVao(particleVao_);
+  delBuffer(particleVbo_);
+  delVao(uiVao_);
+  delBuffer(uiVbo_);
+  delBuffer(quadIndexBuffer_);
+  quadIndexCapacity_ = 0;
+  for (unsigned* p : {&meshProgram_, &particleProgram_, &uiProgram_}) {
+    if (*p && alive) glDeleteProgram(*p);
+    *p = 0;
+  }
+  if (alive) {
+    if (captureFbo_) glDeleteFramebuffers(1, &captureFbo_);
+    if (captureColour_) glDeleteRenderbuffers(1, &captureColour_);
+    if (captureDepth_) glDeleteRenderbuffers(1, &captureDepth_);
+  }
+  captureFbo_ = captureColour_ = captureDepth_ = 0;
+  captureWidth_ = captureHeight_ = 0;
+  atlas_.releaseGl(alive);
+}
+
+void GlesRenderer::ensureIndexCapacity(std::size_t quads) {
+  if (quads <= quadIndexCapacity_) return;
+  std::size_t cap = std::max<std::size_t>(quadIndexCapacity_ * 2, quads);
+  std::vector<uint32_t> idx(cap * 6);
+  for (std::size_t q = 0; q < cap; ++q) {
+    const auto b = static_cast<uint32_t>(q * 4);
+    const uint32_t pattern[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
+    std::memcpy(&idx[q * 6], pattern, sizeof(pattern));
+  }
+  glBindVertexArray(0);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+  quadIndexCapacity_ = cap;
+}
+
+// ---------------------------------------------------------------- meshes
+
+void GlesRenderer::uploadMesh(GpuMesh& m) {
+  glGenVertexArrays(1, &m.vao);
+  glGenBuffers(1, &m.vbo);
+  glGenBuffers(1, &m.ibo);
+  glBindVertexArray(m.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.data.vertices.size() * sizeof(MeshVertex)),
+               m.data.vertices.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.data.indices.size() * sizeof(uint32_t)),
+               m.data.indices.data(), GL_STATIC_DRAW);
+  const GLsizei s = sizeof(MeshVertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(6 * sizeof(float)));
+  glBindVertexArray(0);
+}
+
+GlesRenderer::GpuMesh& GlesRenderer::meshFor(const std::string& name, const std::vector<float>& params) {
+  for (auto& m : meshes_)
+    if (m->name == name && m->params == params) return *m;
+  auto m = std::make_unique<GpuMesh>();
+  m->name = name;
+  m->params = params;
+  if (!buildMesh(name, params, m->data))
+    log::warning("mesh renderer: unknown mesh '" + name + "' is drawn as a unit box (see docs/rendering.md)");
+  if (meshProgram_) uploadMesh(*m);
+  meshes_.push_back(std::move(m));
+  return *meshes_.back();
+}
+
+GlesRenderer::RendererSlot& GlesRenderer::slotFor(MeshRenderer& r) {
+  auto it = slots_.find(&r);
+  if (it == slots_.end()) {
+    // Renderers come and go with scenes; forget the gone ones now and then (never in a steady frame).
+    if (slots_.size() > 4 * RenderWorld::of(r.object().engine()).renderers().size() + 256) slots_.clear();
+    it = slots_.emplace(&r, RendererSlot{}).first;
+  }
+  RendererSlot& s = it->second;
+  // A new renderer may reuse a gone one's address, or content may switch the shape: check the key.
+  if (!s.mesh || s.mesh->name != r.mesh || s.mesh->params != r.meshParams) {
+    s.mesh = &meshFor(r.mesh, r.meshParams);
+    s.probeSearched = false;
+  }
+  return s;
+}
+
+float GlesRenderer::panHeat(MeshRenderer& r, RendererSlot& slot) {
+  const Material& m = r.renderMaterial();
+  if (m.hasFloat(kHeat)) return std::clamp(m.getFloat(kHeat), 0.f, 1.f);
+  if (!slot.probeSearched || !slot.fireProbe) {
+    // The probe lies beside the pan's body: search the subtrees of the nearest few ancestors.
+    slot.probeSearched = true;
+    slot.fireProbe = ObjectRef();
+    SceneObject* at = &r.object();
+    for (int up = 0; up < 3 && at && !slot.fireProbe; ++up, at = at->parent())
+      if (SceneObject* p = at->findInSubtree(kFireProbeName)) slot.fireProbe = ObjectRef(p);
+  }
+  const SceneObject* probe = slot.fireProbe.get();
+  if (!probe) return 0.f;
+  const float top = m.getFloat(kProbeTop, 7.5f), bottom = m.getFloat(kProbeBottom, 0.5f);
+  if (std::abs(top - bottom) < 1e-6f) return 0.f;
+  return std::clamp((top - probe->localPosition().y) / (top - bottom), 0.f, 1.f);
+}
+
+// ---------------------------------------------------------------- scene
+
+void GlesRenderer::renderFrame(Engine& engine, int width, int height) {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  const RenderWorld& world = RenderWorld::of(engine);
+  cameras_.clear();
+  for (Camera* c : world.cameras())
+    if (c->isActiveAndEnabled()) cameras_.push_back(c);
+  std::stable_sort(cameras_.begin(), cameras_.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  if (cameras_.empty()) {
+    glViewport(0, 0, width, height);
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  for (std::size_t i = 0; i < cameras_.size(); ++i) renderCamera(engine, *cameras_[i], width, height, i == 0);
+  renderUi(engine, width, height);
+}
+
+void GlesRenderer::renderCamera(Engine& engine, Camera& cam, int width, int height, bool clearColour) {
+  glViewport(0, 0, width, height);
+  glDepthMask(GL_TRUE);
+  if (clearColour) {
+    glClearColor(cam.clearColor.r, cam.clearColor.g, cam.clearColor.b, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else {
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
+  const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
+  const Mat4 view = cam.view();
+  const Mat4 viewProj = kDepthToGl * cam.projection(aspect) * view;
+  const Vec3 camPos = cam.object().position();
+
+  opaque_.clear();
+  faded_.clear();
+  for (MeshRenderer* r : RenderWorld::of(engine).renderers()) {
+    if (!r->isActiveAndEnabled() || !layerVisible(cam, r->object())) continue;
+    const Material& m = r->renderMaterial();
+    const float alpha = effectiveAlpha(m, meshShaderOf(m.shader()));
+    if (alpha <= 0.002f) continue;
+    RendererSlot& slot = slotFor(*r);
+    const Vec3 p = r->object().position();
+    const float depth = (view * Vec4(p, 1.f)).z;
+    (alpha < 0.998f ? faded_ : opaque_).push_back({r, &slot, depth});
+  }
+  std::sort(faded_.begin(), faded_.end(), [](const Drawable& a, const Drawable& b) { return a.depth > b.depth; });
+
+  glUseProgram(meshProgram_);
+  glUniform3f(mu_.lightDir, kLightDirection.x, kLightDirection.y, kLightDirection.z);
+  glUniform3f(mu_.camPos, camPos.x, camPos.y, camPos.z);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glDisable(GL_BLEND);
+  for (const Drawable& d : opaque_) drawMesh(*d.renderer, *d.slot, viewProj, camPos);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  for (const Drawable& d : faded_) drawMesh(*d.renderer, *d.slot, viewProj, camPos);
+  drawParticles(engine, cam, viewProj);
+  glDepthMask(GL_TRUE);
+  glFrontFace(GL_CW);
+}
+
+void GlesRenderer::drawMesh(MeshRenderer& r, RendererSlot& slot, const Mat4& viewProj, const Vec3& camPos) {
+  (void)camPos;
+  const Material& m = r.renderMaterial();
+  const MeshShader shader = meshShaderOf(m.shader());
+  const Mat4 model = r.object().localToWorld();
+  const glm::mat3 linear(model);
+  // A mirrored object (negative scale) turns its triangles round.
+  glFrontFace(glm::determinant(linear) < 0.f ? GL_CCW : GL_CW);
+  const glm::mat3 normalMat = glm::transpose(glm::inverse(linear));
+  const Mat4 mvp = viewProj * model;
+  glUniformMatrix4fv(mu_.mvp, 1, GL_FALSE, &mvp[0][0]);
+  glUniformMatrix4fv(mu_.model, 1, GL_FALSE, &model[0][0]);
+  glUniformMatrix3fv(mu_.normalMat, 1, GL_FALSE, &normalMat[0][0]);
+  glUniform1i(mu_.shader, static_cast<int>(shader));
+
+  const Color baseC = m.color();
+  setColour(mu_.base, baseC);
+  int pattern = 0;
+  if (m.mainTexture == "checker") pattern = 1;
+  else if (m.mainTexture == "stripes") pattern = 2;
+  glUniform1i(mu_.pattern, pattern);
+  setColour(mu_.c, m.getColor(kPatternColor, Color(baseC.r * 0.82f, baseC.g * 0.82f, baseC.b * 0.82f, 1.f)));
+  glUniform4f(mu_.tex, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x, m.mainTextureOffset.y);
+  const Color e = m.getColor(kEmission, Color(0, 0, 0, 1));
+  glUniform3f(mu_.emission, e.r, e.g, e.b);
+  float specular = 0.18f;
+  switch (shader) {
+    case MeshShader::Meal:
+      specular = 0.22f;
+      setColour(mu_.a, m.getColor(kRaw, Color(0.96f, 0.62f, 0.60f)));
+      setColour(mu_.b, m.getColor(kCooked, Color(0.74f, 0.44f, 0.20f)));
+      setColour(mu_.c, m.getColor(kBurnt, Color(0.16f, 0.10f, 0.07f)));
+      glUniform4f(mu_.p, m.getFloat(kValue1), m.getFloat(kValue2), m.getFloat(kAlpha, 1.f), m.getFloat(kMarks));
+      break;
+    case MeshShader::Band:
+      setColour(mu_.a, m.getColor(kStripeColor, Color(0.85f, 0.85f, 0.85f)));
+      glUniform4f(mu_.p, std::clamp(m.getFloat(kStripeWidth, 0.5f), 0.f, 1.f), 0, 0, 0);
+      break;
+    case MeshShader::Pan:
+      specular = 0.55f;
+      setColour(mu_.a, m.getColor(kFireColor, Color(1.f, 0.36f, 0.06f)));
+      glUniform4f(mu_.p, panHeat(r, slot), 0, 0, 0);
+      break;
+    case MeshShader::Unlit:
+    case MeshShader::Lit:
+      break;
+  }
+  glUniform1f(mu_.specular, m.getFloat(kSpecular, specular));
+  glUniform2f(mu_.bounds, slot.mesh->data.boundsMinY, slot.mesh->data.boundsMaxY);
+  glBindVertexArray(slot.mesh->vao);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(slot.mesh->data.indices.size()), GL_UNSIGNED_INT, nullptr);
+}
+
+void GlesRenderer::drawParticles(Engine& engine, Camera& cam, const Mat4& viewProj) {
+  const auto& effects = RenderWorld::of(engine).particleEffects();
+  const Mat4 view = cam.view();
+  effectOrder_.clear();
+  for (std::size_t i = 0; i < effects.size(); ++i) {
+    ParticleEffect* fx = effects[i];
+    if (!fx->isActiveAndEnabled() || fx->particleCount() == 0 || !layerVisible(cam, fx->object())) continue;
+    effectOrder_.push_back({(view * Vec4(fx->object().position(), 1.f)).z, i});
+  }
+  if (effectOrder_.empty()) return;
+  std::sort(effectOrder_.begin(), effectOrder_.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  particleVerts_.clear();
+  const Quat rot = cam.object().rotation();
+  const Vec3 right = rot * Vec3(1, 0, 0), up = rot * Vec3(0, 1, 0);
+  static constexpr float kCorners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  for (const auto& [depth, index] : effectOrder_) {
+    const ParticleEffect& fx = *effects[index];
+    for (const Particle& p : fx.particles()) {
+      const Vec3 w = fx.worldPosition(p);
+      for (const auto& c : kCorners)
+        particleVerts_.push_back({w.x, w.y, w.z, c[0], c[1], p.size, p.color.r, p.color.g, p.color.b, p.color.a});
+    }
+  }
+  const std::size_t quads = particleVerts_.size() / 4;
+  ensureIndexCapacity(quads);
+  glUseProgram(particleProgram_);
+  glUniformMatrix4fv(pu_.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+  glUniform3f(pu_.right, right.x, right.y, right.z);
+  glUniform3f(pu_.up, up.x, up.y, up.z);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(particleVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleVerts_.size() * sizeof(ParticleVertex)),
+               particleVerts_.data(), GL_STREAM_DRAW);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+  glEnable(GL_CULL_FACE);
+  glUseProgram(meshProgram_);
+}
+
+// ---------------------------------------------------------------- UI
+
+void GlesRenderer::uiBegin(int width, int height) {
+  uiWidth_ = width;
+  uiHeight_ = height;
+  glViewport(0, 0, width, height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(uiProgram_);
+  glUniform2f(uu_.screen, static_cast<float>(width), static_cast<float>(height));
+  glUniform1i(uu_.atlas, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, atlas_.texture());
+  glBindVertexArray(uiVao_);
+  uiVerts_.clear();
+}
+
+void GlesRenderer::uiFlush(int mode, float w, float h, float radius, int fillMethod, float fill) {
+  if (uiVerts_.empty()) return;
+  if (mode == 4) {
+    atlas_.upload();
+    glBindTexture(GL_TEXTURE_2D, atlas_.texture());
+  }
+  const std::size_t quads = uiVerts_.size() / 4;
+  ensureIndexCapacity(quads);
+  glBindVertexArray(uiVao_);
+  glUniform1i(uu_.mode, mode);
+  glUniform2f(uu_.size, std::max(w, 1e-3f), std::max(h, 1e-3f));
+  glUniform1f(uu_.radius, radius);
+  glUniform2f(uu_.fill, static_cast<float>(fillMethod), fill);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVerts_.size() * sizeof(UiVertex)), uiVerts_.data(), GL_STREAM_DRAW);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+  uiVerts_.clear();
+}
+
+void GlesRenderer::uiQuad(float x, float y, float w, float h, const Color& c, int mode, float radius, int fillMethod,
+                          float fill) {
+  uiVerts_.clear();
+  uiVerts_.push_back({x, y, 0, 0, 0, 0, c.r, c.g, c.b, c.a});
+  uiVerts_.push_back({x + w, y, 0, 0, 1, 0, c.r, c.g, c.b, c.a});
+  uiVerts_.push_back({x + w, y + h, 0, 0, 1, 1, c.r, c.g, c.b, c.a});
+  uiVerts_.push_back({x, y + h, 0, 0, 0, 1, c.r, c.g, c.b, c.a});
+  uiFlush(mode, w, h, radius, fillMethod, fill);
+}
+
+void GlesRenderer::uiGlyphs(std::string_view text, float x, float y, float w, float h, float pixelSize, int alignment,
+                            const Color& c, bool shadow) {
+  const int size = TextAtlas::roundedSize(pixelSize);
+  const float k = pixelSize / static_cast<float>(size);
+  const TextAtlas::Metrics fm = atlas_.metrics(size);
+  int lines = 1;
+  for (char ch : text) lines += ch == '\n';
+  const float lineH = fm.lineSkip * k;
+  const float blockH = lineH * static_cast<float>(lines);
+  const int col = alignment % 3, row = alignment / 3;  // TextAlignment: TopLeft..BottomRight
+  float top;
+  if (row == 0) top = y + h;
+  else if (row == 1) top = y + (h + blockH) * 0.5f;
+  else top = y + blockH;
+  const float inv = 1.f / static_cast<float>(TextAtlas::kSide);
+  const float sh = std::max(1.f, pixelSize * 0.06f);
+  std::size_t start = 0;
+  for (int line = 0; line < lines; ++line) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view s = text.substr(start, end - start);
+    const float lw = atlas_.lineWidth(size, s) * k;
+    float pen = col == 0 ? x : col == 1 ? x + (w - lw) * 0.5f : x + w - lw;
+    const float baseline = top - fm.ascent * k - lineH * static_cast<float>(line);
+    for (std::size_t i = 0; i < s.size();) {
+      const uint32_t cp = decodeUtf8(s, i);
+      const TextAtlas::Glyph* g = atlas_.glyph(size, cp);
+      if (!g) continue;
+      if (g->w > 0) {
+        const float gx = pen + g->left * k, gy = baseline + (g->top - static_cast<float>(g->h)) * k;
+        const float gw = static_cast<float>(g->w) * k, gh = static_cast<float>(g->h) * k;
+        const float u0 = static_cast<float>(g->x) * inv, u1 = static_cast<float>(g->x + g->w) * inv;
+        const float v0 = static_cast<float>(g->y) * inv, v1 = static_cast<float>(g->y + g->h) * inv;
+        const auto quad = [&](float ox, float oy, const Color& cc) {
+          const auto L = [&](float px, float py) { return Vec2(w > 0 ? (px - x) / w : 0.f, h > 0 ? (py - y) / h : 0.f); };
+          const Vec2 l0 = L(gx + ox, gy + oy), l1 = L(gx + ox + gw, gy + oy + gh);
+          uiVerts_.push_back({gx + ox, gy + oy, u0, v1, l0.x, l0.y, cc.r, cc.g, cc.b, cc.a});
+          uiVerts_.push_back({gx + ox + gw, gy + oy, u1, v1, l1.x, l0.y, cc.r, cc.g, cc.b, cc.a});
+          uiVerts_.push_back({gx + ox + gw, gy + oy + gh, u1, v0, l1.x, l1.y, cc.r, cc.g, cc.b, cc.a});
+          uiVerts_.push_back({gx + ox, gy + oy + gh, u0, v0, l0.x, l1.y, cc.r, cc.g, cc.b, cc.a});
+        };
+        if (shadow) quad(sh * 0.6f, -sh, Color(0.f, 0.f, 0.f, c.a * 0.38f));
+        quad(0.f, 0.f, c);
+      }
+      pen += g->advance * k;
+    }
+    start = end + 1;
+  }
+}
+
+void GlesRenderer::uiSymbol(uint32_t cp, float x, float y, float w, float h, float fit, const Color& c, int fillMethod,
+                            float fill) {
+  // Fit the symbol's inked box into `fit` of the rect, centred.
+  const int probeSize = TextAtlas::roundedSize(std::min(w, h) * fit);
+  const TextAtlas::Glyph* g = atlas_.glyph(probeSize, cp);
+  if (!g || g->w == 0) return;
+  const float k = std::min(w * fit / static_cast<float>(g->w), h * fit / static_cast<float>(g->h));
+  const float gw = static_cast<float>(g->w) * k, gh = static_cast<float>(g->h) * k;
+  const float gx = x + (w - gw) * 0.5f, gy = y + (h - gh) * 0.5f;
+  const float inv = 1.f / static_cast<float>(TextAtlas::kSide);
+  const float u0 = static_cast<float>(g->x) * inv, u1 = static_cast<float>(g->x + g->w) * inv;
+  const float v0 = static_cast<float>(g->y) * inv, v1 = static_cast<float>(g->y + g->h) * inv;
+  const float lx0 = (gx - x) / w, lx1 = (gx + gw - x) / w, ly0 = (gy - y) / h, ly1 = (gy + gh - y) / h;
+  uiVerts_.clear();
+  uiVerts_.push_back({gx, gy, u0, v1, lx0, ly0, c.r, c.g, c.b, c.a});
+  uiVerts_.push_back({gx + gw, gy, u1, v1, lx1, ly0, c.r, c.g, c.b, c.a});
+  uiVerts_.push_back({gx + gw, gy + gh, u1, v0, lx1, ly1, c.r, c.g, c.b, c.a});
+  uiVerts_.push_back({gx, gy + gh, u0, v0, lx0, ly1, c.r, c.g, c.b, c.a});
+  uiFlush(4, w, h, 0.f, fillMethod, fill);
+}
+
+void GlesRenderer::renderUi(Engine& engine, int width, int height) {
+  PointerDispatch* dispatch = engine.findSystem<PointerDispatch>();
+  if (!dispatch) return;
+  canvases_.clear();
+  for (Canvas* c : dispatch->canvases())
+    if (c->isActiveAndEnabled()) canvases_.push_back(c);
+  if (canvases_.empty()) return;
+  std::stable_sort(canvases_.begin(), canvases_.end(), [](const Canvas* a, const Canvas* b) {
+    if (a->sortOrder != b->sortOrder) return a->sortOrder < b->sortOrder;
+    return sceneOrderLess(&a->object(), &b->object());
+  });
+  uiBegin(width, height);
+  for (Canvas* c : canvases_) drawUiTree(c->object(), *c, true);
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+}
+
+void GlesRenderer::drawUiTree(SceneObject& obj, const Canvas& canvas, bool isCanvasRoot) {
+  if (!obj.activeInHierarchy()) return;
+  if (!isCanvasRoot) {
+    // A nested canvas is its own layer, drawn in its own turn.
+    if (const Canvas* own = obj.getComponent<Canvas>(); own && own->enabled()) return;
+  }
+  drawImage(obj, canvas);
+  drawText(obj, canvas);
+  for (std::size_t i = 0; i < obj.childCount(); ++i) drawUiTree(*obj.child(i), canvas, false);
+}
+
+void GlesRenderer::drawImage(SceneObject& obj, const Canvas& canvas) {
+  (void)canvas;
+  const Image* img = obj.getComponent<Image>();
+  if (!img || !img->enabled()) return;
+  const Rect r = screenRectOf(obj);
+  if (r.width <= 0.f || r.height <= 0.f || img->color.a <= 0.f) return;
+  const int fillMethod = static_cast<int>(img->fillMethod);
+  const float fill = img->fillAmount();
+  if (fillMethod != 0 && fill <= 0.f) return;
+  const PictureLook look = lookOfPicture(img->picture.name);
+  const Color c = img->color;
+  const float shortSide = std::min(r.width, r.height);
+  switch (look.shape) {
+    case PictureShape::Rect:
+      uiQuad(r.x, r.y, r.width, r.height, c, 0, 0.f, fillMethod, fill);
+      break;
+    case PictureShape::Rounded:
+      uiQuad(r.x, r.y, r.width, r.height, c, 1, shortSide * 0.18f, fillMethod, fill);
+      break;
+    case PictureShape::Pill:
+      uiQuad(r.x, r.y, r.width, r.height, c, 1, shortSide * 0.5f, fillMethod, fill);
+      break;
+    case PictureShape::Circle:
+      uiQuad(r.x, r.y, r.width, r.height, c, 2, 0.f, fillMethod, fill);
+      break;
+    case PictureShape::Ring:
+      uiQuad(r.x, r.y, r.width, r.height, c, 3, 0.f, fillMethod, fill);
+      break;
+    case PictureShape::Coin: {
+      const Color gold(1.f * c.r, 0.80f * c.g, 0.22f * c.b, c.a);
+      const Color rim(0.86f * c.r, 0.60f * c.g, 0.10f * c.b, c.a);
+      uiQuad(r.x, r.y, r.width, r.height, rim, 2, 0.f, fillMethod, fill);
+      const float inset = shortSide * 0.09f;
+      uiQuad(r.x + inset, r.y + inset, r.width - 2 * inset, r.height - 2 * inset, gold, 2, 0.f, fillMethod, fill);
+      uiSymbol(look.symbol, r.x, r.y, r.width, r.height, 0.55f, Color(0.62f * c.r, 0.40f * c.g, 0.04f * c.b, c.a), fillMethod, fill);
+      break;
+    }
+    case PictureShape::Symbol:
+      uiSymbol(look.symbol, r.x, r.y, r.width, r.height, 0.92f, c, fillMethod, fill);
+      break;
+    case PictureShape::Lettered: {
+      uiQuad(r.x, r.y, r.width, r.height, c, 1, shortSide * 0.2f, fillMethod, fill);
+      const float lum = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+      const Color ink = lum > 0.6f ? Color(0.15f, 0.12f, 0.1f, c.a * 0.85f) : Color(1.f, 1.f, 1.f, c.a * 0.92f);
+      uiSymbol(look.symbol, r.x, r.y, r.width, r.height, 0.55f, ink, fillMethod, fill);
+      break;
+    }
+  }
+}
+
+void GlesRenderer::drawText(SceneObject& obj, const Canvas& canvas) {
+  const TextLabel* label = obj.getComponent<TextLabel>();
+  if (!label || !label->enabled() || label->text.empty() || label->color.a <= 0.f) return;
+  const Rect r = screenRectOf(obj);
+  const RectFrame frame = rectFrameOf(obj);
+  const float pixels = label->fontSize * canvas.scaleFactor() * std::abs(frame.scale.y);
+  if (pixels < 1.f) return;
+  uiVerts_.clear();
+  uiGlyphs(label->text, r.x, r.y, r.width, r.height, pixels, static_cast<int>(label->alignment), label->color, true);
+  uiFlush(4, r.width, r.height, 0.f, 0, 1.f);
+}
+
+void GlesRenderer::renderOverlay(std::string_view text, int width, int height) {
+  uiBegin(width, height);
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  uiQuad(0, 0, w, h, Color(0.f, 0.f, 0.f, 0.45f), 0, 0.f, 0, 1.f);
+  const float unit = std::min(w / 1080.f, h / 1920.f);
+  const float cw = 640.f * unit, ch = 170.f * unit;
+  const float cx = (w - cw) * 0.5f, cy = (h - ch) * 0.5f;
+  uiQuad(cx, cy, cw, ch, Color(1.f, 1.f, 1.f, 0.95f), 1, ch * 0.3f, 0, 1.f);
+  uiVerts_.clear();
+  uiGlyphs(text, cx, cy, cw, ch, 64.f * unit, 4, Color(0.16f, 0.14f, 0.2f, 1.f), false);
+  uiFlush(4, cw, ch, 0.f, 0, 1.f);
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+}
+
+// ---------------------------------------------------------------- capture
+
+bool GlesRenderer::ensureCaptureTarget(int width, int height) {
+  if (captureFbo_ && captureWidth_ == width && captureHeight_ == height) return true;
+  if (captureFbo_) glDeleteFramebuffers(1, &captureFbo_);
+  if (captureColour_) glDeleteRenderbuffers(1, &captureColour_);
+  if (captureDepth_) glDeleteRenderbuffers(1, &captureDepth_);
+  glGenFramebuffers(1, &captureFbo_);
+  glGenRenderbuffers(1, &captureColour_);
+  glGenRenderbuffers(1, &captureDepth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, captureColour_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, captureDepth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, captureFbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, captureColour_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, captureDepth_);
+  const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  captureWidth_ = ok ? width : 0;
+  captureHeight_ = ok ? height : 0;
+  return ok;
+}
+
+bool GlesRenderer::capture(Engine& engine, Camera& camera, int width, int height, PixelImage& out) {
+  if (!ready()) return false;
+  GLint maxSize = 0;
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
+  if (width > maxSize || height > maxSize) {
+    log::error("capture: " + std::to_string(width) + "x" + std::to_string(height) + " is larger than this GPU's " +
+               std::to_string(maxSize) + " pixels");
+    return false;
+  }
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  if (!ensureCaptureTarget(width, height)) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return false;
+  }
+  // Lay the UI and the cameras out for a screen of the capture's size while drawing.
+  Input& input = Input::of(engine);
+  RenderWorld& world = RenderWorld::of(engine);
+  const int iw = input.screenWidth(), ih = input.screenHeight();
+  const int rw = world.screenWidth(), rh = world.screenHeight();
+  input.setScreenSize(width, height);
+  world.setScreenSize(width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, captureFbo_);
+  renderCamera(engine, camera, width, height, true);
+  renderUi(engine, width, height);
+  readback_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, readback_.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  input.setScreenSize(iw, ih);
+  world.setScreenSize(rw, rh);
+  const std::size_t row = static_cast<std::size_t>(width) * 4;
+  out.width = width;
+  out.height = height;
+  out.pixels.resize(row * static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    // GL rows start at the bottom; images start at the top.
+    std::memcpy(out.pixels.data() + static_cast<std::size_t>(y) * row,
+                readback_.data() + static_cast<std::size_t>(height - 1 - y) * row, row);
+  }
+  for (std::size_t i = 3; i < out.pixels.size(); i += 4) out.pixels[i] = 255;
+  return glGetError() == GL_NO_ERROR;
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,78 @@
+#include "platform/sdl/Graphics.h"
+
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/render/Capture.h"
+#include "platform/render/RenderWorld.h"
+
+namespace platform::sdl {
+
+Graphics::Graphics(Engine& engine) : engine_(engine) {}
+
+Graphics::~Graphics() { close(); }
+
+bool Graphics::open(const WindowOptions& options, std::string& error) {
+  if (isOpen()) return true;
+  if (!platform_.open(options, error)) return false;
+  if (!renderer_.initGl(error)) {
+    error = "the renderer could not start on " + platform_.glVersion() + ": " + error;
+    platform_.close();
+    return false;
+  }
+  log::info("graphics: " + platform_.glVersion() + " on the '" + platform_.videoDriver() + "' video driver");
+  Capture::of(engine_).setBackend([this](Camera& camera, int w, int h, PixelImage& out) {
+    if (!isOpen()) return false;
+    platform_.makeCurrent();
+    return renderer_.capture(engine_, camera, w, h, out);
+  });
+  return true;
+}
+
+void Graphics::close() {
+  if (platform_.isOpen()) {
+    platform_.makeCurrent();
+    renderer_.releaseGl(true);
+  }
+  platform_.close();
+}
+
+void Graphics::syncScreenSize() {
+  int w = 1, h = 1;
+  platform_.drawableSize(w, h);
+  Input::of(engine_).setScreenSize(w, h);
+  RenderWorld::of(engine_).setScreenSize(w, h);
+}
+
+void Graphics::render() {
+  if (!isOpen()) return;
+  int w = 1, h = 1;
+  platform_.drawableSize(w, h);
+  renderer_.renderFrame(engine_, w, h);
+}
+
+bool Graphics::recreateContext(std::string& error) {
+  // The old context's objects are gone with it: forget their names, delete nothing.
+  renderer_.releaseGl(false);
+  if (!platform_.recreateContext(error)) return false;
+  if (!renderer_.initGl(error)) return false;
+  log::info("graphics: context rebuilt (" + platform_.glVersion() + ")");
+  return true;
+}
+
+bool installHeadlessCapture(Engine& engine) {
+  Graphics& g = Graphics::of(engine);
+  if (g.isOpen()) return true;
+  WindowOptions o;
+  o.visible = false;
+  o.preferOffscreenDriver = true;
+  o.width = 64;
+  o.height = 64;
+  std::string error;
+  if (g.open(o, error)) return true;
+  log::warning("screenshots: no GL context (" + error + "); captures hold the camera's clear colour");
+  return false;
+}
+
+bool installHeadlessCapture() { return installHeadlessCapture(Engine::current()); }
+
+}  // namespace platform::sdl

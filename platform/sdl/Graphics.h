@@ -1,0 +1,54 @@
+#pragma once
+// The backend of one engine: the SDL window with its GL context and the renderer, as an engine system
+// (it lives and dies with the engine, its GL objects with it). Play opens a visible window; headless
+// runs open a hidden one on the offscreen driver only for screenshots.
+//
+// Typical use (headless):   platform::sdl::installHeadlessCapture(engine);   // before the first capture
+// Typical use (window):     Graphics::of(engine).open(options, error); then PlayLoop drives frames.
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/sdl/GlesRenderer.h"
+#include "platform/sdl/SdlPlatform.h"
+
+namespace platform::sdl {
+
+class Graphics : public EngineSystem {
+ public:
+  explicit Graphics(Engine& engine);
+  ~Graphics() override;
+  static Graphics& of(Engine& engine) { return engine.system<Graphics>(); }
+
+  /// Opens the window and context, builds the renderer and installs it as the engine's capture
+  /// backend; false with the reason (nothing stays open).
+  bool open(const WindowOptions& options, std::string& error);
+  bool isOpen() const { return platform_.isOpen() && renderer_.ready(); }
+  void close();
+
+  /// Draws a frame at the window's drawable size (no swap).
+  void render();
+  /// Shows the frame drawn.
+  void present() { platform_.swapBuffers(); }
+  /// Rebuilds the GL context and every GL object from CPU data (a lost or reset device).
+  bool recreateContext(std::string& error);
+  /// Sets the engine's screen size (input, canvases, cameras) to the window's drawable size.
+  void syncScreenSize();
+
+  SdlPlatform& platform() { return platform_; }
+  GlesRenderer& renderer() { return renderer_; }
+
+ private:
+  Engine& engine_;
+  SdlPlatform platform_;
+  GlesRenderer renderer_;
+};
+
+/// Gives headless runs real screenshots: opens a hidden window on SDL's offscreen driver (EGL, no
+/// display needed; SDL_VIDEODRIVER, when set, is respected) with a GL ES context, and installs the
+/// renderer as the engine's capture backend. Safe to call again. Returns false (and logs a warning:
+/// captures then hold the camera's clear colour) when no context can be made.
+bool installHeadlessCapture(Engine& engine);
+/// The same for the running engine.
+bool installHeadlessCapture();
+
+}  // namespace platform::sdl

@@ -1,0 +1,219 @@
+#include "platform/sdl/PlayLoop.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/render/Camera.h"
+#include "platform/sdl/Graphics.h"
+
+namespace platform::sdl {
+
+namespace {
+constexpr float kNominalFrame = 1.f / 60.f;
+}
+
+PlayLoop::PlayLoop(Engine& engine, Graphics& graphics) : engine_(engine), graphics_(graphics) {}
+
+Vec2 PlayLoop::toScreen(float nx, float ny) const {
+  // SDL gives finger positions over the window as 0..1 from the top left; the engine counts pixels from
+  // the bottom left.
+  const Input& in = Input::of(engine_);
+  const float w = static_cast<float>(in.screenWidth()), h = static_cast<float>(in.screenHeight());
+  return {std::clamp(nx, 0.f, 1.f) * w, (1.f - std::clamp(ny, 0.f, 1.f)) * h};
+}
+
+void PlayLoop::saveStore() {
+  PrefsStore& store = Prefs::of(engine_).store();
+  store.save();
+  if (!store.flush()) log::warning("going to the background: the stored preferences could not be committed");
+  ++saves_;
+}
+
+void PlayLoop::pause(Reason r, double now) {
+  const bool was = paused();
+  pauseReasons_ |= r;
+  if (was) return;
+  wasInPlay_ = inPlay(now) || awaitingTap_;
+  saveStore();
+  if (finger_ != -1) {
+    // The finger is gone by the time we come back.
+    Input::of(engine_).pushPointerUp();
+    finger_ = -1;
+    swallowRelease_ = false;
+  }
+}
+
+void PlayLoop::resume(Reason r, double now) {
+  (void)now;
+  if (!(pauseReasons_ & r)) return;
+  pauseReasons_ &= static_cast<uint8_t>(~r);
+  if (paused()) return;
+  resetClock_ = true;
+  if (wasInPlay_) awaitingTap_ = true;
+}
+
+void PlayLoop::pointerDown(float nx, float ny, int64_t finger, double now) {
+  if (finger_ != -1) return;  // one finger is the pointer; others are ignored until it lifts
+  finger_ = finger;
+  // A click into the window gives it focus back, whatever the window manager says.
+  if (pauseReasons_ == FocusLost) resume(FocusLost, now);
+  if (awaitingTap_) {
+    awaitingTap_ = false;
+    swallowRelease_ = true;
+    resetClock_ = true;
+    return;
+  }
+  lastTouch_ = now;
+  const Vec2 p = toScreen(nx, ny);
+  Input::of(engine_).pushPointerDown(p.x, p.y);
+}
+
+bool PlayLoop::handleEvent(const SDL_Event& e, double now) {
+  Input& input = Input::of(engine_);
+  switch (e.type) {
+    case SDL_QUIT:
+      return false;
+    case SDL_APP_TERMINATING:
+      saveStore();  // best effort: the system may not wait for the quit steps
+      return false;
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
+      pause(Background, now);
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      resume(Background, now);
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          pause(FocusLost, now);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          resume(FocusLost, now);
+          break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+          pause(Minimised, now);
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          resume(Minimised, now);
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+          graphics_.syncScreenSize();
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_RENDER_DEVICE_RESET: {
+      std::string error;
+      if (!graphics_.recreateContext(error)) {
+        log::error("graphics: the device was reset and no new context could be made: " + error);
+        return false;
+      }
+      break;
+    }
+    case SDL_FINGERDOWN:
+      pointerDown(e.tfinger.x, e.tfinger.y, static_cast<int64_t>(e.tfinger.fingerId), now);
+      break;
+    case SDL_FINGERMOTION:
+      if (static_cast<int64_t>(e.tfinger.fingerId) == finger_ && !swallowRelease_) {
+        lastTouch_ = now;
+        const Vec2 p = toScreen(e.tfinger.x, e.tfinger.y);
+        input.pushPointerMove(p.x, p.y);
+      }
+      break;
+    case SDL_FINGERUP:
+      if (static_cast<int64_t>(e.tfinger.fingerId) == finger_) {
+        finger_ = -1;
+        if (swallowRelease_) {
+          swallowRelease_ = false;
+        } else {
+          const Vec2 p = toScreen(e.tfinger.x, e.tfinger.y);
+          input.pushPointerUp(p.x, p.y);
+        }
+      }
+      break;
+    case SDL_KEYDOWN:
+      if (!e.key.repeat && !awaitingTap_ && !paused()) {
+        const char* name = SDL_GetKeyName(e.key.keysym.sym);
+        if (name && *name) input.pushKeyDown(name);
+      }
+      break;
+    case SDL_KEYUP: {
+      const char* name = SDL_GetKeyName(e.key.keysym.sym);
+      if (name && *name && input.keyHeld(name)) input.pushKeyUp(name);
+      break;
+    }
+    default:
+      break;
+  }
+  return true;
+}
+
+bool PlayLoop::pollEvents(double now) {
+  SDL_Event e;
+  bool keepGoing = true;
+  while (SDL_PollEvent(&e))
+    if (!handleEvent(e, now)) keepGoing = false;
+  return keepGoing;
+}
+
+bool PlayLoop::inPlay(double now) const {
+  return now - lastTouch_ < kPlayTouchWindow || now - lastMotion_ < kPlayMotionWindow;
+}
+
+double PlayLoop::frameBudget(double now) const { return inPlay(now) ? 0.0 : 1.0 / kIdleFrameRate; }
+
+bool PlayLoop::frame(double now) {
+  if (paused()) return false;
+  float dt = kNominalFrame;
+  if (resetClock_) {
+    // Coming back (or starting): the time away is not game time.
+    resetClock_ = false;
+  } else {
+    dt = static_cast<float>(now - lastFrame_);
+  }
+  lastFrame_ = now;
+  dt = std::clamp(dt, 0.f, engine_.time().maxDeltaTime);
+  bool stepped = false;
+  if (!awaitingTap_) {
+    engine_.step(dt);
+    ++stepped_;
+    stepped = true;
+    if (const Camera* cam = Camera::main()) {
+      const Vec3 p = cam->object().position();
+      if (haveCameraPos_ && glm::length(p - lastCameraPos_) > 1e-4f) lastMotion_ = now;
+      lastCameraPos_ = p;
+      haveCameraPos_ = true;
+    }
+  }
+  const bool playing = inPlay(now) || awaitingTap_;
+  if (playing && screensaverAllowed_) {
+    SDL_DisableScreenSaver();
+    screensaverAllowed_ = false;
+  } else if (!playing && !screensaverAllowed_) {
+    SDL_EnableScreenSaver();
+    screensaverAllowed_ = true;
+  }
+  if (graphics_.isOpen()) {
+    graphics_.render();
+    if (awaitingTap_) {
+      int w = 1, h = 1;
+      graphics_.platform().drawableSize(w, h);
+      graphics_.renderer().renderOverlay(kOverlayText, w, h);
+    }
+    graphics_.present();
+  }
+  return stepped;
+}
+
+}  // namespace platform::sdl

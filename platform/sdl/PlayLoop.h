@@ -1,0 +1,92 @@
+#pragma once
+// The frame loop of the windowed game: SDL events into the engine (one finger as the pointer, keys by
+// name, window size), the app lifecycle, and one step + draw + present per frame with real frame time.
+//
+// Lifecycle:
+//   - focus lost, minimised, hidden or going to the background: the loop pauses (no frame time
+//     accumulates) and the stored preferences are committed in that event's handler, before it returns
+//     (a phone may kill the app right after);
+//   - coming back while a run was under way, the game stays frozen behind a small "Tap to continue"
+//     overlay until the next touch, which is taken by the overlay and not passed to the game;
+//   - a reset render device rebuilds the context and every GL object;
+//   - outside a run (no touch for a while and the main camera still) the loop runs at 30 frames a
+//     second and the screensaver may start; during a run it runs at the display's rate.
+//
+// Time comes from the caller (seconds, any origin), so tests drive the loop with synthetic events and a
+// fixed clock.
+#include <cstdint>
+
+#include "platform/core/Math.h"
+
+union SDL_Event;
+
+namespace platform {
+class Engine;
+}
+
+namespace platform::sdl {
+
+class Graphics;
+
+class PlayLoop {
+ public:
+  /// Frames per second outside a run.
+  static constexpr double kIdleFrameRate = 30.0;
+  /// A touch this recent (seconds) means a run is under way.
+  static constexpr double kPlayTouchWindow = 20.0;
+  /// The main camera moved this recently (seconds): a run is under way.
+  static constexpr double kPlayMotionWindow = 1.5;
+
+  PlayLoop(Engine& engine, Graphics& graphics);
+
+  /// Handles one SDL event at time `now`. Returns false when the app should quit.
+  bool handleEvent(const SDL_Event& event, double now);
+  /// Polls every pending SDL event; false when the app should quit.
+  bool pollEvents(double now);
+  /// One frame at time `now`: steps the engine with the real frame time (clamped to the engine's
+  /// maximum) unless paused or frozen, draws and presents (not while paused). Returns whether the
+  /// engine was stepped.
+  bool frame(double now);
+
+  bool paused() const { return pauseReasons_ != 0; }
+  /// The "Tap to continue" overlay is up (the game is frozen).
+  bool awaitingTap() const { return awaitingTap_; }
+  /// Whether the loop thinks a run is under way (full frame rate, no screensaver).
+  bool inPlay(double now) const;
+  /// Seconds a frame should take at `now` (0 = as fast as vsync allows).
+  double frameBudget(double now) const;
+  /// Frames stepped so far.
+  int64_t framesStepped() const { return stepped_; }
+  /// Times the stored preferences were committed by the lifecycle (tests read it).
+  int savesOnPause() const { return saves_; }
+
+  /// The overlay's text.
+  static constexpr const char* kOverlayText = "Tap to continue";
+
+ private:
+  enum Reason : uint8_t { FocusLost = 1, Minimised = 2, Background = 4 };
+  void pause(Reason r, double now);
+  void resume(Reason r, double now);
+  void saveStore();
+  void pointerDown(float nx, float ny, int64_t finger, double now);
+  Vec2 toScreen(float nx, float ny) const;
+
+  Engine& engine_;
+  Graphics& graphics_;
+  uint8_t pauseReasons_ = 0;
+  bool awaitingTap_ = false;
+  bool swallowRelease_ = false;  ///< the overlay took the press; its release goes nowhere too
+  bool resetClock_ = true;
+  bool wasInPlay_ = false;
+  double lastFrame_ = 0.0;
+  double lastTouch_ = -1e9;
+  double lastMotion_ = -1e9;
+  Vec3 lastCameraPos_{0, 0, 0};
+  bool haveCameraPos_ = false;
+  int64_t finger_ = -1;  ///< the finger that is the pointer, -1 when up
+  int64_t stepped_ = 0;
+  int saves_ = 0;
+  bool screensaverAllowed_ = true;
+};
+
+}  // namespace platform::sdl

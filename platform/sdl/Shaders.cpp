@@ -1,0 +1,271 @@
+#include "platform/sdl/Shaders.h"
+
+#include <GLES3/gl3.h>
+
+#include <cctype>
+#include <vector>
+
+namespace platform::sdl {
+
+MeshShader meshShaderOf(const std::string& name) {
+  auto is = [&](const char* s) {
+    std::size_t i = 0;
+    for (; s[i]; ++i)
+      if (i >= name.size() || std::tolower(static_cast<unsigned char>(name[i])) != s[i]) return false;
+    return i == name.size();
+  };
+  if (is("unlit")) return MeshShader::Unlit;
+  if (is("meal")) return MeshShader::Meal;
+  if (is("band")) return MeshShader::Band;
+  if (is("pan")) return MeshShader::Pan;
+  return MeshShader::Lit;
+}
+
+namespace {
+unsigned compile(GLenum kind, const char* src, std::string& error) {
+  GLuint s = glCreateShader(kind);
+  glShaderSource(s, 1, &src, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    GLint len = 0;
+    glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
+    std::vector<char> log(static_cast<std::size_t>(len > 1 ? len : 1), '\0');
+    glGetShaderInfoLog(s, len, nullptr, log.data());
+    error = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.data();
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+}  // namespace
+
+unsigned buildProgram(const char* vs, const char* fs, std::string& error) {
+  const GLuint v = compile(GL_VERTEX_SHADER, vs, error);
+  if (!v) return 0;
+  const GLuint f = compile(GL_FRAGMENT_SHADER, fs, error);
+  if (!f) {
+    glDeleteShader(v);
+    return 0;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    GLint len = 0;
+    glGetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
+    std::vector<char> log(static_cast<std::size_t>(len > 1 ? len : 1), '\0');
+    glGetProgramInfoLog(p, len, nullptr, log.data());
+    error = std::string("program link: ") + log.data();
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+const char* const kMeshVertexShader = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uMvp;
+uniform mat4 uModel;
+uniform mat3 uNormalMat;
+out vec3 vNormal;
+out vec2 vUv;
+out vec3 vLocal;
+out vec3 vWorld;
+void main() {
+  vNormal = uNormalMat * aNormal;
+  vUv = aUv;
+  vLocal = aPos;
+  vWorld = (uModel * vec4(aPos, 1.0)).xyz;
+  gl_Position = uMvp * vec4(aPos, 1.0);
+}
+)";
+
+// uP: meal (value1, value2, alpha, marks); band (stripe width); pan (heat 0..1).
+// uA/uB/uC: meal raw/cooked/burnt colours; band stripe colour; pan fire colour; pattern colour in uC.
+const char* const kMeshFragmentShader = R"(#version 300 es
+precision highp float;
+in vec3 vNormal;
+in vec2 vUv;
+in vec3 vLocal;
+in vec3 vWorld;
+uniform int uShader;
+uniform int uPattern;
+uniform vec4 uBase;
+uniform vec4 uA;
+uniform vec4 uB;
+uniform vec4 uC;
+uniform vec4 uP;
+uniform vec4 uTex;
+uniform vec3 uEmission;
+uniform float uSpecular;
+uniform vec3 uLightDir;
+uniform vec3 uCamPos;
+uniform vec2 uBounds;
+out vec4 fragColor;
+
+// 1 inside the first `width` of every unit of t, anti-aliased over a pixel.
+float stripe(float t, float width) {
+  float f = fract(t);
+  float aa = max(fwidth(t), 1e-4);
+  float rise = clamp(f / aa + 0.5, 0.0, 1.0) * clamp((width - f) / aa + 0.5, 0.0, 1.0);
+  float wrap = clamp((f - 1.0) / aa + 0.5, 0.0, 1.0);
+  return max(rise, wrap);
+}
+
+vec3 shade(vec3 albedo, vec3 n) {
+  vec3 L = normalize(uLightDir);
+  float diff = max(dot(n, L), 0.0);
+  vec3 sky = vec3(0.58, 0.61, 0.68);
+  vec3 ground = vec3(0.36, 0.33, 0.31);
+  vec3 amb = mix(ground, sky, n.y * 0.5 + 0.5);
+  vec3 V = normalize(uCamPos - vWorld);
+  vec3 H = normalize(L + V);
+  float spec = pow(max(dot(n, H), 0.0), 40.0) * uSpecular;
+  float rim = pow(1.0 - max(dot(n, V), 0.0), 3.0) * 0.12;
+  return albedo * (amb + diff * vec3(0.58, 0.56, 0.52)) + vec3(spec + rim);
+}
+
+void main() {
+  vec3 n = normalize(vNormal);
+  vec2 uv = vUv * uTex.xy + uTex.zw;
+  vec3 base = uBase.rgb;
+  if (uPattern == 1) {
+    float c = mod(floor(uv.x) + floor(uv.y), 2.0);
+    base = mix(base, uC.rgb, c);
+  } else if (uPattern == 2) {
+    base = mix(base, uC.rgb, stripe(uv.y, 0.5));
+  }
+  vec3 col;
+  float alpha = uBase.a;
+  if (uShader == 1) {
+    col = base;
+  } else if (uShader == 2) {
+    vec3 c = mix(uA.rgb, uB.rgb, clamp(uP.x, 0.0, 1.0));
+    c = mix(c, uC.rgb, clamp(uP.y, 0.0, 1.0));
+    float marks = uP.w * clamp(uP.x + uP.y, 0.0, 1.0);
+    c *= 1.0 - 0.45 * marks * stripe((vLocal.x + vLocal.z) * 6.0, 0.22);
+    col = shade(c * base, n);
+    alpha = uBase.a * clamp(uP.z, 0.0, 1.0);
+  } else if (uShader == 3) {
+    col = shade(mix(base, uA.rgb, stripe(uv.y, uP.x)), n);
+  } else if (uShader == 4) {
+    col = shade(base, n);
+    float h = clamp(uP.x, 0.0, 1.0);
+    float ny = clamp((vLocal.y - uBounds.x) / max(uBounds.y - uBounds.x, 1e-4), 0.0, 1.0);
+    float glow = h * (1.0 - smoothstep(0.0, 0.3 + 0.7 * h, ny));
+    col = mix(col, uA.rgb, glow * 0.8) + uA.rgb * glow * 0.3;
+  } else {
+    col = shade(base, n);
+  }
+  fragColor = vec4(col + uEmission, alpha);
+}
+)";
+
+const char* const kParticleVertexShader = R"(#version 300 es
+layout(location = 0) in vec3 aCentre;
+layout(location = 1) in vec2 aCorner;
+layout(location = 2) in float aSize;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+  vCorner = aCorner;
+  vColor = aColor;
+  vec3 p = aCentre + (uRight * aCorner.x + uUp * aCorner.y) * (aSize * 0.5);
+  gl_Position = uViewProj * vec4(p, 1.0);
+}
+)";
+
+const char* const kParticleFragmentShader = R"(#version 300 es
+precision mediump float;
+in vec2 vCorner;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+  float r2 = dot(vCorner, vCorner);
+  float soft = pow(max(1.0 - r2, 0.0), 1.5);
+  if (soft <= 0.0) discard;
+  fragColor = vec4(vColor.rgb, vColor.a * soft);
+}
+)";
+
+const char* const kUiVertexShader = R"(#version 300 es
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec2 aLocal;
+layout(location = 3) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec2 vLocal;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vLocal = aLocal;
+  vColor = aColor;
+  gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// uMode: 0 plain, 1 rounded rect (uRadius px), 2 disc, 3 ring, 4 atlas glyphs.
+// uFill: (method 0 none / 1 horizontal / 2 vertical / 3 radial clockwise from the top, amount).
+const char* const kUiFragmentShader = R"(#version 300 es
+precision highp float;
+in vec2 vUv;
+in vec2 vLocal;
+in vec4 vColor;
+uniform int uMode;
+uniform vec2 uSize;
+uniform float uRadius;
+uniform vec2 uFill;
+uniform sampler2D uAtlas;
+out vec4 fragColor;
+void main() {
+  if (uFill.x > 0.5) {
+    if (uFill.x < 1.5) {
+      if (vLocal.x > uFill.y) discard;
+    } else if (uFill.x < 2.5) {
+      if (vLocal.y > uFill.y) discard;
+    } else {
+      vec2 d = vLocal - vec2(0.5);
+      float a = atan(d.x, d.y) / 6.28318530718;
+      if (a < 0.0) a += 1.0;
+      if (uFill.y < 1.0 && a > uFill.y) discard;
+    }
+  }
+  float cover = 1.0;
+  vec2 p = vLocal * uSize;
+  if (uMode == 1) {
+    vec2 h = uSize * 0.5;
+    vec2 q = abs(p - h) - (h - vec2(uRadius));
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - uRadius;
+    cover = clamp(0.5 - d, 0.0, 1.0);
+  } else if (uMode == 2 || uMode == 3) {
+    float r = min(uSize.x, uSize.y) * 0.5;
+    float d = length(p - uSize * 0.5) - r;
+    if (uMode == 3) {
+      float t = max(r * 0.16, 1.5);
+      d = abs(d + t * 0.5) - t * 0.5;
+    }
+    cover = clamp(0.5 - d, 0.0, 1.0);
+  } else if (uMode == 4) {
+    cover = texture(uAtlas, vUv).r;
+  }
+  float a = vColor.a * cover;
+  if (a <= 0.0) discard;
+  fragColor = vec4(vColor.rgb, a);
+}
+)";
+
+}  // namespace platform::sdl

@@ -1,0 +1,229 @@
+#include "platform/sdl/TextAtlas.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/core/Log.h"
+
+namespace platform::sdl {
+
+struct TextAtlas::Face {
+  TTF_Font* bold = nullptr;
+  TTF_Font* regular = nullptr;
+  Metrics metrics;
+};
+
+TextAtlas::TextAtlas() : pixels_(static_cast<std::size_t>(kSide) * kSide, 0) { glyphs_.reserve(512); }
+
+TextAtlas::~TextAtlas() { close(); }
+
+bool TextAtlas::open(std::string& error) {
+  if (!ttfStarted_) {
+    if (TTF_Init() != 0) {
+      error = std::string("SDL2_ttf could not start: ") + TTF_GetError();
+      return false;
+    }
+    ttfStarted_ = true;
+  }
+  if (!face(36)) {
+    error = std::string("cannot open the font '") + kBoldFont + "' (package fonts-dejavu-core): " + TTF_GetError();
+    return false;
+  }
+  return true;
+}
+
+void TextAtlas::close() {
+  for (auto& [size, f] : faces_) {
+    if (f->bold) TTF_CloseFont(f->bold);
+    if (f->regular) TTF_CloseFont(f->regular);
+    delete f;
+  }
+  faces_.clear();
+  glyphs_.clear();
+  if (ttfStarted_) {
+    TTF_Quit();
+    ttfStarted_ = false;
+  }
+}
+
+int TextAtlas::roundedSize(float pixels) {
+  if (!(pixels > 0.f)) return 1;
+  const int p = static_cast<int>(std::lround(pixels));
+  if (p <= 24) return std::max(p, 1);
+  return std::min(((p + 2) / 4) * 4, 512);
+}
+
+TextAtlas::Face* TextAtlas::face(int size) {
+  if (auto it = faces_.find(size); it != faces_.end()) return it->second;
+  if (!ttfStarted_) return nullptr;
+  TTF_Font* bold = TTF_OpenFont(kBoldFont, size);
+  if (!bold) return nullptr;
+  auto* f = new Face;
+  f->bold = bold;
+  f->regular = TTF_OpenFont(kRegularFont, size);
+  f->metrics.ascent = static_cast<float>(TTF_FontAscent(bold));
+  f->metrics.descent = static_cast<float>(TTF_FontDescent(bold));
+  f->metrics.lineSkip = static_cast<float>(TTF_FontLineSkip(bold));
+  faces_.emplace(size, f);
+  return f;
+}
+
+TextAtlas::Metrics TextAtlas::metrics(int size) {
+  Face* f = face(size);
+  return f ? f->metrics : Metrics{};
+}
+
+bool TextAtlas::place(int w, int h, int& x, int& y) {
+  if (w + 2 > kSide || h + 2 > kSide) return false;
+  if (shelfX_ + w + 1 > kSide) {
+    shelfX_ = 1;
+    shelfY_ += shelfH_ + 1;
+    shelfH_ = 0;
+  }
+  if (shelfY_ + h + 1 > kSide) return false;
+  x = shelfX_;
+  y = shelfY_;
+  shelfX_ += w + 1;
+  shelfH_ = std::max(shelfH_, h);
+  return true;
+}
+
+void TextAtlas::reset() {
+  std::fill(pixels_.begin(), pixels_.end(), uint8_t{0});
+  glyphs_.clear();
+  shelfX_ = shelfY_ = 1;
+  shelfH_ = 0;
+  dirtyTop_ = 0;
+  dirtyBottom_ = kSide;
+}
+
+const TextAtlas::Glyph* TextAtlas::glyph(int size, uint32_t cp) {
+  const uint64_t key = (static_cast<uint64_t>(size) << 32) | cp;
+  if (auto it = glyphs_.find(key); it != glyphs_.end()) return &it->second;
+  Face* f = face(size);
+  if (!f) return nullptr;
+  TTF_Font* font = f->bold;
+  if (!TTF_GlyphIsProvided32(font, cp) && f->regular && TTF_GlyphIsProvided32(f->regular, cp)) font = f->regular;
+  if (!TTF_GlyphIsProvided32(font, cp)) cp = 0xFFFD;  // the replacement box of the font
+  Glyph g;
+  int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
+  TTF_GlyphMetrics32(font, cp, &minx, &maxx, &miny, &maxy, &adv);
+  g.advance = static_cast<float>(adv);
+  ++rasterised_;
+  SDL_Surface* raw = TTF_RenderGlyph32_Blended(font, cp, SDL_Color{255, 255, 255, 255});
+  SDL_Surface* s = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+  if (raw) SDL_FreeSurface(raw);
+  if (s) {
+    // The rendered surface starts at the pen (or left of it for glyphs that overhang) and at the ascent
+    // line; keep only the inked texels.
+    const auto* px = static_cast<const uint8_t*>(s->pixels);
+    int x0 = s->w, x1 = -1, y0 = s->h, y1 = -1;
+    for (int y = 0; y < s->h; ++y)
+      for (int x = 0; x < s->w; ++x)
+        if (px[y * s->pitch + x * 4 + 3]) {
+          x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+    if (x1 >= x0) {
+      const int w = x1 - x0 + 1, h = y1 - y0 + 1;
+      int ax = 0, ay = 0;
+      if (!place(w, h, ax, ay)) {
+        log::warning("text atlas full: starting it afresh (glyphs are rasterised again as they are drawn)");
+        reset();
+        if (!place(w, h, ax, ay)) {
+          SDL_FreeSurface(s);
+          return nullptr;
+        }
+      }
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+          pixels_[static_cast<std::size_t>(ay + y) * kSide + static_cast<std::size_t>(ax + x)] =
+              px[(y0 + y) * s->pitch + (x0 + x) * 4 + 3];
+      g.x = ax, g.y = ay, g.w = w, g.h = h;
+      g.left = static_cast<float>(std::min(0, minx) + x0);
+      g.top = f->metrics.ascent - static_cast<float>(y0);
+      dirtyTop_ = std::min(dirtyTop_, ay);
+      dirtyBottom_ = std::max(dirtyBottom_, ay + h);
+    }
+    SDL_FreeSurface(s);
+  }
+  return &glyphs_.emplace(key, g).first->second;
+}
+
+float TextAtlas::lineWidth(int size, std::string_view s) {
+  float w = 0.f;
+  for (std::size_t i = 0; i < s.size();) {
+    const uint32_t cp = decodeUtf8(s, i);
+    if (cp == '\n') break;
+    if (const Glyph* g = glyph(size, cp)) w += g->advance;
+  }
+  return w;
+}
+
+void TextAtlas::initGl() {
+  glGenTextures(1, &texture_);
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kSide, kSide, 0, GL_RED, GL_UNSIGNED_BYTE, pixels_.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  dirtyTop_ = kSide;
+  dirtyBottom_ = 0;
+}
+
+void TextAtlas::releaseGl(bool contextAlive) {
+  if (texture_ && contextAlive) glDeleteTextures(1, &texture_);
+  texture_ = 0;
+}
+
+void TextAtlas::upload() {
+  if (!texture_ || dirtyBottom_ <= dirtyTop_) return;
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, dirtyTop_, kSide, dirtyBottom_ - dirtyTop_, GL_RED, GL_UNSIGNED_BYTE,
+                  pixels_.data() + static_cast<std::size_t>(dirtyTop_) * kSide);
+  dirtyTop_ = kSide;
+  dirtyBottom_ = 0;
+}
+
+uint32_t decodeUtf8(std::string_view s, std::size_t& i) {
+  const auto b = [&](std::size_t k) { return static_cast<uint8_t>(s[k]); };
+  const uint8_t c = b(i);
+  int extra = 0;
+  uint32_t cp = 0;
+  if (c < 0x80) {
+    ++i;
+    return c;
+  } else if ((c & 0xE0) == 0xC0) {
+    extra = 1, cp = c & 0x1F;
+  } else if ((c & 0xF0) == 0xE0) {
+    extra = 2, cp = c & 0x0F;
+  } else if ((c & 0xF8) == 0xF0) {
+    extra = 3, cp = c & 0x07;
+  } else {
+    ++i;
+    return 0xFFFD;
+  }
+  if (i + static_cast<std::size_t>(extra) >= s.size()) {  // cut off mid-sequence
+    i = s.size();
+    return 0xFFFD;
+  }
+  for (int k = 1; k <= extra; ++k) {
+    const uint8_t n = b(i + static_cast<std::size_t>(k));
+    if ((n & 0xC0) != 0x80) {
+      i += static_cast<std::size_t>(k);
+      return 0xFFFD;
+    }
+    cp = (cp << 6) | (n & 0x3F);
+  }
+  i += static_cast<std::size_t>(extra) + 1;
+  return cp;
+}
+
+}  // namespace platform::sdl

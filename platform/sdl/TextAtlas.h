@@ -1,0 +1,82 @@
+#pragma once
+// Glyphs of DejaVu Sans Bold (DejaVu Sans for what the bold face lacks) rasterised by SDL2_ttf into one
+// alpha atlas, per pixel size and code point, on first use. The atlas is kept on the CPU and uploaded
+// in changed rows, so steady frames create no texture and rasterise nothing, and a lost GL context is
+// rebuilt from the CPU copy.
+//
+// Pixel sizes are rounded (exact up to 24 px, then to steps of 4 px) so a label that grows through a
+// tween reuses a few sizes; the renderer scales the quads to the exact size.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace platform::sdl {
+
+class TextAtlas {
+ public:
+  static constexpr int kSide = 2048;  ///< atlas width and height in texels
+  static constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  static constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+  /// A glyph in the atlas, in pixels of its rounded size.
+  struct Glyph {
+    int x = 0, y = 0, w = 0, h = 0;  ///< texel rect (rows from the top); w = 0 for blank glyphs
+    float left = 0.f;                ///< pen to the rect's left edge
+    float top = 0.f;                 ///< baseline up to the rect's top edge
+    float advance = 0.f;             ///< pen advance
+  };
+  struct Metrics {
+    float ascent = 0.f, descent = 0.f, lineSkip = 0.f;  ///< pixels; descent is negative
+  };
+
+  TextAtlas();
+  ~TextAtlas();
+  TextAtlas(const TextAtlas&) = delete;
+  TextAtlas& operator=(const TextAtlas&) = delete;
+
+  /// Starts SDL2_ttf and checks the fonts can be opened; false with the reason otherwise.
+  bool open(std::string& error);
+  void close();
+
+  /// The size the atlas rasterises for a wanted pixel size.
+  static int roundedSize(float pixels);
+  /// Glyph of a code point at a rounded size (see roundedSize), rasterised on first use; nullptr when no
+  /// font could be opened at that size.
+  const Glyph* glyph(int size, uint32_t codepoint);
+  Metrics metrics(int size);
+  /// Width in pixels of one line of UTF-8 text at a rounded size.
+  float lineWidth(int size, std::string_view utf8);
+
+  // ---- GL side ----
+  /// Creates the atlas texture from the CPU copy (after a new or a rebuilt context).
+  void initGl();
+  /// Forgets the texture; deletes it when the context is still alive.
+  void releaseGl(bool contextAlive);
+  /// Uploads the rows rasterised since the last upload; binds nothing else.
+  void upload();
+  unsigned texture() const { return texture_; }
+  /// Rasterisations so far (a steady frame adds none).
+  int rasterisedCount() const { return rasterised_; }
+
+ private:
+  struct Face;
+  Face* face(int size);
+  bool place(int w, int h, int& x, int& y);
+  void reset();
+
+  std::vector<uint8_t> pixels_;  ///< kSide * kSide alpha texels
+  std::unordered_map<uint64_t, Glyph> glyphs_;
+  std::unordered_map<int, Face*> faces_;
+  int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;
+  int dirtyTop_ = kSide, dirtyBottom_ = 0;  ///< rows to upload, [top, bottom)
+  unsigned texture_ = 0;
+  int rasterised_ = 0;
+  bool ttfStarted_ = false;
+};
+
+/// Decodes one code point from UTF-8 at `i` (advancing it); invalid bytes read as U+FFFD.
+uint32_t decodeUtf8(std::string_view s, std::size_t& i);
+
+}  // namespace platform::sdl
