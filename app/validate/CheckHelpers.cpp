@@ -15,6 +15,10 @@ std::string number(float v) {
   return buf;
 }
 
+std::string counted(std::size_t n, const std::string& noun) {
+  return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
+}
+
 std::string pathOf(const platform::SceneObject* o) { return o ? o->path() : std::string("(none)"); }
 
 std::string mealKindName(int kind) {

@@ -73,6 +73,8 @@ void checkAcrossScenes(const ContentFacts& facts, Findings& out);
 std::string number(float v);
 /// Object path for a message, "(none)" for an unset reference.
 std::string pathOf(const platform::SceneObject* o);
+/// "1 colour", "2 colours": a count with its noun.
+std::string counted(std::size_t n, const std::string& noun);
 /// "3 (egg)": a meal kind's number with its name.
 std::string mealKindName(int kind);
 /// Meal kinds a level can play: 0 .. (entries of the unlock sequence) - 1, at least kind 0, and the

@@ -91,7 +91,7 @@ void checkFinalAreas(const SceneUnderCheck& scene, Findings& out, ContentFacts& 
   for (const FinalAreaScript* area : scene.all<FinalAreaScript>()) {
     const std::string at = area->object().path();
     if (area->GradientColors.size() < 2)
-      out.add(scene.file, at, "FinalAreaScript.GradientColors", std::to_string(area->GradientColors.size()) + " colours",
+      out.add(scene.file, at, "FinalAreaScript.GradientColors", counted(area->GradientColors.size(), "colour"),
               "at least two gradient stops");
     if (!area->moneyPrefab)
       out.add(scene.file, at, "FinalAreaScript.moneyPrefab", "not set", "the money piece that stands at the foot of the money stack");
@@ -113,7 +113,7 @@ void checkFinalAreas(const SceneUnderCheck& scene, Findings& out, ContentFacts& 
     }
     if (static_cast<int>(area->ChefLevelColors.size()) < chefRows)
       out.add(scene.file, at, "FinalAreaScript.ChefLevelColors",
-              std::to_string(area->ChefLevelColors.size()) + " colours for " + std::to_string(chefRows) + " chef-level rows",
+              counted(area->ChefLevelColors.size(), "colour") + " for " + counted(static_cast<std::size_t>(chefRows), "chef-level row"),
               "one colour per chef-level row of scoreListWithLevels");
     facts.boards.push_back({scene.file, at, static_cast<int>(area->scoreList.size())});
   }
@@ -129,7 +129,7 @@ void checkAcrossScenes(const ContentFacts& facts, Findings& out) {
   for (const BoardFact& b : facts.boards) {
     if (b.rows >= largest->rows) continue;
     out.add(b.file, b.path, "FinalAreaScript.scoreList",
-            std::to_string(b.rows) + " score rows, but the stored high score can name row " + std::to_string(largest->rows - 1) +
+            counted(static_cast<std::size_t>(b.rows), "score row") + ", but the stored high score can name row " + std::to_string(largest->rows - 1) +
                 " of " + largest->file + ": " + largest->path,
             std::to_string(largest->rows) + " score rows on every board, as the largest has");
   }

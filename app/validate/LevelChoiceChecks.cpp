@@ -31,7 +31,7 @@ void checkRecords(const SceneUnderCheck& scene, const LevelManager& lm, const Ga
     if (inRange && gm.levelList[static_cast<std::size_t>(index)]) continue;
     out.add(scene.file, gm.object().path(), "GameManager.levelList",
             "no layout for levelIndex " + std::to_string(index) + " of " + r.path + " (levelList has " +
-                std::to_string(gm.levelList.size()) + " entries)",
+                (gm.levelList.size() == 1 ? std::string("1 entry") : std::to_string(gm.levelList.size()) + " entries") + ")",
             "a layout for every levelIndex of LevelManager.allLevels and repeatLevels");
   }
 }

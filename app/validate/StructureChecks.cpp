@@ -123,8 +123,8 @@ void checkLoader(const SceneUnderCheck& scene, Findings& out) {
     const auto& flags = loader.sceneActiveStatus->items;
     if (loader.sceneNames && flags.size() != loader.sceneNames->items.size())
       out.add(loader.sceneActiveStatus.path, "", "BooleanList.items",
-              std::to_string(flags.size()) + " flags for the " + std::to_string(loader.sceneNames->items.size()) +
-                  " scene names of " + loader.sceneNames.path,
+              counted(flags.size(), "flag") + " for the " + counted(loader.sceneNames->items.size(), "scene name") +
+                  " of " + loader.sceneNames.path,
               "one flag per scene name");
     if (std::none_of(flags.begin(), flags.end(), [](bool f) { return f; }))
       out.add(loader.sceneActiveStatus.path, "", "BooleanList.items", "no scene is active", "at least one true flag");
