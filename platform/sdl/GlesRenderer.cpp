@@ -80,6 +80,13 @@ bool sceneOrderLess(const SceneObject* a, const SceneObject* b) {
   return ca[ia]->siblingIndex() < cb[ib]->siblingIndex();
 }
 
+// Stable insertion sort for the few cameras and canvases (std::stable_sort may take a buffer from the heap).
+template <class T, class Less>
+void sortSmall(std::vector<T>& v, Less less) {
+  for (std::size_t i = 1; i < v.size(); ++i)
+    for (std::size_t j = i; j > 0 && less(v[j], v[j - 1]); --j) std::swap(v[j], v[j - 1]);
+}
+
 }  // namespace
 
 GlesRenderer::GlesRenderer() {
@@ -280,7 +287,7 @@ void GlesRenderer::renderFrame(Engine& engine, int width, int height) {
   cameras_.clear();
   for (Camera* c : world.cameras())
     if (c->isActiveAndEnabled()) cameras_.push_back(c);
-  std::stable_sort(cameras_.begin(), cameras_.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  sortSmall(cameras_, [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   if (cameras_.empty()) {
     glViewport(0, 0, width, height);
     glClearColor(0.f, 0.f, 0.f, 1.f);
@@ -555,7 +562,7 @@ void GlesRenderer::renderUi(Engine& engine, int width, int height) {
   for (Canvas* c : dispatch->canvases())
     if (c->isActiveAndEnabled()) canvases_.push_back(c);
   if (canvases_.empty()) return;
-  std::stable_sort(canvases_.begin(), canvases_.end(), [](const Canvas* a, const Canvas* b) {
+  sortSmall(canvases_, [](const Canvas* a, const Canvas* b) {
     if (a->sortOrder != b->sortOrder) return a->sortOrder < b->sortOrder;
     return sceneOrderLess(&a->object(), &b->object());
   });

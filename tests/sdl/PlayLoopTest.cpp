@@ -1,0 +1,219 @@
+// The windowed loop with synthetic SDL events and a fixed clock: going to the background commits the
+// store at once, no frame time piles up, a run comes back frozen behind the overlay until a touch;
+// fingers, keys and window sizes reach the engine in its own pixels.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include "app/PrefsCommand.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/input/Input.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/render/RenderWorld.h"
+#include "platform/sdl/Graphics.h"
+#include "platform/sdl/PlayLoop.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Rect.h"
+#include "support/SdlTestSupport.h"
+
+using namespace platform;
+using sdl::PlayLoop;
+using sdltest::Kitchen;
+
+namespace {
+constexpr double kFrame = 1.0 / 60.0;
+
+SDL_Event appEvent(Uint32 type) {
+  SDL_Event e{};
+  e.type = type;
+  return e;
+}
+SDL_Event windowEvent(Uint8 what, int a = 0, int b = 0) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = what;
+  e.window.data1 = a;
+  e.window.data2 = b;
+  return e;
+}
+SDL_Event finger(Uint32 type, float x, float y, SDL_FingerID id = 1) {
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.fingerId = id;
+  e.tfinger.x = x;
+  e.tfinger.y = y;
+  return e;
+}
+SDL_Event key(Uint32 type, SDL_Keycode sym) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.keysym.sym = sym;
+  return e;
+}
+
+struct Loop {
+  Kitchen kitchen;
+  std::unique_ptr<PlayLoop> loop;
+  double now = 100.0;
+  bool start(std::string& why) {
+    if (!kitchen.start(why)) return false;
+    loop = std::make_unique<PlayLoop>(kitchen.engine(), sdl::Graphics::of(kitchen.engine()));
+    return true;
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      now += kFrame;
+      loop->frame(now);
+    }
+  }
+  bool send(const SDL_Event& e) { return loop->handleEvent(e, now); }
+};
+
+#define START_LOOP(l)                             \
+  do {                                            \
+    std::string why_;                             \
+    if (!(l).start(why_)) GTEST_SKIP() << why_;   \
+  } while (0)
+}  // namespace
+
+TEST(PlayLoop, BackgroundCommitsTheStoreAndAForegroundRunWaitsForATap) {
+  Loop l;
+  START_LOOP(l);
+  Engine& e = l.kitchen.engine();
+  l.frames(3);
+  l.send(finger(SDL_FINGERDOWN, 0.5f, 0.5f));
+  l.frames(2);
+  l.send(finger(SDL_FINGERUP, 0.5f, 0.5f));
+  l.frames(2);
+  ASSERT_TRUE(l.loop->inPlay(l.now));
+  Prefs::get().setInt("money", 41);
+
+  // The phone sends the app away: the store is committed before the handler returns.
+  l.send(appEvent(SDL_APP_WILLENTERBACKGROUND));
+  l.send(appEvent(SDL_APP_DIDENTERBACKGROUND));
+  EXPECT_TRUE(l.loop->paused());
+  EXPECT_EQ(l.loop->savesOnPause(), 1);
+  {
+    PrefsStore onDisk(app::prefsPathIn((l.kitchen.dir.path / "data").string()));
+    EXPECT_EQ(onDisk.getInt("money"), 41);
+  }
+  const int64_t framesBefore = e.time().frameCount;
+  const double timeBefore = e.time().time;
+  l.now += 30.0;  // half a minute away
+  l.frames(10);
+  EXPECT_EQ(e.time().frameCount, framesBefore);
+
+  // Back again: frozen behind the overlay, stepping nothing, until a touch that the game never sees.
+  l.send(appEvent(SDL_APP_WILLENTERFOREGROUND));
+  l.send(appEvent(SDL_APP_DIDENTERFOREGROUND));
+  EXPECT_FALSE(l.loop->paused());
+  EXPECT_TRUE(l.loop->awaitingTap());
+  l.now += 5.0;
+  l.frames(20);
+  EXPECT_EQ(e.time().frameCount, framesBefore);
+  l.send(finger(SDL_FINGERDOWN, 0.5f, 0.5f));
+  EXPECT_FALSE(l.loop->awaitingTap());
+  l.frames(1);
+  EXPECT_FALSE(Input::of(e).pointerHeld());
+  l.send(finger(SDL_FINGERUP, 0.5f, 0.5f));
+  l.frames(1);
+  EXPECT_FALSE(Input::of(e).pointerUpThisFrame());
+  // No jump: the game clock moved by two ordinary frames, not by the time away.
+  EXPECT_EQ(e.time().frameCount, framesBefore + 2);
+  EXPECT_NEAR(e.time().deltaTime, kFrame, 1e-4);
+  EXPECT_NEAR(e.time().time - timeBefore, 2 * kFrame, 1e-3);
+}
+
+TEST(PlayLoop, OutsideARunComingBackNeedsNoTapAndFocusLossPausesToo) {
+  Loop l;
+  START_LOOP(l);
+  Engine& e = l.kitchen.engine();
+  l.frames(2);
+  ASSERT_FALSE(l.loop->inPlay(l.now));  // nobody touched, the camera stands still
+  EXPECT_GT(l.loop->frameBudget(l.now), 0.0);
+
+  l.send(windowEvent(SDL_WINDOWEVENT_MINIMIZED));
+  l.send(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+  EXPECT_EQ(l.loop->savesOnPause(), 1) << "one commit per trip away";
+  l.send(windowEvent(SDL_WINDOWEVENT_RESTORED));
+  EXPECT_TRUE(l.loop->paused()) << "still without focus";
+  l.send(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+  EXPECT_FALSE(l.loop->paused());
+  EXPECT_FALSE(l.loop->awaitingTap());
+  const int64_t before = e.time().frameCount;
+  l.now += 10.0;
+  l.frames(1);
+  EXPECT_EQ(e.time().frameCount, before + 1);
+  EXPECT_NEAR(e.time().deltaTime, kFrame, 1e-4);
+
+  // Focus lost alone: a click back into the window carries on (and reaches the game).
+  l.send(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+  EXPECT_TRUE(l.loop->paused());
+  l.send(finger(SDL_FINGERDOWN, 0.25f, 0.75f));
+  EXPECT_FALSE(l.loop->paused());
+  l.frames(1);
+  EXPECT_TRUE(Input::of(e).pointerHeld());
+}
+
+TEST(PlayLoop, OneFingerIsThePointerInEnginePixelsAndKeysGoByName) {
+  Loop l;
+  START_LOOP(l);
+  Engine& e = l.kitchen.engine();
+  Input& in = Input::of(e);
+  in.setScreenSize(540, 960);
+  l.send(finger(SDL_FINGERDOWN, 0.25f, 0.75f, 7));
+  l.send(finger(SDL_FINGERDOWN, 0.9f, 0.1f, 8));  // a second finger is ignored
+  l.frames(1);
+  EXPECT_TRUE(in.pointerHeld());
+  EXPECT_NEAR(in.pointerPosition().x, 135.f, 0.01f);
+  EXPECT_NEAR(in.pointerPosition().y, 240.f, 0.01f);  // from the bottom
+  l.send(finger(SDL_FINGERMOTION, 0.9f, 0.1f, 8));
+  l.send(finger(SDL_FINGERMOTION, 0.5f, 0.5f, 7));
+  l.frames(1);
+  EXPECT_NEAR(in.pointerPosition().x, 270.f, 0.01f);
+  l.send(finger(SDL_FINGERUP, 0.9f, 0.1f, 8));
+  l.frames(1);
+  EXPECT_TRUE(in.pointerHeld());
+  l.send(finger(SDL_FINGERUP, 0.5f, 0.5f, 7));
+  l.frames(1);
+  EXPECT_FALSE(in.pointerHeld());
+
+  l.send(key(SDL_KEYDOWN, SDLK_n));
+  l.frames(1);
+  EXPECT_TRUE(in.keyDown("N"));
+  l.send(key(SDL_KEYUP, SDLK_n));
+  l.send(key(SDL_KEYDOWN, SDLK_ESCAPE));
+  l.frames(1);
+  EXPECT_TRUE(in.keyDown("Escape"));
+  EXPECT_FALSE(in.keyHeld("N"));
+  EXPECT_FALSE(l.send(appEvent(SDL_QUIT)));
+}
+
+TEST(PlayLoop, ResizeKeepsTheCanvasAnchoredToTheScreenEdges) {
+  Loop l;
+  START_LOOP(l);
+  Engine& e = l.kitchen.engine();
+  SDL_Window* w = sdl::Graphics::of(e).platform().window();
+  const SceneObject* bar = e.find("TopBar");
+  ASSERT_NE(bar, nullptr);
+  const Canvas* canvas = bar->getComponentInParent<Canvas>();
+  const std::pair<int, int> sizes[] = {{540, 960}, {1080, 1080}, {600, 1400}, {1920, 1080}};
+  for (auto [width, height] : sizes) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    SDL_SetWindowSize(w, width, height);
+    l.send(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, width, height));
+    int dw = 0, dh = 0;
+    sdl::Graphics::of(e).platform().drawableSize(dw, dh);
+    ASSERT_EQ(dw, width);
+    EXPECT_EQ(Input::of(e).screenWidth(), dw);
+    EXPECT_EQ(RenderWorld::of(e).screenHeight(), dh);
+    // The bar hangs 40 canvas units under the top edge, centred, whatever the window's shape.
+    const float s = canvas->scaleFactor();
+    const Rect r = screenRectOf(*bar);
+    EXPECT_NEAR(r.y + r.height, static_cast<float>(dh) - 40.f * s, 0.5f);
+    EXPECT_NEAR(r.x + r.width * 0.5f, static_cast<float>(dw) * 0.5f, 0.5f);
+    EXPECT_NEAR(r.width, 1000.f * s, 0.5f);
+    l.frames(1);
+  }
+}

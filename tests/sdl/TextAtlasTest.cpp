@@ -1,0 +1,56 @@
+// The glyph atlas: sizes round to a few, a glyph is rasterised once, UTF-8 decodes safely.
+#include <gtest/gtest.h>
+
+#include "platform/sdl/TextAtlas.h"
+
+using platform::sdl::decodeUtf8;
+using platform::sdl::TextAtlas;
+
+TEST(TextAtlas, SizesRoundToFewSteps) {
+  const std::pair<float, int> cases[] = {{0.f, 1}, {-3.f, 1}, {0.4f, 1}, {12.f, 12}, {24.4f, 24},
+                                         {25.f, 24}, {27.f, 28}, {73.f, 72}, {74.f, 76}, {5000.f, 512}};
+  for (auto [in, out] : cases) EXPECT_EQ(TextAtlas::roundedSize(in), out) << in;
+}
+
+TEST(TextAtlas, GlyphsAreRasterisedOnceAndMeasured) {
+  TextAtlas atlas;
+  std::string why;
+  if (!atlas.open(why)) GTEST_SKIP() << why;
+  const TextAtlas::Glyph* a = atlas.glyph(48, 'A');
+  ASSERT_NE(a, nullptr);
+  EXPECT_GT(a->w, 10);
+  EXPECT_GT(a->top, 20.f);  // a capital stands on the baseline
+  const int after = atlas.rasterisedCount();
+  for (int i = 0; i < 10; ++i) atlas.glyph(48, 'A');
+  EXPECT_EQ(atlas.rasterisedCount(), after);
+  const TextAtlas::Glyph* space = atlas.glyph(48, ' ');
+  ASSERT_NE(space, nullptr);
+  EXPECT_EQ(space->w, 0);
+  EXPECT_GT(space->advance, 5.f);
+  // A symbol the pictures use, and one no font has (drawn as the replacement box).
+  EXPECT_GT(atlas.glyph(48, 0x2605)->w, 0);
+  EXPECT_NE(atlas.glyph(48, 0x1F373), nullptr);
+  EXPECT_GT(atlas.lineWidth(48, "MEDIUM!"), atlas.lineWidth(48, "RAW!"));
+  EXPECT_FLOAT_EQ(atlas.lineWidth(48, "RAW!\nlonger second line"), atlas.lineWidth(48, "RAW!"));
+}
+
+TEST(TextAtlas, Utf8DecodingNeverReadsPastTheText) {
+  struct Case {
+    std::string text;
+    std::vector<uint32_t> codepoints;
+  };
+  const Case cases[] = {
+      {"Ab", {'A', 'b'}},
+      {"\xC3\xA9", {0xE9}},
+      {"\xE2\x98\x85!", {0x2605, '!'}},
+      {"\xF0\x9F\x8D\xB3", {0x1F373}},
+      {"\xE2\x98", {0xFFFD}},          // cut off
+      {"\xFFx", {0xFFFD, 'x'}},       // invalid lead byte
+      {"\xC3(", {0xFFFD, '('}},       // bad continuation
+  };
+  for (const Case& c : cases) {
+    std::vector<uint32_t> got;
+    for (std::size_t i = 0; i < c.text.size();) got.push_back(decodeUtf8(c.text, i));
+    EXPECT_EQ(got, c.codepoints) << c.text;
+  }
+}

@@ -1,0 +1,96 @@
+#include "SdlTestSupport.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <random>
+
+#include <unistd.h>
+
+#include "platform/core/SceneObject.h"
+#include "platform/render/Camera.h"
+#include "platform/sdl/Graphics.h"
+
+namespace fs = std::filesystem;
+
+namespace sdltest {
+
+TempDir::TempDir() {
+  std::random_device rd;
+  path = fs::temp_directory_path() / ("skillet-sdl-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
+  fs::create_directories(path);
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  fs::remove_all(path, ec);
+}
+
+std::string kitchenContent() { return std::string(SKILLET_TEST_FIXTURES) + "/sdl/fixtures/content"; }
+
+bool Kitchen::start(std::string& why, bool openGraphics) {
+  session = std::make_unique<app::GameSession>();
+  app::Options o;
+  o.command = app::Command::Run;
+  o.contentDir = kitchenContent();
+  o.dataDir = (dir.path / "data").string();
+  int code = 0;
+  if (!session->start(o, why, code)) return false;
+  if (openGraphics && !platform::sdl::installHeadlessCapture(engine())) {
+    why = "no OpenGL ES context can be made here (SDL offscreen driver / EGL)";
+    return false;
+  }
+  return true;
+}
+
+void Kitchen::step(int frames) {
+  for (int i = 0; i < frames; ++i) session->step(1.f / 60.f);
+}
+
+platform::PixelImage Kitchen::capture() {
+  platform::Camera* cam = platform::Camera::main();
+  if (!cam) return {};
+  return platform::captureCamera(*cam, 1080, 1920);
+}
+
+Rgb averageAround(const platform::PixelImage& img, int x, int y, int half) {
+  long r = 0, g = 0, b = 0, n = 0;
+  for (int yy = std::max(0, y - half); yy <= std::min(img.height - 1, y + half); ++yy)
+    for (int xx = std::max(0, x - half); xx <= std::min(img.width - 1, x + half); ++xx) {
+      const uint8_t* p = img.at(xx, yy);
+      r += p[0], g += p[1], b += p[2], ++n;
+    }
+  if (n == 0) return {};
+  return {static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(b / n)};
+}
+
+void pixelOf(platform::Camera& cam, const platform::Vec3& world, const platform::PixelImage& img, int& x, int& y) {
+  const platform::Vec3 v = cam.worldToViewportPoint(world);
+  x = static_cast<int>(v.x * static_cast<float>(img.width));
+  y = static_cast<int>((1.f - v.y) * static_cast<float>(img.height));
+}
+
+int difference(const Rgb& a, const Rgb& b) {
+  return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
+namespace {
+std::atomic<uint64_t> gAllocations{0};
+void* countedAlloc(std::size_t n) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+}  // namespace
+
+uint64_t allocationCount() { return gAllocations.load(std::memory_order_relaxed); }
+
+}  // namespace sdltest
+
+void* operator new(std::size_t n) { return sdltest::countedAlloc(n); }
+void* operator new[](std::size_t n) { return sdltest::countedAlloc(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
