@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
+#include "app/Autoplayer.h"
 #include "app/GameSession.h"
 #include "platform/content/SceneManager.h"
 #include "platform/input/InputScript.h"
@@ -53,20 +55,41 @@ int runHeadless(const Options& o) {
   if (!o.screenshots.empty()) platform::sdl::installHeadlessCapture(session.engine());
 #endif
 
+  Autoplayer* autoplayer = nullptr;
+  if (o.autoplay) {
+    Autoplayer::Settings settings;
+    settings.levels = o.levels.value_or(1);
+    autoplayer = &Autoplayer::attach(session.engine(), settings, [](const LevelReport& r) {
+      std::printf("%s\n", levelReportJson(r).c_str());
+      std::fflush(stdout);
+    });
+  }
+
   long long frames;
-  if (o.frames) {
+  if (autoplayer && !o.frames) {
+    frames = std::numeric_limits<long long>::max();  // the autoplayer says when it is done
+  } else if (o.frames) {
     frames = *o.frames;
   } else if (!script.events.empty()) {
     frames = static_cast<long long>(std::ceil((script.events.back().time + kScriptTailSeconds) / o.dt));
   } else {
     frames = static_cast<long long>(std::ceil(10.0 / o.dt));
   }
-  for (long long f = 1; f <= frames; ++f) {
+  for (long long f = 1; f <= frames && !(autoplayer && autoplayer->finished()); ++f) {
     session.step(o.dt);
     for (const ScreenshotRequest& s : o.screenshots)
       if (s.frame == f) takeScreenshot(s);
   }
   session.quit();
+  if (autoplayer && !autoplayer->error().empty()) {
+    std::fprintf(stderr, "error: %s\n", autoplayer->error().c_str());
+    return 1;
+  }
+  if (autoplayer && !autoplayer->finished()) {
+    std::fprintf(stderr, "error: autoplay: %d of %d levels completed within --frames %lld\n",
+                 autoplayer->levelsCompleted(), o.levels.value_or(1), frames);
+    return 1;
+  }
   return session.errorCount() > 0 ? 1 : 0;
 }
 

@@ -1,0 +1,156 @@
+#include "app/autoplay/TrackView.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "app/autoplay/LanePlanner.h"
+#include "game/run/DoorScript.h"
+#include "game/serving/ForkHandScript.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/ui/TextLabel.h"
+
+using platform::SceneObject;
+using platform::Vec3;
+
+namespace app::autoplay {
+
+namespace {
+
+bool boxOf(const platform::Collider& c, TrackBox& out) {
+  const SceneObject& o = c.object();
+  const Vec3 centre = o.transformPoint(c.center);
+  const Vec3 scale = glm::abs(o.lossyScale());
+  Vec3 half(0.f);
+  if (auto* box = dynamic_cast<const platform::BoxCollider*>(&c)) {
+    half = glm::abs(box->size) * scale * 0.5f;
+  } else if (auto* sphere = dynamic_cast<const platform::SphereCollider*>(&c)) {
+    half = Vec3(std::fabs(sphere->radius) * std::max(scale.x, std::max(scale.y, scale.z)));
+  } else {
+    return false;
+  }
+  out.x0 = centre.x - half.x;
+  out.x1 = centre.x + half.x;
+  out.z0 = centre.z - half.z;
+  out.z1 = centre.z + half.z;
+  return true;
+}
+
+/// The trigger box of a door's shown side, and its value label.
+bool readDoor(DoorScript& d, TrackDoor& out) {
+  SceneObject* side = nullptr;
+  platform::TextLabel* label = nullptr;
+  if (d.hotDoor && d.hotDoor->activeInHierarchy()) {
+    side = d.hotDoor.get();
+    label = d.hotDoorText.get();
+  } else if (d.coldDoor && d.coldDoor->activeInHierarchy()) {
+    side = d.coldDoor.get();
+    label = d.coldDoorText.get();
+  }
+  if (!side) return false;  // a door of value 0 shows nothing and changes nothing
+  auto* trigger = side->getComponentInChildren<platform::Collider>();
+  if (!trigger || !boxOf(*trigger, out.box)) return false;
+  if (!readNumber(label, out.value)) return false;
+  out.door = &d;
+  out.labelPanel = label && label->object().parent() ? label->object().parent() : &label->object();
+  out.passed = !out.labelPanel || !out.labelPanel->activeInHierarchy();
+  return true;
+}
+
+}  // namespace
+
+bool readNumber(const platform::TextLabel* label, float& out, bool skipToDigits) {
+  if (!label) return false;
+  const char* s = label->text.c_str();
+  const char* p = s;
+  auto startsNumber = [](const char* q) {
+    if (std::isdigit(static_cast<unsigned char>(*q))) return true;
+    return (*q == '+' || *q == '-') && std::isdigit(static_cast<unsigned char>(q[1]));
+  };
+  while (*p && !startsNumber(p)) {
+    if (!skipToDigits && *p != ' ' && *p != '$') return false;
+    ++p;
+  }
+  if (!*p) return false;
+  char* end = nullptr;
+  const float v = std::strtof(p, &end);
+  if (end == p || !std::isfinite(v)) return false;
+  out = v;
+  return true;
+}
+
+void TrackView::clear() {
+  doors.clear();
+  depositZ.clear();
+  newMealZ.clear();
+  hands.clear();
+  finishZ = 0.f;
+  finish = platform::ObjectRef();
+}
+
+void TrackView::scan(platform::Engine& engine) {
+  clear();
+  std::vector<DoorScript*> doorScripts;
+  std::vector<platform::Collider*> colliders;
+  std::vector<ForkHandScript*> handScripts;
+  for (SceneObject* root : engine.roots()) {
+    root->getComponentsInChildren(doorScripts);
+    root->getComponentsInChildren(colliders);
+    root->getComponentsInChildren(handScripts);
+  }
+  for (DoorScript* d : doorScripts) {
+    TrackDoor door;
+    if (readDoor(*d, door)) doors.push_back(door);
+  }
+  std::sort(doors.begin(), doors.end(), [](const TrackDoor& a, const TrackDoor& b) { return a.box.z0 < b.box.z0; });
+  float finishNear = std::numeric_limits<float>::max();
+  for (platform::Collider* c : colliders) {
+    if (!c->enabled()) continue;
+    TrackBox b;
+    if (!boxOf(*c, b)) continue;
+    const SceneObject& o = c->object();
+    if (o.compareTag("DepositArea")) depositZ.push_back(b.z0);
+    else if (o.compareTag("DepositNewMeal")) newMealZ.push_back(b.z0);
+    else if (o.compareTag("Finish") && b.z0 < finishNear) {
+      finishNear = b.z0;
+      finishZ = b.z0;
+      finish = const_cast<SceneObject*>(&o);
+    }
+  }
+  std::sort(depositZ.begin(), depositZ.end());
+  std::sort(newMealZ.begin(), newMealZ.end());
+  for (ForkHandScript* h : handScripts) {
+    const Vec3 p = h->object().position();
+    hands.push_back(TrackHand{platform::ObjectRef(h->object()), p.x, p.z});
+  }
+  std::sort(hands.begin(), hands.end(), [](const TrackHand& a, const TrackHand& b) { return a.z < b.z; });
+}
+
+int TrackView::notePassedDoors(float& value) {
+  int changed = 0;
+  for (TrackDoor& d : doors) {
+    if (d.passed) continue;
+    if (!d.labelPanel) {  // the door went with its scene: nothing was added
+      d.passed = true;
+      continue;
+    }
+    if (d.labelPanel->activeInHierarchy()) continue;
+    d.passed = true;
+    value = addDoorValue(value, d.value);
+    ++changed;
+  }
+  return changed;
+}
+
+float TrackView::nextDepositAfter(float z) const {
+  for (float d : depositZ)
+    if (d >= z) return d;
+  return std::numeric_limits<float>::max();
+}
+
+}  // namespace app::autoplay

@@ -1,0 +1,63 @@
+#pragma once
+// What the autoplayer sees of a level's track: the doors with the values written on them and the lane
+// they stand in, the deposit areas, the finish line and the fork hands of the final stretch. Read once
+// when the run begins (the track does not move; the cook does).
+#include <vector>
+
+#include "platform/core/Handle.h"
+#include "platform/core/Math.h"
+
+class DoorScript;
+namespace platform {
+class Engine;
+class SceneObject;
+class TextLabel;
+}  // namespace platform
+
+namespace app::autoplay {
+
+/// World-space box of a trigger (rotation ignored): x from x0 to x1, z from z0 to z1.
+struct TrackBox {
+  float x0 = 0, x1 = 0, z0 = 0, z1 = 0;
+  float zMid() const { return (z0 + z1) * 0.5f; }
+};
+
+struct TrackDoor {
+  platform::CompRef<DoorScript> door;
+  platform::ObjectRef labelPanel;  ///< the panel of the value label, hidden once a meal has passed
+  float value = 0.f;               ///< the value written on the door
+  TrackBox box;                    ///< its trigger
+  bool passed = false;             ///< a meal went through it (its label panel went away)
+  bool inLeftLane() const { return box.x0 < 0.f; }
+  bool inRightLane() const { return box.x1 > 0.f; }
+};
+
+struct TrackHand {
+  platform::ObjectRef hand;
+  float x = 0.f;  ///< world x: the side it steals from
+  float z = 0.f;
+};
+
+struct TrackView {
+  std::vector<TrackDoor> doors;     ///< by z
+  std::vector<float> depositZ;      ///< the near edge of each deposit area's trigger, ascending
+  std::vector<float> newMealZ;      ///< where the next raw meal drops in, ascending
+  std::vector<TrackHand> hands;     ///< by z
+  float finishZ = 0.f;              ///< near edge of the finish line (0 when none was seen)
+  platform::ObjectRef finish;       ///< the finish line's trigger object (it goes away when met)
+
+  /// Reads the active track of the scene. Allocates (called once per level, when the run begins).
+  void scan(platform::Engine& engine);
+  void clear();
+  /// Marks the doors whose label panel has gone; returns how many changed, adding their values to
+  /// `value` (clamped as the meal does).
+  int notePassedDoors(float& value);
+  /// The first deposit area at or after world z (a large number when none is left).
+  float nextDepositAfter(float z) const;
+};
+
+/// The number written at the start of a label ("+10°C" -> 10, "-15°C" -> -15, "$12" -> 12, "Level 3" -> 3
+/// with `skipToDigits`). False when there is none.
+bool readNumber(const platform::TextLabel* label, float& out, bool skipToDigits = false);
+
+}  // namespace app::autoplay
