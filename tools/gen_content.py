@@ -1,0 +1,1487 @@
+#!/usr/bin/env python3
+"""Writes every file of the bundled content (content/): the build list, the loader and level scenes, the
+templates, the tuning records and the shared materials.
+
+    python3 tools/gen_content.py            # rewrite content/ in place
+    python3 tools/gen_content.py --check    # exit 1 when content/ differs from what would be written
+    python3 tools/gen_content.py --economy  # print the money and upgrade table of a decent player
+
+Standard library only; the output depends on nothing but this file (no clock, no random module: the
+layouts' door values and props come from a fixed-seed generator below), so running it twice gives the
+same bytes. Edit this file, never the JSON it writes. docs/content.md explains the world it builds.
+"""
+import json
+import math
+import os
+import sys
+
+REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+CONTENT = os.path.join(REPO, "content")
+
+MEALS = ["steak", "pancake", "pizza", "egg", "bacon", "fish", "sosis", "hamburger", "chicken", "chicken2"]
+MEAL_TEMPLATES = ["Steak", "Pancake", "Pizza", "Egg", "Bacon", "Fish", "Sosis", "Hamburger", "Chicken", "Chicken2"]
+MEAL_NAMES = ["STEAK", "PANCAKE", "PIZZA", "FRIED EGG", "BACON", "FISH", "SAUSAGE", "BURGER", "DRUMSTICK", "ROAST CHICKEN"]
+
+# ---------------------------------------------------------------------------------------------------------
+# Tuning. A decent player cooks most deposits and keeps most bonus meals from the fork hands; see --economy.
+
+GAME_CONFIG = {
+    "movementSpeed": 12.0,                  # world units per second along Z
+    "panMaxHeat": 100.0,
+    "mealMaxValue": 100.0,
+    "mealCookingFirstSpeed": 5.0,           # final game: meals reach the pans' heat (50) in about 3 s
+    "finalMealCookingSpeedMultiplier": 1.0,
+    "plateInBandSpeed": 22.0,               # plates outrun the cook to the band's end
+    "whiteSmokeStartHeat": 15.0, "whiteSmokeStopHeat": 45.0,
+    "graySmokeStartHeat": 45.0, "graySmokeStopHeat": 75.0,
+    "blackSmokeStartHeat": 75.0, "blackSmokeStopHeat": 100.0,
+    "rawMealHeatRange": [0.0, 35.0],
+    "cookedMealHeatRange": [35.0, 75.0],    # MEDIUM 35..55, WELL 55..75
+    "burntMealHeatRange": [75.0, 100.0],
+    "mealGoodCookedMoneyValue": 10,
+    "mealBadCookedMoneyValue": 3,
+    "bonusMealFirstCount": 4,
+    "incomeFirstUpgradeCost": 50, "incomeUpgradeCostChange": 30,
+    "bonusFirstUpgradeCost": 75, "bonusUpgradeCostChange": 40,
+    "progressionAddValueForFirstMeal": 34.0,  # the first new meal on the third won level
+    "progressionAddValue": 20.0,              # then one every five levels
+}
+RUNNER_TOUCH = {"sensitivity": 1.5, "horizontalClampValue": 3.0}
+
+TRACK_HALF_WIDTH = 4.5
+LANE_X = 2.0          # pans and doors stand at x = -2 and x = +2
+BAND_X = 7.0          # the conveyor band runs along the right side
+PAN_Y = 1.2           # pan base, local to the player root
+PAN_Z = 0.8
+PAN_SURFACE = 1.36    # top of a pan's floor, where meals lie (local to the meal holder)
+BAND_TOP = 1.2        # top of the band, of the deposit tables and of the band connections
+
+# ---------------------------------------------------------------------------------------------------------
+# A small deterministic generator (xorshift32), so the output never depends on Python's random module.
+
+class Rng:
+    def __init__(self, seed):
+        self.s = (seed * 2654435761) & 0xFFFFFFFF or 1
+
+    def next(self):
+        s = self.s
+        s ^= (s << 13) & 0xFFFFFFFF
+        s ^= s >> 17
+        s ^= (s << 5) & 0xFFFFFFFF
+        self.s = s & 0xFFFFFFFF
+        return self.s
+
+    def uniform(self, a, b):
+        return a + (b - a) * (self.next() / 4294967296.0)
+
+    def pick(self, seq):
+        return seq[self.next() % len(seq)]
+
+# ---------------------------------------------------------------------------------------------------------
+# Building blocks of the JSON: one Doc per file gives the ids; objects, components, references.
+
+class Doc:
+    current = None
+
+    def __init__(self):
+        self.n = 0
+
+    def id(self):
+        self.n += 1
+        return self.n
+
+
+def new_id():
+    return Doc.current.id()
+
+
+def num(x):
+    """Ints stay ints; floats are rounded to 4 decimals (so the files do not carry float noise)."""
+    if isinstance(x, bool) or isinstance(x, int):
+        return x
+    r = round(float(x), 4)
+    return 0.0 if r == 0 else r
+
+
+def vec(v):
+    return [num(float(c)) for c in v]
+
+
+def O(name, children=(), comps=(), tag=None, layer=None, active=None, pos=None, rot=None, scale=None, rect=None):
+    """A scene object (dict) with a fresh id."""
+    d = {"id": new_id(), "name": name}
+    if tag:
+        d["tag"] = tag
+    if layer:
+        d["layer"] = layer
+    if active is not None:
+        d["active"] = active
+    if pos is not None:
+        d["position"] = vec(pos)
+    if rot is not None:
+        d["rotation"] = vec(rot)
+    if scale is not None:
+        d["scale"] = vec(scale if isinstance(scale, (list, tuple)) else (scale, scale, scale))
+    if rect is not None:
+        d["rect"] = rect
+    comps = [c for c in comps if c]
+    if comps:
+        d["components"] = comps
+    children = [c for c in children if c]
+    if children:
+        d["children"] = children
+    return d
+
+
+def C(type_, fields=None, cid=False, enabled=None):
+    """A component; cid=True gives it an id of its own (for component references)."""
+    d = {"type": type_}
+    if cid:
+        d["id"] = new_id()
+    if enabled is not None:
+        d["enabled"] = enabled
+    if fields:
+        d["fields"] = fields
+    return d
+
+
+def T(template, name=None, pos=None, rot=None, scale=None, active=None, overrides=None, children=(), comps=(),
+      tag=None, layer=None, rect=None):
+    """An instance of a template."""
+    d = {"template": template, "id": new_id()}
+    if name:
+        d["name"] = name
+    if tag:
+        d["tag"] = tag
+    if layer:
+        d["layer"] = layer
+    if active is not None:
+        d["active"] = active
+    if pos is not None:
+        d["position"] = vec(pos)
+    if rot is not None:
+        d["rotation"] = vec(rot)
+    if scale is not None:
+        d["scale"] = vec(scale if isinstance(scale, (list, tuple)) else (scale, scale, scale))
+    if rect is not None:
+        d["rect"] = rect
+    if overrides:
+        d["overrides"] = overrides
+    if comps:
+        d["components"] = [c for c in comps if c]
+    if children:
+        d["children"] = [c for c in children if c]
+    return d
+
+
+def OV(path="", fields=None, active=None, pos=None, rot=None, scale=None, name=None, tag=None):
+    """An override inside an instance: fields = {ComponentType: {field: value}}."""
+    d = {}
+    if path:
+        d["path"] = path
+    if name:
+        d["name"] = name
+    if tag:
+        d["tag"] = tag
+    if active is not None:
+        d["active"] = active
+    if pos is not None:
+        d["position"] = vec(pos)
+    if rot is not None:
+        d["rotation"] = vec(rot)
+    if scale is not None:
+        d["scale"] = vec(scale if isinstance(scale, (list, tuple)) else (scale, scale, scale))
+    if fields:
+        d["components"] = [{"type": t, "fields": f} for t, f in fields.items()]
+    return d
+
+
+def R(obj, path=None, comp=None):
+    """Reference to an object (or, for component fields, its component of the field's type)."""
+    d = {"ref": obj["id"] if isinstance(obj, dict) else obj}
+    if path:
+        d["path"] = path
+    if comp is not None:
+        d["component"] = comp["id"] if isinstance(comp, dict) else comp
+    return d
+
+
+def OPS(*entries):
+    """Bound operations: (target object, component type, operation)."""
+    return [{"target": R(t), "component": c, "operation": op} for (t, c, op) in entries]
+
+
+def MR(mesh, params, material):
+    return C("MeshRenderer", {"mesh": mesh, "meshParams": [num(float(p)) for p in params], "material": material})
+
+
+def BOX(size, center=(0, 0, 0), trigger=False, cid=False):
+    return C("BoxCollider", {"center": vec(center), "size": vec(size), "isTrigger": trigger}, cid=cid)
+
+
+def SPHERE(radius, center=(0, 0, 0), trigger=False):
+    return C("SphereCollider", {"center": vec(center), "radius": num(float(radius)), "isTrigger": trigger})
+
+
+def col(hexstr, a=1.0):
+    h = hexstr.lstrip("#")
+    return [num(int(h[i:i + 2], 16) / 255.0) for i in (0, 2, 4)] + [num(a)]
+
+
+# ---------------------------------------------------------------------------------------------------------
+# Materials (content/materials.json, read by the material library). Shaders: lit, unlit, meal, band, pan.
+
+MATERIALS = []
+
+
+def mat(name, shader="lit", base=None, colors=None, floats=None, texture=None, tiling=None, emission=None):
+    m = {"name": name, "shader": shader}
+    c = {}
+    if base is not None:
+        c["_BaseColor"] = base if isinstance(base, list) else col(base)
+    if emission is not None:
+        c["_EmissionColor"] = emission if isinstance(emission, list) else col(emission)
+    for k, v in (colors or {}).items():
+        c[k] = v if isinstance(v, list) else col(v)
+    if c:
+        m["colors"] = c
+    if floats:
+        m["floats"] = {k: num(float(v)) for k, v in floats.items()}
+    if texture:
+        m["mainTexture"] = texture
+    if tiling:
+        m["mainTextureScale"] = vec(tiling)
+    MATERIALS.append(m)
+    return name
+
+
+def meal_mat(name, raw, cooked, burnt, marks=0.0, alpha=None):
+    floats = {"Vector1_value1": 0.0, "Vector1_value2": 0.0, "_Marks": marks, "_Specular": 0.35}
+    if alpha is not None:
+        floats["Vector1_alpha"] = alpha
+    return mat(name, "meal", base="#FFFFFF", colors={"_RawColor": raw, "_CookedColor": cooked, "_BurntColor": burnt},
+               floats=floats)
+
+
+def build_materials():
+    MATERIALS.clear()
+    # meals: raw -> cooked over 0..50, cooked -> burnt over 50..100
+    meal_mat("Meal_Steak", "#E0505A", "#8A4A26", "#2A1610", marks=1.0)
+    meal_mat("Meal_Pancake", "#FBE7B0", "#E0A040", "#4A2A12", marks=0.0)
+    meal_mat("Meal_PizzaCrust", "#F7E6B8", "#E6A850", "#3C2612")
+    meal_mat("Meal_PizzaSauce", "#E23A22", "#B8281A", "#3A120C")
+    meal_mat("Meal_PizzaCheese", "#FFF6CC", "#FFC43A", "#5A3A14")
+    meal_mat("Meal_Pepperoni", "#D8404A", "#A02828", "#2E1010")
+    meal_mat("Meal_EggWhite", "#F4F4EE", "#FFFFFF", "#8A6A40", alpha=0.35)
+    meal_mat("Meal_EggYolk", "#FFC21A", "#FFA812", "#7A4A10")
+    meal_mat("Meal_Bacon", "#F29A9A", "#C0502C", "#3A1A10", marks=1.0)
+    meal_mat("Meal_Fish", "#B8CCE0", "#E0A458", "#3A2616", marks=1.0)
+    meal_mat("Meal_Sosis", "#F4A0A0", "#B8502A", "#3A1A10", marks=1.0)
+    meal_mat("Meal_Patty", "#D04A50", "#7A4020", "#241410", marks=1.0)
+    meal_mat("Meal_Chicken", "#FFD8C0", "#E49A3C", "#3C2412")
+    meal_mat("Meal_Roast", "#FFDCC4", "#D88A30", "#38200E")
+    mat("MealCheeseSlice", base="#FFD23A", floats={"_Specular": 0.2})
+    mat("MealBone", base="#FFF8EC", floats={"_Specular": 0.3})
+    mat("MealFin", base="#8FA8C8")
+    # the cook
+    mat("PanIron", "pan", base="#34363E", colors={"_FireColor": "#FF6A1A"}, floats={"_Specular": 0.8})
+    mat("PanHandle", base="#4A2C1C")
+    mat("ChefCoat", base="#FFFFFF", floats={"_Specular": 0.15})
+    mat("ChefSkin", base="#F6C9A0")
+    mat("ChefApron", base="#FF6B3D")
+    mat("ChefDark", base="#2A2430")
+    mat("HandSkin", "unlit", base=col("#FFE2C8", 0.95))
+    mat("ShadowBlob", "unlit", base=col("#000000", 0.22))
+    # track, band and gates
+    mat("Band", "band", base="#3A3F4A", colors={"_StripeColor": "#6A7280"}, floats={"_StripeWidth": 0.35},
+        tiling=(1, 14))
+    mat("BandConnection", "band", base="#3A3F4A", colors={"_StripeColor": "#6A7280"}, floats={"_StripeWidth": 0.35},
+        tiling=(1, 2))
+    mat("BandFrame", base="#C8CDD6", floats={"_Specular": 0.6})
+    mat("BandStopper", base="#FF4D6D")
+    mat("Rail", base="#FFFFFF")
+    mat("DepositGate", base="#3CCB7F")
+    mat("DepositSign", "unlit", base="#FFFFFF")
+    mat("NewMealGate", base="#FFC93C")
+    mat("FinishChecker", base="#FFFFFF", colors={"_PatternColor": "#22222A"}, texture="checker", tiling=(8, 1))
+    mat("FinishPost", base="#FF4D6D")
+    mat("HotDoorFrame", base="#FF5A36", floats={"_Specular": 0.4})
+    mat("HotDoorGlass", "unlit", base=col("#FF8A3C", 0.42))
+    mat("ColdDoorFrame", base="#2E9BFF", floats={"_Specular": 0.4})
+    mat("ColdDoorGlass", "unlit", base=col("#7FD8FF", 0.42))
+    mat("DoorSignHot", "unlit", base="#FFE066")
+    mat("DoorSignCold", "unlit", base="#E6F7FF")
+    mat("TableWood", base="#C98A4B")
+    mat("TableTop", base="#FFFFFF", colors={"_PatternColor": "#FF5A5A"}, texture="checker", tiling=(6, 2))
+    mat("Plate", base="#FFFFFF", floats={"_Specular": 0.9})
+    mat("PlateRim", base="#7FC8FF")
+    # diners, fork hands, finish
+    mat("DinerShirtA", base="#5B7CFF")
+    mat("DinerShirtB", base="#B45BFF")
+    mat("DinerSkin", base="#F2B88C")
+    mat("DinerBib", base="#FFFFFF")
+    mat("DinerHair", base="#3A2A20")
+    mat("Sleeve", base="#7A4BFF")
+    mat("Glove", base="#FFFFFF")
+    mat("ForkMetal", base="#D8DDE6", floats={"_Specular": 1.0})
+    mat("WarningRing", "unlit", base=col("#FF3355", 0.75))
+    mat("ScoreRow", base="#FFFFFF", floats={"_Specular": 0.3})
+    mat("ChefRow", base="#FFD23A", floats={"_Specular": 0.6}, emission="#201800")
+    mat("BoardFrame", base="#3A3350")
+    mat("Money", base="#4CC46A", colors={"_PatternColor": "#3AA455"}, texture="stripes", tiling=(1, 3))
+    mat("MoneyBand", base="#FFE27A")
+    # props beside the track
+    mat("PropTomato", base="#FF4040", floats={"_Specular": 0.8})
+    mat("PropLettuce", base="#5CD65C")
+    mat("PropCarrot", base="#FF8C1A")
+    mat("PropCheese", base="#FFD23A")
+    mat("PropOnion", base="#E8C8FF")
+    mat("PropPepper", base="#39C26B", floats={"_Specular": 0.8})
+    mat("PropJar", base=col("#9FE0FF", 1.0), floats={"_Specular": 1.0})
+    mat("PropLeaf", base="#2FA84F")
+    mat("PropTrunk", base="#8A5A34")
+    mat("PropStone", base="#C9C3B8")
+    mat("PropFlower", base="#FF77B7")
+    # level looks: kitchen (Level1) and garden (Level2); shared colours come from records/*Colors.json
+    mat("Track_Kitchen", base="#FFD9A8", colors={"_PatternColor": "#FFFFFF"}, texture="checker", tiling=(3, 120))
+    mat("Track_Garden", base="#F2E2C4", colors={"_PatternColor": "#FFFFFF"}, texture="stripes", tiling=(1, 160))
+    mat("Floor_Cream", base="#FFF3DC", colors={"_PatternColor": "#F3DFC0"}, texture="checker", tiling=(40, 160))
+    mat("Floor_Mint", base="#D8F5E8", colors={"_PatternColor": "#BDE8D4"}, texture="checker", tiling=(40, 160))
+    mat("Floor_Lilac", base="#EDE2FF", colors={"_PatternColor": "#D9CBF5"}, texture="checker", tiling=(40, 160))
+    mat("Grass_Green", base="#7ED957", colors={"_PatternColor": "#6CC84A"}, texture="stripes", tiling=(1, 120))
+    mat("Grass_Spring", base="#A8E063", colors={"_PatternColor": "#94D152"}, texture="stripes", tiling=(1, 120))
+    mat("Grass_Autumn", base="#E8C15A", colors={"_PatternColor": "#D8AE48"}, texture="stripes", tiling=(1, 120))
+    mat("Counter_Kitchen", base="#FFFFFF", floats={"_Specular": 0.5})
+    mat("Counter_Garden", base="#B97A4A")
+    return {"materials": MATERIALS}
+
+# ---------------------------------------------------------------------------------------------------------
+# Meals. Each kind: its template, its half height (the meal's centre lies that far above what it rests on),
+# its stack step (mealFinalGameDiffY), its root scale (the pose markers on plates copy it) and spin.
+
+MEAL_INFO = {}
+
+
+def meal_root(name, kind, half, step, scale, comps, children=(), pizza=False, egg=False):
+    MEAL_INFO[kind] = {"half": half, "step": step, "scale": scale}
+    script = C("MealScript", {
+        "mealAdditionalAnglePositiveAndNegative": [-360.0, 360.0],  # a full flip towards the target pan
+        "mealRotationAxis": [0.0, 0.0, 1.0],
+        "mealFinalGameDiffY": step,
+        "isPizza": pizza,
+        "isEgg": egg,
+    })
+    return O(name, tag="Meal", scale=scale, children=children,
+             comps=[script, C("Body"), SPHERE(0.62 / max(scale))] + list(comps))
+
+
+def build_meal_templates():
+    t = {}
+    Doc.current = Doc()
+    t["Steak"] = meal_root("Steak", "steak", 0.15, 0.3, (1, 1, 1),
+                           [MR("roundedBox", [1.35, 0.3, 0.95, 0.12, 4], "Meal_Steak")])
+    Doc.current = Doc()
+    t["Pancake"] = meal_root("Pancake", "pancake", 0.09, 0.17, (1, 1, 1),
+                             [MR("cylinder", [0.68, 0.18, 32], "Meal_Pancake")])
+    Doc.current = Doc()
+    pep = [(0.3, 0.18), (-0.28, 0.24), (0.05, -0.34), (-0.22, -0.2), (0.34, -0.16)]
+    t["Pizza"] = meal_root("Pizza", "pizza", 0.07, 0.16, (1, 1, 1), [], pizza=True, children=[
+        O("Crust", comps=[MR("disc", [0.8, 0.12, 40], "Meal_PizzaCrust")]),
+        O("Sauce", pos=(0, 0.055, 0), comps=[MR("disc", [0.69, 0.03, 40], "Meal_PizzaSauce")]),
+        O("Cheese", pos=(0, 0.075, 0), comps=[MR("disc", [0.6, 0.03, 40], "Meal_PizzaCheese")]),
+    ] + [O("Pepperoni%d" % (i + 1), pos=(x, 0.095, z), comps=[MR("disc", [0.13, 0.03, 20], "Meal_Pepperoni")])
+         for i, (x, z) in enumerate(pep)])
+    Doc.current = Doc()
+    t["Egg"] = meal_root("Egg", "egg", 0.04, 0.12, (1, 1, 1), [], egg=True, children=[
+        O("White", comps=[MR("disc", [0.7, 0.06, 40], "Meal_EggWhite")]),
+        O("Yolk", pos=(0.08, 0.02, -0.05), comps=[MR("hemisphere", [0.27, 8, 24], "Meal_EggYolk")]),
+    ])
+    Doc.current = Doc()
+    t["Bacon"] = meal_root("Bacon", "bacon", 0.06, 0.12, (1, 1, 1),
+                           [MR("roundedBox", [1.55, 0.1, 0.5, 0.05, 3], "Meal_Bacon")])
+    Doc.current = Doc()
+    t["Fish"] = meal_root("Fish", "fish", 0.2, 0.34, (0.8, 0.45, 1.6),
+                          [MR("sphere", [0.5, 12, 24], "Meal_Fish")], children=[
+        O("Tail", pos=(0, 0, -0.6), rot=(-90, 0, 0), scale=(1.0, 0.35, 1.4),
+          comps=[MR("cone", [0.45, 0.5, 16], "MealFin")]),
+    ])
+    Doc.current = Doc()
+    t["Sosis"] = meal_root("Sosis", "sosis", 0.18, 0.34, (0.42, 0.38, 1.5),
+                           [MR("sphere", [0.5, 12, 24], "Meal_Sosis")])
+    Doc.current = Doc()
+    t["Hamburger"] = meal_root("Hamburger", "hamburger", 0.13, 0.28, (1, 1, 1),
+                               [MR("cylinder", [0.62, 0.26, 32], "Meal_Patty")], children=[
+        O("CheeseSlice", pos=(0, 0.14, 0), rot=(0, 45, 0), comps=[MR("box", [0.95, 0.03, 0.95], "MealCheeseSlice")]),
+    ])
+    Doc.current = Doc()
+    t["Chicken"] = meal_root("Chicken", "chicken", 0.24, 0.44, (0.75, 0.5, 1.0),
+                             [MR("sphere", [0.5, 12, 24], "Meal_Chicken")], children=[
+        O("Bone", pos=(0, 0, 0.75), rot=(90, 0, 0), scale=(1.0, 1.0, 1.0),
+          comps=[MR("capsule", [0.12, 0.7, 12], "MealBone")]),
+        O("Knob", pos=(0, 0, 1.1), comps=[MR("sphere", [0.16, 8, 16], "MealBone")]),
+    ])
+    Doc.current = Doc()
+    t["Chicken2"] = meal_root("Chicken2", "chicken2", 0.32, 0.56, (1.05, 0.65, 0.85),
+                              [MR("sphere", [0.5, 14, 28], "Meal_Roast")], children=[
+        O("LegLeft", pos=(-0.38, 0.1, 0.55), rot=(70, 0, 0), comps=[MR("capsule", [0.16, 0.55, 12], "MealBone")]),
+        O("LegRight", pos=(0.38, 0.1, 0.55), rot=(70, 0, 0), comps=[MR("capsule", [0.16, 0.55, 12], "MealBone")]),
+    ])
+    return t
+
+
+def meal_pose(kind, surface_y):
+    """Local position of a meal resting on a surface at surface_y, and its scale."""
+    info = MEAL_INFO[kind]
+    return info["half"] + surface_y, info["scale"]
+
+# ---------------------------------------------------------------------------------------------------------
+# Cook pieces: pan, door, deposit area, new-meal trigger, finish line, fork hand.
+
+
+def smoke(name, color_start, color_end, rate, size0, size1, speed=1.6):
+    return O(name, pos=(0, 0.4, 0), comps=[C("ParticleEffect", {
+        "playOnAwake": False, "looping": True, "duration": 2.0, "emissionRate": rate, "lifetime": 1.4,
+        "startSpeed": speed, "startSize": size0, "endSize": size1, "startColor": color_start,
+        "endColor": color_end, "direction": [0.0, 1.0, 0.0], "spreadAngle": 20.0, "shapeRadius": 0.45,
+        "maxParticles": 60, "worldSpace": True})])
+
+
+def build_pan():
+    Doc.current = Doc()
+    needle_probe = O("FireProbe", pos=(0, 7.5, 0))
+    white = smoke("WhiteSmoke", col("#FFFFFF", 0.7), col("#FFFFFF", 0.0), 14, 0.35, 1.1)
+    gray = smoke("GraySmoke", col("#9A9AA2", 0.75), col("#7A7A82", 0.0), 16, 0.4, 1.2)
+    black = smoke("BlackSmoke", col("#2A2A30", 0.8), col("#1A1A1E", 0.0), 18, 0.45, 1.4)
+    fire = O("FireFX", pos=(0, -0.05, 0), comps=[C("ParticleEffect", {
+        "playOnAwake": False, "looping": True, "duration": 1.0, "emissionRate": 30, "lifetime": 0.45,
+        "startSpeed": 1.2, "startSize": 0.4, "endSize": 0.1, "startColor": col("#FFD23A", 0.95),
+        "endColor": col("#FF3A1A", 0.0), "direction": [0.0, 1.0, 0.0], "spreadAngle": 35.0,
+        "shapeRadius": 0.6, "maxParticles": 40, "worldSpace": True})])
+    pan = O("Pan", comps=[
+        C("PanScript", {"fireProbe": R(needle_probe), "whiteSmoke": R(white), "graySmoke": R(gray),
+                        "blackSmoke": R(black), "fireFX": R(fire)}),
+        C("Body"),
+        BOX((2.1, 1.0, 2.1), center=(0, 0.3, 0)),
+        MR("pan", [1.0, 0.26, 0.06, 40], "PanIron"),
+    ], children=[
+        O("Handle", pos=(0, 0.12, -1.45), rot=(90, 0, 0), comps=[MR("capsule", [0.11, 1.2, 12], "PanHandle")]),
+        needle_probe, white, gray, black, fire,
+    ])
+    return pan
+
+
+def build_door():
+    """A door standing in one lane: the DoorScript shows the hot or the cold body by its heatValue."""
+    Doc.current = Doc()
+
+    def body(kind, frame, glass, sign):
+        center = O(kind + "DoorCenter", pos=(0, 1.55, 0), comps=[MR("box", [2.5, 2.9, 0.08], glass)])
+        label = O(kind + "DoorText", comps=[C("TextLabel", {"text": "", "fontSize": 90,
+                                                             "color": [1.0, 1.0, 1.0, 1.0]})])
+        panel = O(kind + "DoorLabel", pos=(0, 3.75, -0.05), children=[label],
+                  comps=[MR("roundedBox", [2.2, 0.8, 0.12, 0.2, 3], sign)])
+        b = O(kind + "Door", tag=kind + "Door", children=[
+            O("PostLeft", pos=(-1.4, 1.6, 0), comps=[MR("roundedBox", [0.3, 3.2, 0.4, 0.08, 3], frame)]),
+            O("PostRight", pos=(1.4, 1.6, 0), comps=[MR("roundedBox", [0.3, 3.2, 0.4, 0.08, 3], frame)]),
+            O("Beam", pos=(0, 3.2, 0), comps=[MR("roundedBox", [3.1, 0.34, 0.44, 0.1, 3], frame)]),
+            center, panel,
+        ], comps=[BOX((2.6, 3.0, 0.6), center=(0, 1.5, 0), trigger=True)])
+        return b, center, label
+
+    hot, hot_c, hot_t = body("Hot", "HotDoorFrame", "HotDoorGlass", "DoorSignHot")
+    cold, cold_c, cold_t = body("Cold", "ColdDoorFrame", "ColdDoorGlass", "DoorSignCold")
+    return O("Door", children=[hot, cold], comps=[C("DoorScript", {
+        "hotDoor": R(hot), "hotDoorCenter": R(hot_c), "hotDoorText": R(hot_t),
+        "coldDoor": R(cold), "coldDoorCenter": R(cold_c), "coldDoorText": R(cold_t), "heatValue": 0.0})])
+
+
+def build_deposit_area():
+    """Serving counter beside the right lane: the plate, its spot on the band, the band connection and one
+    pose marker per meal kind above the plate."""
+    Doc.current = Doc()
+    plate_x = 4.6
+    plate_y = BAND_TOP + 0.03
+    plate = O("Plate", layer="BandLayer", pos=(plate_x, plate_y, 0),
+              comps=[MR("disc", [0.95, 0.07, 40], "Plate"), BOX((1.9, 0.3, 1.9))])
+    band_ref = O("PlateBandRef", pos=(BAND_X, plate_y, 0))
+    connection = O("BandConnection", pos=(5.85, BAND_TOP - 0.1, 0),
+                   comps=[MR("box", [1.3, 0.2, 1.6], "BandConnection")])
+    refs = []
+    for kind in MEALS:
+        y, s = meal_pose(kind, plate_y + 0.035)
+        refs.append(O("Ref_" + kind, pos=(plate_x, y, 0), rot=(0, 90 if kind in ("fish", "sosis", "chicken") else 0, 0),
+                      scale=tuple(c * 0.85 for c in s)))
+    trigger = O("Trigger", tag="DepositArea", pos=(0, 1.5, 0),
+                comps=[BOX((2 * TRACK_HALF_WIDTH - 0.5, 3.0, 1.0), trigger=True)])
+    gate = O("Gate", children=[
+        O("PostLeft", pos=(-TRACK_HALF_WIDTH - 0.2, 2.4, 0), comps=[MR("roundedBox", [0.4, 4.8, 0.4, 0.1, 3], "DepositGate")]),
+        O("PostRight", pos=(TRACK_HALF_WIDTH + 0.2, 2.4, 0), comps=[MR("roundedBox", [0.4, 4.8, 0.4, 0.1, 3], "DepositGate")]),
+        O("Beam", pos=(0, 4.9, 0), comps=[MR("roundedBox", [2 * TRACK_HALF_WIDTH + 0.9, 0.6, 0.5, 0.2, 3], "DepositGate")]),
+        O("Sign", pos=(0, 4.9, -0.28), comps=[MR("disc", [0.55, 0.06, 32], "DepositSign")], rot=(-90, 0, 0)),
+    ])
+    table = O("Counter", pos=(plate_x, (BAND_TOP - 0.05) / 2, 0),
+              comps=[MR("roundedBox", [1.9, BAND_TOP - 0.05, 2.2, 0.1, 3], "TableWood")])
+    return O("DepositArea", children=[trigger, gate, table, plate, band_ref, connection, O("MealRefs", children=refs)],
+             comps=[C("DepositAreaScript", {"plate": R(plate), "plateRefInDepositBand": R(band_ref),
+                                            "depositBandConnection": R(connection),
+                                            "mealRefList": [R(r) for r in refs]})])
+
+
+def build_new_meal_trigger():
+    Doc.current = Doc()
+    return O("NewMealTrigger", children=[
+        O("Trigger", tag="DepositNewMeal", pos=(0, 1.5, 0),
+          comps=[BOX((2 * TRACK_HALF_WIDTH - 0.5, 3.0, 1.0), trigger=True)]),
+        O("Marker", pos=(0, 0.03, 0), comps=[MR("box", [2 * TRACK_HALF_WIDTH - 0.4, 0.05, 0.6], "NewMealGate")]),
+        O("Egg", pos=(-TRACK_HALF_WIDTH - 0.6, 0.9, 0), scale=(0.8, 1.05, 0.8),
+          comps=[MR("sphere", [0.8, 12, 24], "NewMealGate")]),
+    ])
+
+
+def build_finish_line():
+    Doc.current = Doc()
+    w = 2 * TRACK_HALF_WIDTH
+    return O("FinishLine", children=[
+        O("FinishTrigger", tag="Finish", pos=(0, 1.5, 0), comps=[BOX((w - 0.5, 3.0, 1.0), trigger=True)]),
+        O("Stripe", pos=(0, 0.03, 0), comps=[MR("box", [w, 0.06, 1.2], "FinishChecker")]),
+        O("PostLeft", pos=(-TRACK_HALF_WIDTH - 0.3, 3.0, 0), comps=[MR("cylinder", [0.3, 6.0, 16], "FinishPost")]),
+        O("PostRight", pos=(TRACK_HALF_WIDTH + 0.3, 3.0, 0), comps=[MR("cylinder", [0.3, 6.0, 16], "FinishPost")]),
+        O("Banner", pos=(0, 5.8, 0), comps=[MR("box", [w + 1.2, 1.1, 0.25], "FinishChecker")]),
+    ])
+
+
+def build_fork_hand():
+    """A hand on a long arm from the right side reaching over the right pan; the left hand is the same
+    template turned round (rotation 0,180,0)."""
+    Doc.current = Doc()
+    holder = O("ForkPlaceHolder", pos=(0, -0.95, 0))
+    fork = O("Fork", pos=(-3.6, 0.1, 0), children=[
+        O("Handle", pos=(0, 0.2, 0), comps=[MR("roundedBox", [0.16, 1.3, 0.16, 0.06, 2], "ForkMetal")]),
+        O("Head", pos=(0, -0.5, 0), comps=[MR("roundedBox", [0.55, 0.14, 0.16, 0.05, 2], "ForkMetal")]),
+        O("Prong1", pos=(-0.2, -0.8, 0), comps=[MR("box", [0.08, 0.5, 0.08], "ForkMetal")]),
+        O("Prong2", pos=(0, -0.8, 0), comps=[MR("box", [0.08, 0.5, 0.08], "ForkMetal")]),
+        O("Prong3", pos=(0.2, -0.8, 0), comps=[MR("box", [0.08, 0.5, 0.08], "ForkMetal")]),
+        holder,
+    ])
+    circle = O("Circle", pos=(-3.0, -1.35, 0), comps=[MR("torus", [1.05, 0.08, 32, 8], "WarningRing")])
+    return O("ForkHand", children=[
+        O("Shoulder", comps=[MR("sphere", [0.45, 10, 20], "Sleeve")]),
+        O("Arm", pos=(-1.6, 0, 0), rot=(0, 0, 90), comps=[MR("capsule", [0.3, 3.2, 14], "Sleeve")]),
+        O("Glove", pos=(-3.3, 0.15, 0), scale=(1.0, 0.85, 0.9), comps=[MR("sphere", [0.48, 10, 20], "Glove")]),
+        fork, circle,
+    ], comps=[
+        C("ForkHandScript", {"forkPlaceHolder": R(holder), "circle": R(circle)}),
+        BOX((1.9, 2.8, 1.7), center=(-3.0, -0.2, 0), trigger=True),
+    ])
+
+# ---------------------------------------------------------------------------------------------------------
+# Finish area: the two service triggers, the diners' table and plates with one anchor per meal kind, the
+# money stack, the money camera and the score board (30 score rows with chef-level rows between them).
+
+SCORE_ROWS = 30
+CHEF_EVERY = 5
+CHEF_LEVELS = ["COMMIS", "LINE COOK", "SOUS CHEF", "HEAD CHEF", "MASTER CHEF", "LEGEND"]
+GRADIENT = [col("#7BE495"), col("#FFE066"), col("#FF9F43"), col("#FF5E7E")]
+CHEF_COLORS = [col("#FFD23A"), col("#FFC23A"), col("#FFB03A"), col("#FFA03A"), col("#FF8F3A"), col("#FF7A3A")]
+ROW_HEIGHT = 6.5
+BOARD_Y = 3.65   # board root height over the floor: row 0 spans 0 .. 6.5
+MONEY_FOOT = (0.0, 0.6, 21.0)
+BOARD_Z = 23.0
+
+
+def build_score_row(chef):
+    Doc.current = Doc()
+    x_text = O("XText", pos=(0, 0.2, -0.45), comps=[C("TextLabel", {"text": "", "fontSize": 120,
+                                                                      "color": col("#2A2140")})])
+    status = O("StatusText", pos=(0, -1.9, -0.45), active=chef, comps=[C("TextLabel", {
+        "text": "CHEF" if chef else "High Score!", "fontSize": 70, "color": col("#2A2140")})])
+    return O("ChefRow" if chef else "ScoreRow", tag="FinalScore", children=[x_text, status], comps=[
+        C("FinalScoreScript", {"xText": R(x_text), "statusText": R(status), "isChefLevelBoard": chef}),
+        BOX((8.0, ROW_HEIGHT, 1.0)),
+        MR("roundedBox", [7.6 if not chef else 8.4, ROW_HEIGHT - 0.5, 0.7, 0.5, 4], "ChefRow" if chef else "ScoreRow"),
+    ])
+
+
+def build_diner():
+    Doc.current = Doc()
+
+    def arm(name, x):
+        return O(name, pos=(x, 2.55, 0.1), children=[
+            O("Sleeve", pos=(0, -0.75, 0), comps=[MR("capsule", [0.3, 1.6, 12], "DinerSkin")])])
+
+    def clap_keys(s):
+        keys = [(0.0, (0, 0, 0))]
+        t = 0.2
+        for i in range(4):
+            keys.append((t, (-75, 0, -18 * s)))
+            keys.append((t + 0.14, (-75, 0, 22 * s)))
+            t += 0.28
+        keys.append((t + 0.15, (0, 0, 0)))
+        return [{"time": num(k), "euler": vec(e), "position": [0.0, 0.0, 0.0], "scale": [1.0, 1.0, 1.0]}
+                for k, e in keys]
+
+    def track(path, x, s):
+        ks = clap_keys(s)
+        for k in ks:
+            k["position"] = vec((x, 2.55, 0.1))
+        return {"path": path, "relative": False, "keys": ks}
+
+    body_y = 1.9
+    return O("Diner", children=[
+        O("Body", pos=(0, body_y, 0), scale=(1.6, 1.7, 1.35), comps=[MR("sphere", [1.0, 14, 28], "DinerShirtA")]),
+        O("Bib", pos=(0, body_y + 0.35, 1.18), rot=(-80, 0, 0), comps=[MR("disc", [0.75, 0.05, 24], "DinerBib")]),
+        O("Head", pos=(0, 3.95, 0.05), comps=[MR("sphere", [0.7, 14, 28], "DinerSkin")]),
+        O("Hair", pos=(0, 4.35, -0.1), scale=(1.0, 0.55, 1.0), comps=[MR("sphere", [0.68, 10, 20], "DinerHair")]),
+        O("EyeLeft", pos=(-0.24, 4.05, 0.64), comps=[MR("sphere", [0.09, 6, 12], "ChefDark")]),
+        O("EyeRight", pos=(0.24, 4.05, 0.64), comps=[MR("sphere", [0.09, 6, 12], "ChefDark")]),
+        arm("ArmLeft", -1.45), arm("ArmRight", 1.45),
+    ], comps=[C("Animator", {"defaultState": "Idle", "clips": [{
+        "name": "Clap", "trigger": "clap", "loop": False,
+        "tracks": [track("ArmLeft", -1.45, 1), track("ArmRight", 1.45, -1)], "events": []}]})])
+
+
+def build_final_area():
+    Doc.current = Doc()
+    w = 2 * TRACK_HALF_WIDTH
+    deposited = O("FinalDepositedService", tag="FinalDepositedService", pos=(0, 1.5, 0),
+                  comps=[BOX((w - 0.5, 3.0, 1.0), trigger=True)])
+    service = O("FinalServiceArea", tag="FinalServiceArea", pos=(0, 1.5, 7.0),
+                comps=[BOX((w - 0.5, 3.0, 1.0), trigger=True)])
+
+    def plate(name, x):
+        anchors = []
+        for kind in MEALS:
+            y, s = meal_pose(kind, 0.04)
+            anchors.append(O("Anchor_" + kind, pos=(0, y, 0),
+                             rot=(0, 90 if kind in ("fish", "sosis", "chicken") else 0, 0), scale=s))
+        return O(name, pos=(x, 1.27, 14.6), children=anchors, comps=[MR("disc", [1.05, 0.08, 40], "Plate")])
+
+    plate_r, plate_l = plate("PlateRight", 2.3), plate("PlateLeft", -2.3)
+    diner_r = T("Diner", name="FatManRight", pos=(2.5, 0, 17.6), rot=(0, 180, 0))
+    diner_l = T("Diner", name="FatManLeft", pos=(-2.5, 0, 17.6), rot=(0, 180, 0),
+                overrides=[OV("Body", fields={"MeshRenderer": {"material": "DinerShirtB"}})])
+    money = O("MoneyPrefab", active=False, pos=MONEY_FOOT, children=[
+        O("Band", comps=[MR("box", [0.5, 1.12, 1.42], "MoneyBand")])],
+        comps=[MR("roundedBox", [2.4, 1.1, 1.4, 0.12, 3], "Money")])
+    vcam = O("MoneyCamera", pos=(0, MONEY_FOOT[1] + 5.2, 5.0), rot=(9, 0, 0), comps=[
+        C("VirtualCamera", {"priority": 5}, cid=True),
+        C("CameraFollow", {"isFollowing": True, "FollowObject": None, "lerpSpeed": 2.0}),
+    ])
+    vcam["components"][1]["fields"]["FollowObject"] = R(money)
+    win = O("WinParticle", active=False, pos=(0, 7.5, 15.0), comps=[C("ParticleEffect", {
+        "playOnAwake": True, "looping": False, "duration": 0.5, "emissionRate": 120, "burstCount": 160,
+        "lifetime": 2.6, "startSpeed": 9.0, "startSize": 0.32, "endSize": 0.22, "startColor": col("#FFD23A"),
+        "endColor": col("#FF5E7E", 0.0), "gravity": 7.0, "direction": [0.0, 1.0, 0.0], "spreadAngle": 55.0,
+        "shapeRadius": 1.5, "maxParticles": 260, "worldSpace": True})])
+
+    rows, score_rows = [], []
+    b = 0
+    for i in range(SCORE_ROWS):
+        r = T("ScoreRow", name="Score%02d" % (i + 1), pos=(0, -0.4 + ROW_HEIGHT * b, 0))
+        rows.append(r)
+        score_rows.append(r)
+        b += 1
+        if (i + 1) % CHEF_EVERY == 0:
+            c = len(rows) - len(score_rows)
+            rows.append(T("ChefRow", name="Chef%d" % (c + 1), pos=(0, -0.4 + ROW_HEIGHT * b, 0),
+                          overrides=[OV("StatusText", fields={"TextLabel": {"text": CHEF_LEVELS[c]}})]))
+            b += 1
+    height = ROW_HEIGHT * b
+    board = O("ScoreBoard", pos=(0, BOARD_Y, BOARD_Z), children=rows + [
+        O("PillarLeft", pos=(-4.6, height / 2 - 3.6, 0.2), comps=[MR("box", [0.7, height, 1.4], "BoardFrame")]),
+        O("PillarRight", pos=(4.6, height / 2 - 3.6, 0.2), comps=[MR("box", [0.7, height, 1.4], "BoardFrame")]),
+    ])
+    table = O("Table", pos=(0, 0, 15.0), children=[
+        O("Top", pos=(0, 1.12, 0), comps=[MR("box", [9.0, 0.16, 3.0], "TableTop")]),
+        O("Base", pos=(0, 0.52, 0), comps=[MR("box", [8.4, 1.04, 2.4], "TableWood")]),
+    ])
+    area = O("FinalArea", children=[deposited, service, table, plate_r, plate_l, diner_r, diner_l, money, vcam, win,
+                                    board], comps=[C("FinalAreaScript", {
+        "plateRight": R(plate_r), "plateLeft": R(plate_l),
+        "fatManRight": R(diner_r), "fatManLeft": R(diner_l),
+        "scoreList": [R(r) for r in score_rows],
+        "scoreListWithLevels": [R(r) for r in rows],
+        "scoreIntervalY": ROW_HEIGHT, "cursorY": -0.4,
+        "GradientColors": GRADIENT, "ChefLevelColors": CHEF_COLORS,
+        "moneyPrefab": R(money), "vcamMoney": R(vcam), "winParticle": R(win)})])
+    return area, {"rows": len(rows), "score_rows": len(score_rows), "height": height}
+
+# ---------------------------------------------------------------------------------------------------------
+# Layouts: growing difficulty. A segment is the doors before one deposit area; each gate is (left, right)
+# door values (0: no door in that lane). Values are drawn from a fixed seed and kept only when a player who
+# picks the right lanes can serve the meal cooked while a careless one burns it or serves it raw.
+
+LAYOUT_SPECS = [
+    # gates per segment, cold doors, single-door gates, fork hands (sides), gate spacing
+    {"segments": [2, 2], "cold": False, "single": 0.5, "hands": [], "gap": 26},
+    {"segments": [3, 3], "cold": True, "single": 0.35, "hands": [], "gap": 24},
+    {"segments": [3, 3, 3], "cold": True, "single": 0.3, "hands": ["R"], "gap": 24},
+    {"segments": [3, 4, 3], "cold": True, "single": 0.25, "hands": ["R", "L"], "gap": 23},
+    {"segments": [4, 4, 4], "cold": True, "single": 0.2, "hands": ["L", "R"], "gap": 22},
+    {"segments": [3, 4, 4, 4], "cold": True, "single": 0.2, "hands": ["R", "L", "R"], "gap": 22},
+    {"segments": [4, 4, 5, 4], "cold": True, "single": 0.15, "hands": ["L", "R", "L", "R"], "gap": 21},
+    {"segments": [5, 5, 5, 5], "cold": True, "single": 0.1, "hands": ["R", "L", "R", "L"], "gap": 20},
+]
+ALL_LEVELS = [0, 1, 2, 3, 4, 5, 6, 7, 3, 5, 6, 7]
+REPEAT_LEVELS = [2, 3, 4, 5, 6, 7]
+COOKED = GAME_CONFIG["cookedMealHeatRange"]
+
+
+def clamp(v):
+    return max(0.0, min(100.0, v))
+
+
+def outcomes(gates):
+    vals = {0.0}
+    for l, r in gates:
+        nxt = set()
+        for v in vals:
+            for d in (l, r):
+                nxt.add(clamp(v + d))
+        vals = nxt
+    return vals
+
+
+def cooked(v):
+    return COOKED[0] <= v < COOKED[1]
+
+
+def make_segment(rng, count, cold, single):
+    hot = [10, 15, 20, 25, 30]
+    colds = [-10, -15, -20]
+    for _ in range(500):
+        gates = []
+        for _ in range(count):
+            a = rng.pick(hot)
+            b = rng.pick(colds) if (cold and rng.uniform(0, 1) < 0.5) else rng.pick(hot)
+            if rng.uniform(0, 1) < single:
+                b = 0
+            gates.append((a, b) if rng.next() % 2 else (b, a))
+        vals = outcomes(gates)
+        good = [v for v in vals if cooked(v)]
+        bad = [v for v in vals if not cooked(v)]
+        if good and bad and max(vals) >= COOKED[0]:
+            return gates
+    raise SystemExit("no door set found for a segment of %d gates" % count)
+
+
+def plan_layout(index):
+    spec = LAYOUT_SPECS[index]
+    rng = Rng(1000 + index)
+    z = 30.0
+    events = []  # (z, kind, data)
+    for s, count in enumerate(spec["segments"]):
+        for g in make_segment(rng, count, spec["cold"], spec["single"]):
+            events.append((z, "gate", g))
+            z += spec["gap"]
+        z += 6.0
+        events.append((z, "deposit", None))
+        if s < len(spec["segments"]) - 1:
+            events.append((z + 14.0, "newmeal", None))
+            z += 14.0 + 22.0
+    z += 28.0
+    events.append((z, "finish", None))
+    z += 18.0
+    for side in spec["hands"]:
+        events.append((z, "hand", side))
+        z += 13.0
+    z += 8.0
+    events.append((z, "final", None))
+    return events
+
+
+def check_layout(events):
+    """The order the run relies on: a new meal after every deposit area but the last, the finish after all
+    of them, the finish area after the finish, hands between them."""
+    kinds = [k for _, k, _ in sorted(events, key=lambda e: e[0])]
+    deposits = kinds.count("deposit")
+    assert kinds.count("newmeal") == deposits - 1
+    last = None
+    for k in kinds:
+        if k == "deposit":
+            assert last in (None, "newmeal", "gate"), kinds
+        if k == "newmeal":
+            assert last in ("deposit",), kinds
+        if k in ("deposit", "newmeal", "gate"):
+            last = k if k != "gate" else last
+    fi = kinds.index("finish")
+    assert all(k in ("hand", "final") for k in kinds[fi + 1:]), kinds
+    assert kinds[-1] == "final"
+
+
+def prop(rng, name, x, z, theme):
+    """A big cheerful ingredient (or garden thing) beside the track."""
+    kitchen = [
+        ("sphere", [1.3, 12, 24], "PropTomato", 1.25, (1, 0.9, 1)),
+        ("hemisphere", [1.6, 6, 24], "PropLettuce", 0.0, (1, 0.8, 1)),
+        ("cone", [0.8, 3.2, 16], "PropCarrot", 1.6, (1, 1, 1)),
+        ("roundedBox", [2.4, 1.6, 1.8, 0.2, 3], "PropCheese", 0.8, (1, 1, 1)),
+        ("sphere", [1.1, 12, 24], "PropOnion", 1.05, (1, 1.1, 1)),
+        ("capsule", [0.8, 2.6, 16], "PropPepper", 1.3, (1, 1, 1)),
+        ("cylinder", [1.0, 2.4, 24], "PropJar", 1.2, (1, 1, 1)),
+    ]
+    garden = [
+        ("sphere", [1.8, 12, 24], "PropLeaf", 3.2, (1, 1, 1)),
+        ("cone", [1.6, 4.0, 16], "PropLeaf", 2.0, (1, 1, 1)),
+        ("sphere", [0.9, 10, 20], "PropStone", 0.5, (1.3, 0.6, 1)),
+        ("sphere", [1.1, 12, 24], "PropTomato", 1.05, (1, 0.9, 1)),
+        ("hemisphere", [1.4, 6, 24], "PropLettuce", 0.0, (1, 0.8, 1)),
+        ("sphere", [0.5, 8, 16], "PropFlower", 0.6, (1, 1, 1)),
+    ]
+    mesh, params, material, y, s = rng.pick(kitchen if theme == "kitchen" else garden)
+    children = []
+    if theme == "garden" and material == "PropLeaf" and mesh == "sphere":
+        children.append(O("Trunk", pos=(0, -2.2, 0), comps=[MR("cylinder", [0.35, 2.4, 12], "PropTrunk")]))
+    return O(name, pos=(x, y, z), rot=(0, rng.uniform(0, 360), 0), scale=s, children=children,
+             comps=[MR(mesh, params, material)])
+
+
+def build_layout(index, theme):
+    """One level layout (inactive until the run controller picks it)."""
+    events = plan_layout(index)
+    check_layout(events)
+    rng = Rng(7000 + index * 31 + (0 if theme == "kitchen" else 5))
+    children = []
+    final_z = [z for z, k, _ in events if k == "final"][0]
+    end_z = final_z + 40.0
+    counter = "Counter_Kitchen" if theme == "kitchen" else "Counter_Garden"
+    track_mat = "Track_Kitchen" if theme == "kitchen" else "Track_Garden"
+    first_dep = [z for z, k, _ in events if k == "deposit"][0]
+    # the track and its rails
+    children.append(O("Track", pos=(0, -0.25, end_z / 2), comps=[MR("box", [2 * TRACK_HALF_WIDTH, 0.5, end_z], track_mat)]))
+    children.append(O("RailLeft", pos=(-TRACK_HALF_WIDTH - 0.25, 0.2, end_z / 2),
+                      comps=[MR("box", [0.5, 0.5, end_z], counter)]))
+    children.append(O("RailRight", pos=(TRACK_HALF_WIDTH + 0.25, 0.2, end_z / 2),
+                      comps=[MR("box", [0.5, 0.5, end_z], counter)]))
+    # the conveyor band: 20-unit pieces, each scrolling its own texture
+    band_start, band_end = first_dep - 6.0, final_z + 8.0
+    pieces = []
+    z = band_start
+    k = 0
+    while z < band_end - 0.01:
+        length = min(20.0, band_end - z)
+        pieces.append(O("BandPiece%02d" % k, pos=(0, 0, z + length / 2), comps=[
+            MR("box", [1.8, 0.2, length], "Band"), C("LevelDepositBandScript")]))
+        z += length
+        k += 1
+    children.append(O("DepositBand", pos=(BAND_X, BAND_TOP - 0.1, 0), children=pieces + [
+        O("FrameLeft", pos=(-1.05, -0.45, (band_start + band_end) / 2),
+          comps=[MR("box", [0.3, 1.1, band_end - band_start], "BandFrame")]),
+        O("FrameRight", pos=(1.05, -0.45, (band_start + band_end) / 2),
+          comps=[MR("box", [0.3, 1.1, band_end - band_start], "BandFrame")]),
+        O("Legs", pos=(0, -0.65, (band_start + band_end) / 2),
+          comps=[MR("box", [1.6, 0.9, band_end - band_start], "BandFrame")]),
+    ]))
+    children.append(O("BandStopper", layer="BandLayer", pos=(BAND_X, BAND_TOP + 0.4, band_end - 1.0),
+                      comps=[MR("roundedBox", [2.0, 0.8, 0.6, 0.15, 3], "BandStopper"), BOX((2.0, 0.8, 0.6))]))
+    finish_area = None
+    ndoor = ndep = nnew = nhand = 0
+    for z, kind, data in events:
+        if kind == "gate":
+            for side, value in (("L", data[0]), ("R", data[1])):
+                if value == 0:
+                    continue
+                ndoor += 1
+                children.append(T("Door", name="Door%02d%s" % (ndoor, side), pos=((-LANE_X if side == "L" else LANE_X), 0, z),
+                                  overrides=[OV(fields={"DoorScript": {"heatValue": float(value)}})]))
+        elif kind == "deposit":
+            ndep += 1
+            children.append(T("DepositArea", name="DepositArea%d" % ndep, pos=(0, 0, z)))
+        elif kind == "newmeal":
+            nnew += 1
+            children.append(T("NewMealTrigger", name="NewMeal%d" % nnew, pos=(0, 0, z)))
+        elif kind == "finish":
+            children.append(T("FinishLine", name="FinishLine", pos=(0, 0, z)))
+        elif kind == "hand":
+            nhand += 1
+            if data == "R":
+                children.append(T("ForkHand", name="ForkHand%dRight" % nhand, pos=(5.0, 2.75, z)))
+            else:
+                children.append(T("ForkHand", name="ForkHand%dLeft" % nhand, pos=(-5.0, 2.75, z), rot=(0, 180, 0)))
+        elif kind == "final":
+            finish_area = T("FinalArea", name="FinalArea", pos=(0, 0, z))
+            children.append(finish_area)
+    # props along both sides
+    z = 8.0
+    n = 0
+    while z < end_z:
+        for side in (-1, 1):
+            x = side * (rng.uniform(11.0, 16.0) if side < 0 else rng.uniform(11.5, 17.0))
+            children.append(prop(rng, "Prop%03d" % n, x, z + rng.uniform(-3, 3), theme))
+            n += 1
+        z += rng.uniform(13.0, 19.0)
+    root = O("Layout%d" % index, active=False, children=children,
+             comps=[C("LevelScript", {"finishArea": R(finish_area)})])
+    return root, events
+
+# ---------------------------------------------------------------------------------------------------------
+# UI on the 1080x1920 reference canvas.
+
+INK = col("#2A2140")
+WHITE = col("#FFFFFF")
+ORANGE = col("#FF8A1F")
+YELLOW = col("#FFD23A")
+GOOD = col("#43D86B")
+BAD = col("#FF4D4D")
+
+
+def rect(pos=(0, 0), size=(100, 100), anchor=(0.5, 0.5), pivot=(0.5, 0.5), stretch=False):
+    if stretch:
+        return {"anchoredPosition": vec(pos), "size": vec(size), "anchorMin": [0.0, 0.0], "anchorMax": [1.0, 1.0],
+                "pivot": vec(pivot)}
+    return {"anchoredPosition": vec(pos), "size": vec(size), "anchorMin": vec(anchor), "anchorMax": vec(anchor),
+            "pivot": vec(pivot)}
+
+
+def UI(name, pos=(0, 0), size=(100, 100), anchor=(0.5, 0.5), pivot=(0.5, 0.5), stretch=False, comps=(),
+       children=(), active=None, scale=None):
+    return O(name, rect=rect(pos, size, anchor, pivot, stretch), comps=comps, children=children, active=active,
+             scale=scale)
+
+
+def IMG(color=WHITE, picture=None, catches=False, fill=None, fill_amount=None):
+    f = {"color": color, "catchesTouches": catches}
+    if picture:
+        f["picture"] = picture
+    if fill:
+        f["fillMethod"] = fill
+    if fill_amount is not None:
+        f["fillAmount"] = num(float(fill_amount))
+    return C("Image", f)
+
+
+def TXT(text, size=60, color=WHITE, align=None):
+    f = {"text": text, "fontSize": num(float(size)), "color": color}
+    if align:
+        f["alignment"] = align
+    return C("TextLabel", f)
+
+
+def label(name, text, pos, size, font, color=WHITE, anchor=(0.5, 0.5), align=None, active=None, scale=None):
+    return UI(name, pos, size, anchor, comps=[TXT(text, font, color, align)], active=active, scale=scale)
+
+
+def gauge(name, pos, anchor, bands, icon, icon_color):
+    """A vertical thermometer: coloured bands over -140..140, a needle that runs along them."""
+    needle = UI("Needle", (0, -140), (120, 26), children=[
+        UI("Tip", (0, 0), (120, 14), comps=[IMG(INK, "pill")]),
+    ])
+    parts = [UI("Back", (0, 0), (86, 330), comps=[IMG(col("#FFFFFF", 0.92), "pill")])]
+    for i, (lo, hi, c) in enumerate(bands):
+        y0, y1 = -140 + 280 * lo, -140 + 280 * hi
+        parts.append(UI("Band%d" % i, (0, (y0 + y1) / 2), (46, y1 - y0), comps=[IMG(c, "rounded")]))
+    parts.append(UI("Icon", (0, 215), (96, 96), comps=[IMG(icon_color, icon)]))
+    parts.append(needle)
+    return UI(name, pos, (110, 380), anchor, children=parts), needle
+
+
+def upgrade_button(name, x, title, icon_picture, back_picture, accent):
+    icon = UI("Icon", (0, 30), (120, 120), comps=[IMG(WHITE, icon_picture)])
+    lvl = label("LevelText", "Level 1", (0, -60), (380, 50), 40, WHITE)
+    cost = UI("Cost", (0, -130), (260, 70), comps=[IMG(col("#000000", 0.25), "pill")], children=[
+        UI("Coin", (-80, 0), (54, 54), comps=[IMG(WHITE, "coin")]),
+        label("CostText", "50", (30, 0), (160, 60), 46, WHITE),
+    ])
+    btn = UI(name, (x, 0), (400, 380), comps=[
+        IMG(accent, back_picture, catches=True),
+        C("Button", {"interactable": True}),
+    ], children=[label("Title", title, (0, 135), (380, 60), 44, WHITE), icon, lvl, cost])
+    return btn, icon, lvl, cost["children"][1]
+
+
+def build_ui(gm, look):
+    """The canvases of a level scene; returns (objects, refs) with refs naming what the managers bind."""
+    refs = {}
+    # ---------------- in-game canvas
+    touch = UI("TouchImage", stretch=True, size=(0, 0), active=False, comps=[C("TouchSurface", {})])
+    refs["touch"] = touch
+    level_label = label("LevelLabel", "Level 1", (0, -70), (600, 90), 64, WHITE, anchor=(0.5, 1))
+    cur_num = label("CurrentLevelNumber", "1", (0, 0), (80, 80), 44, WHITE)
+    next_num = label("NextLevelNumber", "2", (0, 0), (80, 80), 44, INK)
+    fill = UI("Fill", stretch=True, size=(0, 0), comps=[IMG(ORANGE, "pill")])
+    slider = UI("ProgressSlider", (0, 0), (520, 34), comps=[IMG(col("#FFFFFF", 0.55), "pill"),
+                                                            C("Slider", {"fillRect": R(fill)})], children=[fill])
+    cur_circle = UI("CurrentLevelCircle", (-310, 0), (96, 96), comps=[IMG(ORANGE, "circle")], children=[cur_num])
+    next_circle = UI("NextLevelCircle", (310, 0), (96, 96), comps=[IMG(WHITE, "circle")], children=[next_num])
+    progress = UI("ProgressBar", (0, -170), (760, 110), anchor=(0.5, 1), children=[slider, cur_circle, next_circle])
+    progress["components"] = [C("ProgressBar", {"goalCount": 1, "fillSpeed": 0.625, "barForegroundColor": ORANGE,
+                                                "nextLevelBgImage": R(next_circle), "slider": R(slider)})]
+    refs.update(level_label=level_label, cur_num=cur_num, next_num=next_num)
+
+    money_text = label("MoneyText", "0", (40, 0), (200, 80), 60, WHITE, align="Left")
+    money_bar = UI("MoneyBar", (-30, -40), (310, 100), anchor=(1, 1), pivot=(1, 1),
+                   comps=[IMG(col("#2A2140", 0.55), "pill")], children=[
+        UI("Coin", (-255, 0), (84, 84), anchor=(1, 0.5), comps=[IMG(WHITE, "coin")]),
+        UI("TextHolder", (0, 0), (310, 100), children=[money_text])])
+    refs.update(money_bar=money_bar, money_text=money_text)
+
+    status_text = label("MealStatusText", "RAW!", (0, 0), (700, 140), 120, BAD)
+    status_panel = UI("MealStatusPanel", (0, -360), (700, 150), anchor=(0.5, 1), children=[status_text])
+    bonus_text = label("BonusMealCountText", "4", (0, -20), (300, 120), 110, YELLOW)
+    bonus_panel = UI("BonusPanel", (0, -360), (520, 190), anchor=(0.5, 1), scale=0, children=[
+        UI("Back", (0, 0), (520, 190), comps=[IMG(col("#2A2140", 0.55), "rounded")]),
+        label("Caption", "BONUS MEALS", (0, 55), (500, 60), 46, WHITE), bonus_text])
+    refs.update(status_text=status_text, bonus_text=bonus_text)
+
+    meal_gauge, meal_needle = gauge("MealHeatPanel", (-80, 200), (1, 0.5), [
+        (0.0, 0.35, col("#6EC6FF")), (0.35, 0.75, col("#43D86B")), (0.75, 1.0, col("#FF4D4D"))], "fire", ORANGE)
+    pan_r_gauge, pan_r_needle = gauge("PanRightHeatPanel", (-80, -330), (1, 0.5), [
+        (0.0, 0.5, col("#FFE066")), (0.5, 1.0, col("#FF7A3A"))], "circle", col("#34363E"))
+    pan_l_gauge, pan_l_needle = gauge("PanLeftHeatPanel", (80, -330), (0, 0.5), [
+        (0.0, 0.5, col("#FFE066")), (0.5, 1.0, col("#FF7A3A"))], "circle", col("#34363E"))
+    refs.update(meal_gauge=meal_gauge, meal_needle=meal_needle, pan_r_gauge=pan_r_gauge, pan_r_needle=pan_r_needle,
+                pan_l_gauge=pan_l_gauge, pan_l_needle=pan_l_needle)
+
+    serving_status = label("ServingMealStatusText", "", (-200, 120), (520, 130), 96, GOOD[:3] + [0.0])
+    serving_money = label("ServingMealMoneyValueText", "", (230, 120), (420, 130), 96, GOOD[:3] + [0.0])
+    refs.update(serving_status=serving_status, serving_money=serving_money)
+
+    money_icon = UI("MoneyIcon", (-540, -900), (96, 96), anchor=(1, 1), active=False, comps=[IMG(WHITE, "coin")])
+    money_target = UI("MoneyTarget", (-285, -90), (84, 84), anchor=(1, 1), scale=(0.7, 0.7, 1))
+    flight = UI("MoneyFlight", stretch=True, size=(0, 0), children=[money_icon, money_target])
+    refs.update(money_icon=money_icon, money_target=money_target)
+
+    slider_hint = UI("SwipeHint", (0, 430), (760, 260), anchor=(0.5, 0), children=[
+        UI("ArrowLeft", (-250, 30), (110, 110), comps=[IMG(WHITE, "back")]),
+        UI("ArrowRight", (250, 30), (110, 110), comps=[IMG(WHITE, "play")]),
+        UI("Hand", (0, 20), (150, 150), comps=[IMG(WHITE, "hand")]),
+        label("Caption", "SWIPE TO TOSS!", (0, -90), (760, 80), 60, WHITE),
+    ], comps=[C("DisableOnLevelComplete"), C("DisableOnFail")])
+    refs["slider_hint"] = slider_hint
+
+    inc_btn, inc_icon, inc_lvl, inc_cost = upgrade_button("IncomeButton", -215, "INCOME", "coin", "button", ORANGE)
+    bon_btn, bon_icon, bon_lvl, bon_cost = upgrade_button("BonusButton", 215, "BONUS", "plate", "button", col("#2EB8A6"))
+    upgrade_bar = UI("UpgradeBar", (0, 250), (880, 400), anchor=(0.5, 0), children=[inc_btn, bon_btn])
+    inc_btn["components"][1]["fields"]["onClick"] = OPS((gm, "GameManager", "IncomeUpgradeButtonEvent"))
+    bon_btn["components"][1]["fields"]["onClick"] = OPS((gm, "GameManager", "BonusUpgradeButtonEvent"))
+    refs.update(upgrade_bar=upgrade_bar, inc_btn=inc_btn, inc_icon=inc_icon, inc_lvl=inc_lvl, inc_cost=inc_cost,
+                bon_btn=bon_btn, bon_icon=bon_icon, bon_lvl=bon_lvl, bon_cost=bon_cost)
+
+    in_game = UI("InGameCanvas", stretch=True, size=(0, 0), comps=[C("Canvas", {"sortOrder": 0}, cid=True)], children=[
+        touch, level_label, progress, money_bar, status_panel, bonus_panel, meal_gauge, pan_r_gauge, pan_l_gauge,
+        serving_status, serving_money, slider_hint, upgrade_bar, flight])
+    refs["in_game"] = in_game
+
+    # ---------------- start canvas (first level scene of an application run)
+    tutorial_text = label("TutorialText", "Swipe to toss the meal\nbetween your pans!", (0, 180), (980, 220), 64,
+                          WHITE)
+    start = UI("StartCanvas", stretch=True, size=(0, 0), comps=[C("Canvas", {"sortOrder": 2})], children=[
+        UI("TitleBack", (0, -300), (900, 250), anchor=(0.5, 1), comps=[IMG(col("#FF8A1F", 0.95), "rounded")],
+           children=[label("Title", "SKILLET SPRINT", (0, 20), (880, 140), 110, WHITE),
+                     label("Subtitle", "cook it right, serve it hot", (0, -70), (880, 70), 48, col("#FFF3DC"))]),
+        UI("TutorialBack", (0, 180), (1000, 250), comps=[IMG(col("#2A2140", 0.5), "rounded")]),
+        tutorial_text,
+        label("Hint", "Hot doors cook it, cold doors cool it.\nServe it MEDIUM or WELL!", (0, -20), (980, 150), 46,
+              col("#FFF3DC")),
+    ])
+    refs["start"] = start
+    refs["tutorial_text"] = tutorial_text
+
+    # ---------------- win canvas: the unlock picture, its percentage, the new-meal banner, the next button
+    next_button = UI("NextButton", (0, -640), (560, 170), active=False, comps=[
+        IMG(col("#43D86B"), "button", catches=True),
+        C("Button", {"interactable": True}),
+    ], children=[label("NextLabel", "NEXT", (0, 0), (540, 160), 84, WHITE)])
+    refs["next_button"] = next_button
+    ghost = UI("ProgressionImageBackground", (0, 60), (460, 460), comps=[IMG(col("#2A2140", 0.35), "pancake")])
+    fillable = UI("ProgressionImage", (0, 60), (460, 460),
+                  comps=[IMG(col("#FFD23A"), "pancake", fill="Vertical", fill_amount=0.0)])
+    percent = label("ProgressionText", "0%", (0, -260), (500, 120), 110, WHITE)
+    title_level = label("WinLevelText", "Level 1", (0, 700), (900, 110), 84, WHITE)
+    title = label("WinTitle", "DELICIOUS!", (0, 560), (980, 170), 140, YELLOW)
+    banner = UI("NewMealText", (0, 390), (860, 130), active=False, scale=0,
+                comps=[IMG(col("#FF5E7E"), "pill")], children=[label("Caption", "NEW MEAL UNLOCKED!", (0, 0), (840, 120), 64, WHITE)])
+    meal_name = label("MealNameText", "PANCAKE", (0, -400), (900, 120), 92, YELLOW, active=False, scale=0)
+    stars = [UI("Star%d" % i, (x, 440 + (30 if i == 1 else 0)), (120, 120), comps=[IMG(YELLOW, "star")])
+             for i, x in enumerate((-170, 0, 170))]
+    win_panel = UI("WinPanel", stretch=True, size=(0, 0), comps=[IMG(col("#2A2140", 0.82), "panel", catches=True)],
+                   children=[title_level, title] + stars + [banner, ghost, fillable, percent, meal_name, next_button])
+    win_panel["components"].append(C("PanelBehaviour", {
+        "images": [R(s) for s in stars] + [R(ghost), R(fillable)],
+        "texts": [R(title_level), R(title), R(percent)],
+        "panel": R(win_panel), "openTime": 0.5, "initialScaleAmount": 0.5, "NextBtn": R(next_button)}))
+    win = UI("WinCanvas", stretch=True, size=(0, 0), active=False, comps=[C("Canvas", {"sortOrder": 10})],
+             children=[win_panel])
+    refs.update(win=win, win_panel=win_panel, ghost=ghost, fillable=fillable, percent=percent, banner=banner,
+                meal_name=meal_name, win_level=title_level)
+
+    # ---------------- fail canvas
+    retry = UI("RetryButton", (0, -420), (560, 170), comps=[IMG(col("#FF8A1F"), "button", catches=True),
+                                                           C("Button", {"interactable": True})],
+               children=[label("RetryLabel", "TRY AGAIN", (0, 0), (540, 160), 76, WHITE)])
+    fail_icon = UI("FailIcon", (0, 200), (300, 300), comps=[IMG(BAD, "cross")])
+    fail_title = label("FailTitle", "OH NO!", (0, 560), (980, 170), 140, WHITE)
+    fail_sub = label("FailSubtitle", "The kitchen closed early", (0, 420), (980, 90), 60, col("#FFF3DC"))
+    fail_panel = UI("FailPanel", stretch=True, size=(0, 0), comps=[IMG(col("#3A1020", 0.82), "panel", catches=True)],
+                    children=[fail_title, fail_sub, fail_icon, retry])
+    fail_panel["components"].append(C("PanelBehaviour", {
+        "images": [R(fail_icon)], "texts": [R(fail_title), R(fail_sub)], "panel": R(fail_panel),
+        "openTime": 0.5, "initialScaleAmount": 0.5}))
+    fail = UI("FailCanvas", stretch=True, size=(0, 0), active=False, comps=[C("Canvas", {"sortOrder": 11})],
+              children=[fail_panel])
+    refs.update(fail=fail, retry=retry)
+    return [in_game, start, win, fail], refs
+
+# ---------------------------------------------------------------------------------------------------------
+# Scenes.
+
+LOOKS = {
+    "Level1": {"theme": "kitchen", "sky": col("#8FD3FF"), "backgrounds": ["Floor_Cream", "Floor_Mint", "Floor_Lilac"],
+               "bg_every": 2, "track": "Track_Kitchen", "colors": "records/KitchenColors.json"},
+    "Level2": {"theme": "garden", "sky": col("#9BE7FF"), "backgrounds": ["Grass_Green", "Grass_Spring", "Grass_Autumn"],
+               "bg_every": 3, "track": "Track_Garden", "colors": "records/GardenColors.json"},
+}
+COLOR_LISTS = {
+    "KitchenColors": [col("#FFD9A8"), col("#FFC6D0"), col("#CDEBFF"), col("#FFF0A8")],
+    "GardenColors": [col("#F2E2C4"), col("#E9D5B0"), col("#F6E7D2")],
+}
+
+
+def progression_entries():
+    entries = []
+    for i in range(len(MEALS)):
+        nxt = MEALS[(i + 1) % len(MEALS)]
+        entries.append({"mealBackgroundPanel": "panel", "mealGhostImage": nxt, "mealFillableImage": nxt,
+                        "mealName": MEAL_NAMES[(i + 1) % len(MEALS)], "mealResolutionInProgress": [460.0, 460.0]})
+    return entries
+
+
+def build_player(look):
+    """The cook's root (moved along Z): the chef, both pans, the meal templates under one holder."""
+    holder_children, right_templates, left_templates = [], [], []
+    for side, x, lst in (("Right", LANE_X, right_templates), ("Left", -LANE_X, left_templates)):
+        for kind, tname in zip(MEALS, MEAL_TEMPLATES):
+            y, _ = meal_pose(kind, PAN_SURFACE)
+            inst = T(tname, name="%s%s" % (tname, side), active=False, pos=(x, y, PAN_Z),
+                     rot=(0, 90 if kind in ("fish", "sosis", "chicken") else 0, 0))
+            holder_children.append(inst)
+            lst.append(inst)
+    holder = O("MealHolder", children=holder_children)
+    pan_r = T("Pan", name="PanRight", pos=(LANE_X, PAN_Y, PAN_Z))
+    pan_l = T("Pan", name="PanLeft", pos=(-LANE_X, PAN_Y, PAN_Z), rot=(0, 180, 0))
+    chef = O("Chef", pos=(0, 0, -1.2), children=[
+        O("Shadow", pos=(0, 0.02, 0.6), scale=(1.6, 1, 1.4), comps=[MR("disc", [1.6, 0.02, 32], "ShadowBlob")]),
+        O("Legs", pos=(0, 0.55, 0), comps=[MR("capsule", [0.55, 1.4, 14], "ChefDark")]),
+        O("Body", pos=(0, 1.75, 0), scale=(1.0, 1.0, 0.85), comps=[MR("capsule", [0.85, 2.2, 16], "ChefCoat")]),
+        O("Apron", pos=(0, 1.55, 0.62), comps=[MR("roundedBox", [1.1, 1.3, 0.1, 0.05, 2], "ChefApron")]),
+        O("Head", pos=(0, 3.25, 0), comps=[MR("sphere", [0.6, 14, 28], "ChefSkin")]),
+        O("HatBand", pos=(0, 3.72, 0), comps=[MR("cylinder", [0.55, 0.3, 24], "ChefCoat")]),
+        O("Hat", pos=(0, 4.1, 0), scale=(1.0, 0.8, 1.0), comps=[MR("sphere", [0.72, 12, 24], "ChefCoat")]),
+        O("ArmLeft", pos=(-1.05, 2.05, 0.9), rot=(70, -20, 0), comps=[MR("capsule", [0.24, 1.9, 12], "ChefCoat")]),
+        O("ArmRight", pos=(1.05, 2.05, 0.9), rot=(70, 20, 0), comps=[MR("capsule", [0.24, 1.9, 12], "ChefCoat")]),
+    ])
+    wp_a = O("TutorialPointA", pos=(-2.4, 3.6, 3.2))
+    wp_b = O("TutorialPointB", pos=(2.4, 3.6, 3.2))
+    hand = O("TutorialHand", pos=(-2.4, 3.6, 3.2), rot=(-20, 0, 0), comps=[
+        MR("capsule", [0.26, 1.1, 12], "HandSkin"),
+        C("TutorialHandSwipeAB", {"movementSpeed": 6.0, "delayBeforeRestart": 0.6, "followOffset": [0.0, 0.0, 0.0],
+                                  "waypoints": [R(wp_a), R(wp_b)]}),
+        C("DisableOnLevelStart"),
+    ])
+    player = O("Player", children=[chef, holder, pan_r, pan_l, wp_a, wp_b, hand])
+    return player, pan_r, pan_l, right_templates, left_templates
+
+
+def pan_override(templates, needle, heat):
+    return [OV(fields={"PanScript": {"rawMealList": [R(t) for t in templates], "needle": R(needle),
+                                     "panHeat": float(heat)}}),
+            OV("FireProbe", pos=(0, 7.5 - 7.0 * heat / GAME_CONFIG["panMaxHeat"], 0))]
+
+
+def build_level_scene(name):
+    look = LOOKS[name]
+    Doc.current = Doc()
+    objs = []
+    # framework start-up order: hub, save system, analytics, dependency-free singletons, level manager,
+    # canvas controller and level labels, loader
+    objs.append(O("GameFlowActions", comps=[C("GameFlowActions")]))
+    objs.append(O("SaveSystem", comps=[C("SaveSystem", {"resetSaveFile": False})]))
+    objs.append(O("AnalyticsManager", comps=[C("AnalyticsManager")]))
+    objs.append(O("Haptic", comps=[C("Haptic")]))
+    objs.append(O("GameConfigBehaviour", comps=[C("GameConfigBehaviour", {
+        "cfg": "records/GameConfig.json", "runnerTouchCfg": "records/RunnerTouchConfig.json"})]))
+    objs.append(O("TestActions", comps=[C("TestActions")]))
+    objs.append(O("SettingsManager", comps=[C("SettingsManager")]))
+    objs.append(O("TouchControl", comps=[C("TouchControl")]))
+    creator = C("LevelCreator", cid=True)
+    lm = O("LevelManager", comps=[creator])
+    lm["components"].append(C("LevelManager", {
+        "testMode": False, "levelCreator": R(lm, comp=creator), "levelType": "LevelType_1",
+        "allLevels": ["records/Layout%d.json" % i for i in ALL_LEVELS],
+        "repeatLevels": ["records/Layout%d.json" % i for i in REPEAT_LEVELS]}))
+    objs.append(lm)
+    level_ui = O("LevelUI")
+    objs.append(level_ui)
+    loader = O("LevelLoader", comps=[C("LevelLoader", {
+        "preventLoadOnAwake": True, "sceneNames": "records/SceneNames.json",
+        "sceneActiveStatus": "records/SceneActive.json"})])
+    objs.append(loader)
+    gm = O("GameManager")
+    objs.append(gm)
+
+    # cameras: the main camera driven by the virtual cameras, the orthographic camera for swipes
+    main_cam = O("Main Camera", tag="MainCamera", pos=(0, 9.5, -9.2), rot=(36, 0, 0), comps=[C("Camera", {
+        "orthographic": False, "fieldOfView": 58.0, "nearClip": 0.3, "farClip": 700.0, "depth": 0,
+        "clearColor": look["sky"]})])
+    ortho = O("OrtoCam", pos=(0, 0, -30), comps=[C("Camera", {
+        "orthographic": True, "orthographicSize": 5.0, "depth": -10, "cullingMask": 0, "clearColor": look["sky"]})])
+    player, pan_r, pan_l, right_t, left_t = build_player(look)
+    run_cam = O("RunCamera", pos=(0, 9.5, -9.2), rot=(36, 0, 0), comps=[
+        C("VirtualCamera", {"priority": 10, "follow": R(player), "followOffset": [0.0, 9.5, -9.2]}),
+        C("CameraShake"),
+    ])
+    objs += [main_cam, ortho, run_cam]
+
+    # the world: background floor (level-based material), start platform (shared-colour holder), layouts
+    bg = O("Background", pos=(0, -0.6, 600), comps=[MR("plane", [600, 1400], look["backgrounds"][0])])
+    bg["components"].append(C("BackgroundColorChange", {"levelCountToChangeColor": look["bg_every"], "mr": R(bg),
+                                                      "bgMaterials": look["backgrounds"]}))
+    start_pad = O("StartPad", pos=(0, -0.25, -15), comps=[MR("box", [2 * TRACK_HALF_WIDTH, 0.5, 30], look["track"])])
+    start_pad["components"].append(C("SharedMaterialColorChanger", {"sharedMaterialHolder": R(start_pad),
+                                                                     "colors": look["colors"]}))
+    objs += [bg, start_pad, player]
+    layouts = []
+    plans = []
+    for i in range(len(LAYOUT_SPECS)):
+        root, events = build_layout(i, look["theme"])
+        layouts.append(root)
+        plans.append(events)
+    objs.append(O("Levels", children=layouts))
+
+    canvases, u = build_ui(gm, look)
+    objs += canvases
+    objs.append(O("DeveloperTools", comps=[
+        C("TestControlBehaviour"),
+        C("ScreenshotTaker", {"ssKey": "Escape", "Resolutions": [[1080.0, 1920.0], [1242.0, 2688.0], [1284.0, 2778.0]]}),
+    ]))
+
+    # the touch surface: the run controller and the drag component (which raises level-started)
+    drag_holder = u["in_game"]
+    drag_holder["components"].append(C("TouchControlRunnerDrag"))
+    u["touch"]["components"][0]["fields"] = {
+        "onPress": OPS((gm, "GameManager", "TouchDown"), (drag_holder, "TouchControlRunnerDrag", "TouchDown")),
+        "onRelease": OPS((gm, "GameManager", "TouchUp"), (drag_holder, "TouchControlRunnerDrag", "TouchUp")),
+    }
+    u["next_button"]["components"][1]["fields"]["onClick"] = OPS((level_ui, "LevelCanvasManager", "LoadNextLevel"))
+    u["retry"]["components"][1]["fields"]["onClick"] = OPS((level_ui, "LevelCanvasManager", "RestartLevel"))
+    level_ui["components"] = [
+        C("LevelCanvasManager", {"inGameCanvas": R(u["in_game"]), "levelStartCanvas": R(u["start"]),
+                                 "levelWinCanvasList": [R(u["win"])], "levelFailedCanvas": R(u["fail"]),
+                                 "particleDelay": 1.0, "endScreenDelay": 1.0}),
+        C("LevelTextUI", {"textPrefix": "Level ",
+                          "currentLevelTexts": [R(u["level_label"]), R(u["win_level"])],
+                          "currentLevelNumberOnlyTexts": [R(u["cur_num"])],
+                          "nextLevelNumberOnlyTexts": [R(u["next_num"])]}),
+    ]
+    pan_r["overrides"] = pan_override(right_t, u["pan_r_needle"], 35.0)
+    pan_l["overrides"] = pan_override(left_t, u["pan_l_needle"], 25.0)
+
+    gm["components"] = [C("GameManager", {
+        "OrtoCam": R(ortho), "playerParent": R(player), "touchImage": R(u["touch"]),
+        "sliderImage": R(u["slider_hint"]), "tutorialText": R(u["tutorial_text"]),
+        "panRight": R(pan_r), "panLeft": R(pan_l), "cpiScene": False, "currentMealType": "steak",
+        "finalMealCount": 0, "levelList": [R(l) for l in layouts],
+        "mealStatusText": R(u["status_text"]),
+        "mealPositiveCookingTextColor": GOOD, "mealNegativeCookingTextColor": BAD,
+        "mealHeatNeedle": R(u["meal_needle"]), "mealHeatStatusPanel": R(u["meal_gauge"]),
+        "panRightHeatPanel": R(u["pan_r_gauge"]), "panLeftHeatPanel": R(u["pan_l_gauge"]),
+        "bonusMealCountText": R(u["bonus_text"]),
+        "upgradeBar": R(u["upgrade_bar"]),
+        "incomeUpgradeButton": R(u["inc_btn"]), "incomeUpgradeButtonClicker": R(u["inc_btn"]),
+        "incomeImage": R(u["inc_icon"]), "incomeUpgradeLevelText": R(u["inc_lvl"]),
+        "incomeUpgradeCostText": R(u["inc_cost"]),
+        "bonusUpgradeButton": R(u["bon_btn"]), "bonusUpgradeButtonClicker": R(u["bon_btn"]),
+        "bonusImage": R(u["bon_icon"]), "bonusUpgradeLevelText": R(u["bon_lvl"]),
+        "bonusUpgradeCostText": R(u["bon_cost"]),
+        "incomeBackColored": "button", "incomeBackGray": "pill",
+        "incomeImageColored": "coin", "incomeImageGray": "lock",
+        "bonusBackColored": "button", "bonusBackGray": "pill",
+        "bonusImageColored": "plate", "bonusImageGray": "lock",
+        "moneyBarUI": R(u["money_bar"]), "moneyInstantiateRefUI": R(u["money_icon"]),
+        "moneyInstantiateTargetUI": R(u["money_target"]), "moneyBarTextUI": R(u["money_text"]),
+        "servingMealStatusText": R(u["serving_status"]), "servingMealMoneyValueText": R(u["serving_money"]),
+        "mealProgressionInfoList": progression_entries(),
+        "WinPanel": R(u["win_panel"]), "nextButton": R(u["next_button"]),
+        "progressionImage": R(u["fillable"]), "progressionImageBackground": R(u["ghost"]),
+        "progressionText": R(u["percent"]), "newMealText": R(u["banner"]), "mealNameText": R(u["meal_name"]),
+    })]
+    return {"objects": objs}, plans
+
+
+def build_loader_scene():
+    Doc.current = Doc()
+    return {"objects": [
+        O("GameFlowActions", comps=[C("GameFlowActions")]),
+        O("SaveSystem", comps=[C("SaveSystem")]),
+        O("LevelLoader", comps=[C("LevelLoader", {
+            "preventLoadOnAwake": False, "sceneNames": "records/SceneNames.json",
+            "sceneActiveStatus": "records/SceneActive.json"})]),
+        O("Main Camera", tag="MainCamera", comps=[C("Camera", {"clearColor": col("#FF8A1F")})]),
+    ]}
+
+# ---------------------------------------------------------------------------------------------------------
+# Records.
+
+
+def build_records():
+    recs = {
+        "GameConfig": {"type": "GameConfig", "fields": GAME_CONFIG},
+        "RunnerTouchConfig": {"type": "RunnerTouchConfig", "fields": RUNNER_TOUCH},
+        "SceneNames": {"type": "StringList", "fields": {"items": ["Level1", "Level2"]}},
+        "SceneActive": {"type": "BooleanList", "fields": {"items": [True, True]}},
+    }
+    for i in range(len(LAYOUT_SPECS)):
+        recs["Layout%d" % i] = {"type": "LevelType1", "fields": {"levelIndex": i}}
+    for k, v in COLOR_LISTS.items():
+        recs[k] = {"type": "ColorList", "fields": {"items": v}}
+    return recs
+
+# ---------------------------------------------------------------------------------------------------------
+# Self-checks of the content contract the game relies on (the validator checks them again).
+
+
+def check_contract(records, plans):
+    cfg = GAME_CONFIG
+    assert cfg["panMaxHeat"] > 0 and cfg["mealMaxValue"] > 0
+    bands = [cfg["rawMealHeatRange"], cfg["cookedMealHeatRange"], cfg["burntMealHeatRange"]]
+    for lo, hi in bands:
+        assert lo <= hi
+    assert bands[0][1] <= bands[1][0] and bands[1][1] <= bands[2][0]
+    names = records["SceneNames"]["fields"]["items"]
+    active = records["SceneActive"]["fields"]["items"]
+    assert len(names) == len(active) and any(active)
+    seen_inactive = False
+    for a in active:
+        seen_inactive |= not a
+        assert not (a and seen_inactive), "active scenes first"
+    assert len(ALL_LEVELS) >= 12 and len(REPEAT_LEVELS) >= 6
+    assert all(0 <= i < len(LAYOUT_SPECS) for i in ALL_LEVELS + REPEAT_LEVELS)
+    assert len(GRADIENT) >= 2 and len(CHEF_COLORS) >= SCORE_ROWS // CHEF_EVERY
+    assert SCORE_ROWS >= 30
+    for events in plans:
+        for z, kind, data in events:
+            if kind == "gate":
+                assert all(-100 <= v <= 100 for v in data)
+    assert len(progression_entries()) == len(MEALS)
+
+# ---------------------------------------------------------------------------------------------------------
+# Economy table (--economy): what a decent player earns and buys over the first levels.
+
+
+def economy(levels=16):
+    cfg = GAME_CONFIG
+    money, inc, bon = 0, 1, 1
+    progress, meal = 0, 0
+    rows = []
+    for n in range(1, levels + 1):
+        bought = []
+        if n > 1:
+            while True:
+                ic = cfg["incomeFirstUpgradeCost"] + cfg["incomeUpgradeCostChange"] * (inc - 1)
+                bc = cfg["bonusFirstUpgradeCost"] + cfg["bonusUpgradeCostChange"] * (bon - 1)
+                if money >= ic and (ic <= bc or money < bc):
+                    money -= ic
+                    inc += 1
+                    bought.append("income")
+                elif money >= bc:
+                    money -= bc
+                    bon += 1
+                    bought.append("bonus")
+                else:
+                    break
+        layout = ALL_LEVELS[n - 1] if n <= len(ALL_LEVELS) else REPEAT_LEVELS[(n - 1) % len(REPEAT_LEVELS)]
+        spec = LAYOUT_SPECS[layout]
+        deposits = len(spec["segments"])
+        cooked_value = cfg["mealGoodCookedMoneyValue"] + (2 * (inc - 1) if inc <= 20 else 18 + inc)
+        bonus = bon + cfg["bonusMealFirstCount"] - 1
+        stolen = len(spec["hands"]) // 2          # a decent player dodges about half the hands
+        served_cooked = max(deposits - 1, 0) + 1 if deposits else 0  # one deposit in four comes out wrong
+        bad = 1 if deposits >= 3 else 0
+        served_cooked = deposits - bad
+        earned = served_cooked * cooked_value + bad * cfg["mealBadCookedMoneyValue"] + (bonus - stolen) * cooked_value
+        money += earned
+        step = cfg["progressionAddValue"] if (meal != 0) else cfg["progressionAddValueForFirstMeal"]
+        progress += math.ceil(step)
+        unlocked = ""
+        if progress >= 100:
+            progress = 0
+            meal += 1
+            unlocked = "unlocks " + MEAL_NAMES[meal % len(MEALS)]
+        rows.append((n, layout, ",".join(bought) or "-", earned, money, inc, bon,
+                     (earned // 2 * 1.3 + 0.6) // ROW_HEIGHT, unlocked))
+    return rows
+
+# ---------------------------------------------------------------------------------------------------------
+
+
+def write_json(path, data, out):
+    text = json.dumps(data, indent=1, ensure_ascii=False) + "\n"
+    out[os.path.relpath(path, CONTENT)] = text
+
+
+def generate():
+    out = {}
+    write_json(os.path.join(CONTENT, "materials.json"), build_materials(), out)
+    write_json(os.path.join(CONTENT, "scenes.json"), ["Loader", "Level1", "Level2"], out)
+    templates = build_meal_templates()
+    templates["Pan"] = build_pan()
+    templates["Door"] = build_door()
+    templates["DepositArea"] = build_deposit_area()
+    templates["NewMealTrigger"] = build_new_meal_trigger()
+    templates["FinishLine"] = build_finish_line()
+    templates["ForkHand"] = build_fork_hand()
+    templates["ScoreRow"] = build_score_row(False)
+    templates["ChefRow"] = build_score_row(True)
+    templates["Diner"] = build_diner()
+    templates["FinalArea"], _ = build_final_area()
+    for name, t in sorted(templates.items()):
+        write_json(os.path.join(CONTENT, "templates", name + ".json"), t, out)
+    write_json(os.path.join(CONTENT, "scenes", "Loader.json"), build_loader_scene(), out)
+    plans = None
+    for scene in ("Level1", "Level2"):
+        data, plans = build_level_scene(scene)
+        write_json(os.path.join(CONTENT, "scenes", scene + ".json"), data, out)
+    records = build_records()
+    for name, r in sorted(records.items()):
+        write_json(os.path.join(CONTENT, "records", name + ".json"), r, out)
+    check_contract(records, plans)
+    return out
+
+
+def main(argv):
+    if "--economy" in argv:
+        print("level layout bought          earned wallet income bonus row unlock")
+        for r in economy():
+            print("%5d %6d %-16s %6d %6d %6d %5d %3d %s" % r)
+        return 0
+    out = generate()
+    if "--check" in argv:
+        stale = []
+        for rel, text in out.items():
+            path = os.path.join(CONTENT, rel)
+            if not os.path.exists(path) or open(path, encoding="utf-8").read() != text:
+                stale.append(rel)
+        for sub in ("scenes", "templates", "records"):
+            for f in sorted(os.listdir(os.path.join(CONTENT, sub))):
+                if os.path.join(sub, f) not in out:
+                    stale.append(os.path.join(sub, f) + " (not written by the generator)")
+        for s in stale:
+            print("content/" + s + " is out of date")
+        return 1 if stale else 0
+    for sub in ("scenes", "templates", "records"):
+        d = os.path.join(CONTENT, sub)
+        os.makedirs(d, exist_ok=True)
+        for f in os.listdir(d):
+            if f.endswith(".json") and os.path.join(sub, f) not in out:
+                os.remove(os.path.join(d, f))
+    for rel, text in sorted(out.items()):
+        path = os.path.join(CONTENT, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+    print("wrote %d files under content/" % len(out))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
