@@ -49,6 +49,9 @@ GAME_CONFIG = {
 RUNNER_TOUCH = {"sensitivity": 1.5, "horizontalClampValue": 3.0}
 
 TRACK_HALF_WIDTH = 4.5
+DOOR_PIPS = 3         # strength marks on a door's sign: |value| / 10, at least 1
+RUN_CAMERA_OFFSET = (0.0, 14.0, -13.0)   # from the cook's root
+RUN_CAMERA_ANGLES = (32.0, 0.0, 0.0)
 LANE_X = 2.0          # pans and doors stand at x = -2 and x = +2
 BAND_X = 7.0          # the conveyor band runs along the right side
 PAN_Y = 1.2           # pan base, local to the player root
@@ -335,24 +338,24 @@ def build_materials():
     mat("PropLettuce", base="#5CD65C")
     mat("PropCarrot", base="#FF8C1A")
     mat("PropCheese", base="#FFD23A")
-    mat("PropOnion", base="#E8C8FF")
+    mat("PropOnion", base="#C46BFF")
     mat("PropPepper", base="#39C26B", floats={"_Specular": 0.8})
-    mat("PropJar", base=col("#9FE0FF", 1.0), floats={"_Specular": 1.0})
+    mat("PropJar", base="#3FB6FF", floats={"_Specular": 1.0})
     mat("PropLeaf", base="#2FA84F")
     mat("PropTrunk", base="#8A5A34")
-    mat("PropStone", base="#C9C3B8")
+    mat("PropStone", base="#B9B2C8")
     mat("PropFlower", base="#FF77B7")
     # level looks: kitchen (Level1) and garden (Level2); shared colours come from records/*Colors.json
-    mat("Track_Kitchen", base="#FFD9A8", colors={"_PatternColor": "#FFFFFF"}, texture="checker", tiling=(3, 120))
-    mat("Track_Garden", base="#F2E2C4", colors={"_PatternColor": "#FFFFFF"}, texture="stripes", tiling=(1, 160))
-    mat("Floor_Cream", base="#FFF3DC", colors={"_PatternColor": "#F3DFC0"}, texture="checker", tiling=(40, 160))
-    mat("Floor_Mint", base="#D8F5E8", colors={"_PatternColor": "#BDE8D4"}, texture="checker", tiling=(40, 160))
-    mat("Floor_Lilac", base="#EDE2FF", colors={"_PatternColor": "#D9CBF5"}, texture="checker", tiling=(40, 160))
-    mat("Grass_Green", base="#7ED957", colors={"_PatternColor": "#6CC84A"}, texture="stripes", tiling=(1, 120))
-    mat("Grass_Spring", base="#A8E063", colors={"_PatternColor": "#94D152"}, texture="stripes", tiling=(1, 120))
-    mat("Grass_Autumn", base="#E8C15A", colors={"_PatternColor": "#D8AE48"}, texture="stripes", tiling=(1, 120))
+    mat("Track_Kitchen", base="#FF8FAB", colors={"_PatternColor": "#FFFFFF"}, texture="checker", tiling=(3, 120))
+    mat("Track_Garden", base="#FFD27A", colors={"_PatternColor": "#FFE7B0"}, texture="stripes", tiling=(1, 160))
+    mat("Floor_Mint", base="#5ED1C4", colors={"_PatternColor": "#7ADDD2"}, texture="checker", tiling=(60, 140))
+    mat("Floor_Peach", base="#FFA474", colors={"_PatternColor": "#FFB68C"}, texture="checker", tiling=(60, 140))
+    mat("Floor_Lilac", base="#A58CFF", colors={"_PatternColor": "#B7A2FF"}, texture="checker", tiling=(60, 140))
+    mat("Grass_Green", base="#57C84D", colors={"_PatternColor": "#66D35B"}, texture="stripes", tiling=(1, 140))
+    mat("Grass_Spring", base="#8ED44A", colors={"_PatternColor": "#9EDD5C"}, texture="stripes", tiling=(1, 140))
+    mat("Grass_Autumn", base="#E7A93C", colors={"_PatternColor": "#EDB850"}, texture="stripes", tiling=(1, 140))
     mat("Counter_Kitchen", base="#FFFFFF", floats={"_Specular": 0.5})
-    mat("Counter_Garden", base="#B97A4A")
+    mat("Counter_Garden", base="#9B5E34")
     return {"materials": MATERIALS}
 
 # ---------------------------------------------------------------------------------------------------------
@@ -464,7 +467,7 @@ def build_pan():
         BOX((2.1, 1.0, 2.1), center=(0, 0.3, 0)),
         MR("pan", [1.0, 0.26, 0.06, 40], "PanIron"),
     ], children=[
-        O("Handle", pos=(0, 0.12, -1.45), rot=(90, 0, 0), comps=[MR("capsule", [0.11, 1.2, 12], "PanHandle")]),
+        O("Handle", pos=(1.55, 0.16, 0), rot=(0, 0, 90), comps=[MR("capsule", [0.12, 1.3, 12], "PanHandle")]),
         needle_probe, white, gray, black, fire,
     ])
     return pan
@@ -478,8 +481,16 @@ def build_door():
         center = O(kind + "DoorCenter", pos=(0, 1.55, 0), comps=[MR("box", [2.5, 2.9, 0.08], glass)])
         label = O(kind + "DoorText", comps=[C("TextLabel", {"text": "", "fontSize": 90,
                                                              "color": [1.0, 1.0, 1.0, 1.0]})])
-        panel = O(kind + "DoorLabel", pos=(0, 3.75, -0.05), children=[label],
-                  comps=[MR("roundedBox", [2.2, 0.8, 0.12, 0.2, 3], sign)])
+        # strength pips on the sign: one per 10 of the door's value (the layouts switch the extra ones off)
+        pips = []
+        for i in range(DOOR_PIPS):
+            x = (i - (DOOR_PIPS - 1) / 2) * 0.62
+            if kind == "Hot":
+                pips.append(O("Pip%d" % (i + 1), pos=(x, 0.05, -0.12), comps=[MR("cone", [0.22, 0.55, 12], "HotDoorFrame")]))
+            else:
+                pips.append(O("Pip%d" % (i + 1), pos=(x, 0.0, -0.12), comps=[MR("sphere", [0.22, 8, 16], "ColdDoorFrame")]))
+        panel = O(kind + "DoorLabel", pos=(0, 3.75, -0.05), children=[label] + pips,
+                  comps=[MR("roundedBox", [2.3, 0.8, 0.12, 0.2, 3], sign)])
         b = O(kind + "Door", tag=kind + "Door", children=[
             O("PostLeft", pos=(-1.4, 1.6, 0), comps=[MR("roundedBox", [0.3, 3.2, 0.4, 0.08, 3], frame)]),
             O("PostRight", pos=(1.4, 1.6, 0), comps=[MR("roundedBox", [0.3, 3.2, 0.4, 0.08, 3], frame)]),
@@ -514,10 +525,11 @@ def build_deposit_area():
     trigger = O("Trigger", tag="DepositArea", pos=(0, 1.5, 0),
                 comps=[BOX((2 * TRACK_HALF_WIDTH - 0.5, 3.0, 1.0), trigger=True)])
     gate = O("Gate", children=[
-        O("PostLeft", pos=(-TRACK_HALF_WIDTH - 0.2, 2.4, 0), comps=[MR("roundedBox", [0.4, 4.8, 0.4, 0.1, 3], "DepositGate")]),
-        O("PostRight", pos=(TRACK_HALF_WIDTH + 0.2, 2.4, 0), comps=[MR("roundedBox", [0.4, 4.8, 0.4, 0.1, 3], "DepositGate")]),
-        O("Beam", pos=(0, 4.9, 0), comps=[MR("roundedBox", [2 * TRACK_HALF_WIDTH + 0.9, 0.6, 0.5, 0.2, 3], "DepositGate")]),
-        O("Sign", pos=(0, 4.9, -0.28), comps=[MR("disc", [0.55, 0.06, 32], "DepositSign")], rot=(-90, 0, 0)),
+        O("PostLeft", pos=(-TRACK_HALF_WIDTH - 0.2, 2.3, 0), comps=[MR("roundedBox", [0.4, 4.6, 0.4, 0.1, 3], "DepositGate")]),
+        O("PostRight", pos=(TRACK_HALF_WIDTH + 0.2, 2.3, 0), comps=[MR("roundedBox", [0.4, 4.6, 0.4, 0.1, 3], "DepositGate")]),
+        O("Beam", pos=(0, 4.6, 0), comps=[MR("roundedBox", [2 * TRACK_HALF_WIDTH + 0.9, 0.45, 0.45, 0.2, 3], "DepositGate")]),
+        O("Sign", pos=(0, 5.35, -0.1), rot=(-90, 0, 0), comps=[MR("disc", [0.85, 0.1, 32], "DepositSign")]),
+        O("SignRim", pos=(0, 5.35, -0.16), rot=(-90, 0, 0), comps=[MR("torus", [0.72, 0.07, 32, 8], "PlateRim")]),
     ])
     table = O("Counter", pos=(plate_x, (BAND_TOP - 0.05) / 2, 0),
               comps=[MR("roundedBox", [1.9, BAND_TOP - 0.05, 2.2, 0.1, 3], "TableWood")])
@@ -663,7 +675,7 @@ def build_final_area():
     money = O("MoneyPrefab", active=False, pos=MONEY_FOOT, children=[
         O("Band", comps=[MR("box", [0.5, 1.12, 1.42], "MoneyBand")])],
         comps=[MR("roundedBox", [2.4, 1.1, 1.4, 0.12, 3], "Money")])
-    vcam = O("MoneyCamera", pos=(0, MONEY_FOOT[1] + 5.2, 5.0), rot=(9, 0, 0), comps=[
+    vcam = O("MoneyCamera", pos=(0, MONEY_FOOT[1] + 6.5, MONEY_FOOT[2] - 21.0), rot=(10, 0, 0), comps=[
         C("VirtualCamera", {"priority": 5}, cid=True),
         C("CameraFollow", {"isFollowing": True, "FollowObject": None, "lerpSpeed": 2.0}),
     ])
@@ -832,7 +844,9 @@ def prop(rng, name, x, z, theme):
     children = []
     if theme == "garden" and material == "PropLeaf" and mesh == "sphere":
         children.append(O("Trunk", pos=(0, -2.2, 0), comps=[MR("cylinder", [0.35, 2.4, 12], "PropTrunk")]))
-    return O(name, pos=(x, y, z), rot=(0, rng.uniform(0, 360), 0), scale=s, children=children,
+    big = 1.35
+    return O(name, pos=(x, y * big, z), rot=(0, rng.uniform(0, 360), 0), scale=tuple(c * big for c in s),
+             children=children,
              comps=[MR(mesh, params, material)])
 
 
@@ -882,8 +896,12 @@ def build_layout(index, theme):
                 if value == 0:
                     continue
                 ndoor += 1
+                body = "HotDoor" if value > 0 else "ColdDoor"
+                strength = max(1, min(DOOR_PIPS, int(round(abs(value) / 10.0))))
+                ovs = [OV(fields={"DoorScript": {"heatValue": float(value)}})]
+                ovs += [OV("%s/%sLabel/Pip%d" % (body, body, i + 1), active=False) for i in range(strength, DOOR_PIPS)]
                 children.append(T("Door", name="Door%02d%s" % (ndoor, side), pos=((-LANE_X if side == "L" else LANE_X), 0, z),
-                                  overrides=[OV(fields={"DoorScript": {"heatValue": float(value)}})]))
+                                  overrides=ovs))
         elif kind == "deposit":
             ndep += 1
             children.append(T("DepositArea", name="DepositArea%d" % ndep, pos=(0, 0, z)))
@@ -906,7 +924,7 @@ def build_layout(index, theme):
     n = 0
     while z < end_z:
         for side in (-1, 1):
-            x = side * (rng.uniform(11.0, 16.0) if side < 0 else rng.uniform(11.5, 17.0))
+            x = side * (rng.uniform(8.0, 12.0) if side < 0 else rng.uniform(10.0, 13.5))
             children.append(prop(rng, "Prop%03d" % n, x, z + rng.uniform(-3, 3), theme))
             n += 1
         z += rng.uniform(13.0, 19.0)
@@ -963,10 +981,13 @@ def label(name, text, pos, size, font, color=WHITE, anchor=(0.5, 0.5), align=Non
 
 def gauge(name, pos, anchor, bands, icon, icon_color):
     """A vertical thermometer: coloured bands over -140..140, a needle that runs along them."""
-    needle = UI("Needle", (0, -140), (120, 26), children=[
-        UI("Tip", (0, 0), (120, 14), comps=[IMG(INK, "pill")]),
+    needle = UI("Needle", (0, -140), (124, 30), children=[
+        UI("Bar", (0, 0), (124, 18), comps=[IMG(INK, "pill")]),
+        UI("Tip", (-62, 0), (34, 34), comps=[IMG(WHITE, "circle")], children=[
+            UI("Dot", (0, 0), (20, 20), comps=[IMG(INK, "circle")])]),
     ])
-    parts = [UI("Back", (0, 0), (86, 330), comps=[IMG(col("#FFFFFF", 0.92), "pill")])]
+    parts = [UI("Outline", (0, 0), (96, 340), comps=[IMG(col("#2A2140", 0.55), "pill")]),
+             UI("Back", (0, 0), (80, 324), comps=[IMG(WHITE, "pill")])]
     for i, (lo, hi, c) in enumerate(bands):
         y0, y1 = -140 + 280 * lo, -140 + 280 * hi
         parts.append(UI("Band%d" % i, (0, (y0 + y1) / 2), (46, y1 - y0), comps=[IMG(c, "rounded")]))
@@ -999,7 +1020,7 @@ def build_ui(gm, look):
     cur_num = label("CurrentLevelNumber", "1", (0, 0), (80, 80), 44, WHITE)
     next_num = label("NextLevelNumber", "2", (0, 0), (80, 80), 44, INK)
     fill = UI("Fill", stretch=True, size=(0, 0), comps=[IMG(ORANGE, "pill")])
-    slider = UI("ProgressSlider", (0, 0), (520, 34), comps=[IMG(col("#FFFFFF", 0.55), "pill"),
+    slider = UI("ProgressSlider", (0, 0), (520, 34), comps=[IMG(col("#2A2140", 0.45), "pill"),
                                                             C("Slider", {"fillRect": R(fill)})], children=[fill])
     cur_circle = UI("CurrentLevelCircle", (-310, 0), (96, 96), comps=[IMG(ORANGE, "circle")], children=[cur_num])
     next_circle = UI("NextLevelCircle", (310, 0), (96, 96), comps=[IMG(WHITE, "circle")], children=[next_num])
@@ -1024,11 +1045,11 @@ def build_ui(gm, look):
     refs.update(status_text=status_text, bonus_text=bonus_text)
 
     meal_gauge, meal_needle = gauge("MealHeatPanel", (-80, 200), (1, 0.5), [
-        (0.0, 0.35, col("#6EC6FF")), (0.35, 0.75, col("#43D86B")), (0.75, 1.0, col("#FF4D4D"))], "fire", ORANGE)
+        (0.0, 0.35, col("#6EC6FF")), (0.35, 0.75, col("#43D86B")), (0.75, 1.0, col("#FF4D4D"))], "star", YELLOW)
     pan_r_gauge, pan_r_needle = gauge("PanRightHeatPanel", (-80, -330), (1, 0.5), [
-        (0.0, 0.5, col("#FFE066")), (0.5, 1.0, col("#FF7A3A"))], "circle", col("#34363E"))
+        (0.0, 0.5, col("#FFE066")), (0.5, 1.0, col("#FF7A3A"))], "fire", ORANGE)
     pan_l_gauge, pan_l_needle = gauge("PanLeftHeatPanel", (80, -330), (0, 0.5), [
-        (0.0, 0.5, col("#FFE066")), (0.5, 1.0, col("#FF7A3A"))], "circle", col("#34363E"))
+        (0.0, 0.5, col("#FFE066")), (0.5, 1.0, col("#FF7A3A"))], "fire", ORANGE)
     refs.update(meal_gauge=meal_gauge, meal_needle=meal_needle, pan_r_gauge=pan_r_gauge, pan_r_needle=pan_r_needle,
                 pan_l_gauge=pan_l_gauge, pan_l_needle=pan_l_needle)
 
@@ -1066,7 +1087,7 @@ def build_ui(gm, look):
     tutorial_text = label("TutorialText", "Swipe to toss the meal\nbetween your pans!", (0, 180), (980, 220), 64,
                           WHITE)
     start = UI("StartCanvas", stretch=True, size=(0, 0), comps=[C("Canvas", {"sortOrder": 2})], children=[
-        UI("TitleBack", (0, -300), (900, 250), anchor=(0.5, 1), comps=[IMG(col("#FF8A1F", 0.95), "rounded")],
+        UI("TitleBack", (0, -420), (900, 250), anchor=(0.5, 1), comps=[IMG(col("#FF8A1F", 0.95), "rounded")],
            children=[label("Title", "SKILLET SPRINT", (0, 20), (880, 140), 110, WHITE),
                      label("Subtitle", "cook it right, serve it hot", (0, -70), (880, 70), 48, col("#FFF3DC"))]),
         UI("TutorialBack", (0, 180), (1000, 250), comps=[IMG(col("#2A2140", 0.5), "rounded")]),
@@ -1126,14 +1147,14 @@ def build_ui(gm, look):
 # Scenes.
 
 LOOKS = {
-    "Level1": {"theme": "kitchen", "sky": col("#8FD3FF"), "backgrounds": ["Floor_Cream", "Floor_Mint", "Floor_Lilac"],
+    "Level1": {"theme": "kitchen", "sky": col("#8FD3FF"), "backgrounds": ["Floor_Mint", "Floor_Peach", "Floor_Lilac"],
                "bg_every": 2, "track": "Track_Kitchen", "colors": "records/KitchenColors.json"},
     "Level2": {"theme": "garden", "sky": col("#9BE7FF"), "backgrounds": ["Grass_Green", "Grass_Spring", "Grass_Autumn"],
                "bg_every": 3, "track": "Track_Garden", "colors": "records/GardenColors.json"},
 }
 COLOR_LISTS = {
-    "KitchenColors": [col("#FFD9A8"), col("#FFC6D0"), col("#CDEBFF"), col("#FFF0A8")],
-    "GardenColors": [col("#F2E2C4"), col("#E9D5B0"), col("#F6E7D2")],
+    "KitchenColors": [col("#FF8FAB"), col("#FFC14D"), col("#6CC6FF"), col("#9BE36B")],
+    "GardenColors": [col("#FFD27A"), col("#FFB36B"), col("#F4E29A")],
 }
 
 
@@ -1158,17 +1179,17 @@ def build_player(look):
             lst.append(inst)
     holder = O("MealHolder", children=holder_children)
     pan_r = T("Pan", name="PanRight", pos=(LANE_X, PAN_Y, PAN_Z))
-    pan_l = T("Pan", name="PanLeft", pos=(-LANE_X, PAN_Y, PAN_Z), rot=(0, 180, 0))
+    pan_l = T("Pan", name="PanLeft", pos=(-LANE_X, PAN_Y, PAN_Z))
     chef = O("Chef", pos=(0, 0, -1.2), children=[
-        O("Shadow", pos=(0, 0.02, 0.6), scale=(1.6, 1, 1.4), comps=[MR("disc", [1.6, 0.02, 32], "ShadowBlob")]),
+        O("Shadow", pos=(0, 0.02, 0.2), comps=[MR("disc", [1.25, 0.02, 32], "ShadowBlob")]),
         O("Legs", pos=(0, 0.55, 0), comps=[MR("capsule", [0.55, 1.4, 14], "ChefDark")]),
         O("Body", pos=(0, 1.75, 0), scale=(1.0, 1.0, 0.85), comps=[MR("capsule", [0.85, 2.2, 16], "ChefCoat")]),
         O("Apron", pos=(0, 1.55, 0.62), comps=[MR("roundedBox", [1.1, 1.3, 0.1, 0.05, 2], "ChefApron")]),
         O("Head", pos=(0, 3.25, 0), comps=[MR("sphere", [0.6, 14, 28], "ChefSkin")]),
         O("HatBand", pos=(0, 3.72, 0), comps=[MR("cylinder", [0.55, 0.3, 24], "ChefCoat")]),
         O("Hat", pos=(0, 4.1, 0), scale=(1.0, 0.8, 1.0), comps=[MR("sphere", [0.72, 12, 24], "ChefCoat")]),
-        O("ArmLeft", pos=(-1.05, 2.05, 0.9), rot=(70, -20, 0), comps=[MR("capsule", [0.24, 1.9, 12], "ChefCoat")]),
-        O("ArmRight", pos=(1.05, 2.05, 0.9), rot=(70, 20, 0), comps=[MR("capsule", [0.24, 1.9, 12], "ChefCoat")]),
+        O("ArmLeft", pos=(-1.05, 1.95, 0.85), rot=(118, -14, 0), comps=[MR("capsule", [0.24, 2.0, 12], "ChefCoat")]),
+        O("ArmRight", pos=(1.05, 1.95, 0.85), rot=(118, 14, 0), comps=[MR("capsule", [0.24, 2.0, 12], "ChefCoat")]),
     ])
     wp_a = O("TutorialPointA", pos=(-2.4, 3.6, 3.2))
     wp_b = O("TutorialPointB", pos=(2.4, 3.6, 3.2))
@@ -1182,10 +1203,11 @@ def build_player(look):
     return player, pan_r, pan_l, right_templates, left_templates
 
 
-def pan_override(templates, needle, heat):
+def pan_override(templates, needle, heat, side):
     return [OV(fields={"PanScript": {"rawMealList": [R(t) for t in templates], "needle": R(needle),
                                      "panHeat": float(heat)}}),
-            OV("FireProbe", pos=(0, 7.5 - 7.0 * heat / GAME_CONFIG["panMaxHeat"], 0))]
+            OV("FireProbe", pos=(0, 7.5 - 7.0 * heat / GAME_CONFIG["panMaxHeat"], 0)),
+            OV("Handle", pos=(1.55 * side, 0.16, 0))]
 
 
 def build_level_scene(name):
@@ -1220,14 +1242,14 @@ def build_level_scene(name):
     objs.append(gm)
 
     # cameras: the main camera driven by the virtual cameras, the orthographic camera for swipes
-    main_cam = O("Main Camera", tag="MainCamera", pos=(0, 9.5, -9.2), rot=(36, 0, 0), comps=[C("Camera", {
+    main_cam = O("Main Camera", tag="MainCamera", pos=RUN_CAMERA_OFFSET, rot=RUN_CAMERA_ANGLES, comps=[C("Camera", {
         "orthographic": False, "fieldOfView": 58.0, "nearClip": 0.3, "farClip": 700.0, "depth": 0,
         "clearColor": look["sky"]})])
     ortho = O("OrtoCam", pos=(0, 0, -30), comps=[C("Camera", {
         "orthographic": True, "orthographicSize": 5.0, "depth": -10, "cullingMask": 0, "clearColor": look["sky"]})])
     player, pan_r, pan_l, right_t, left_t = build_player(look)
-    run_cam = O("RunCamera", pos=(0, 9.5, -9.2), rot=(36, 0, 0), comps=[
-        C("VirtualCamera", {"priority": 10, "follow": R(player), "followOffset": [0.0, 9.5, -9.2]}),
+    run_cam = O("RunCamera", pos=RUN_CAMERA_OFFSET, rot=RUN_CAMERA_ANGLES, comps=[
+        C("VirtualCamera", {"priority": 10, "follow": R(player), "followOffset": vec(RUN_CAMERA_OFFSET)}),
         C("CameraShake"),
     ])
     objs += [main_cam, ortho, run_cam]
@@ -1273,8 +1295,8 @@ def build_level_scene(name):
                           "currentLevelNumberOnlyTexts": [R(u["cur_num"])],
                           "nextLevelNumberOnlyTexts": [R(u["next_num"])]}),
     ]
-    pan_r["overrides"] = pan_override(right_t, u["pan_r_needle"], 35.0)
-    pan_l["overrides"] = pan_override(left_t, u["pan_l_needle"], 25.0)
+    pan_r["overrides"] = pan_override(right_t, u["pan_r_needle"], 35.0, 1)
+    pan_l["overrides"] = pan_override(left_t, u["pan_l_needle"], 25.0, -1)
 
     gm["components"] = [C("GameManager", {
         "OrtoCam": R(ortho), "playerParent": R(player), "touchImage": R(u["touch"]),
