@@ -10,6 +10,7 @@
 #include "framework/ui/LevelCanvasManager.h"
 #include "game/final/FinalAreaScript.h"
 #include "game/run/GameManager.h"
+#include "app/autoplay/StackPlanner.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/prefs/Prefs.h"
@@ -42,8 +43,9 @@ constexpr float kSwipeWorld = 0.3f;        // world units of one swipe (the game
 constexpr float kEdgeMargin = 60.f;        // pixels kept from the screen's sides
 constexpr double kLabelSettle = 0.25;      // seconds after a door before the label is believed
 constexpr double kFinalTossTimeout = 0.4;  // a stack toss lands in 0.08 s; a stolen one never does
-constexpr float kFinalTossSeconds = 0.2f;  // seconds one stack toss takes, from swipe to the next
-constexpr float kHandMargin = 0.6f;        // seconds of spare time when emptying a fork hand's side
+constexpr float kFinalTossSeconds = 0.1f;  // seconds one stack toss takes at the least
+constexpr float kMealReach = 1.f;          // world units a stack reaches around its pan, when not seen
+constexpr float kHandMargin = 0.25f;       // world units kept from a fork hand's trigger
 constexpr double kWinSettle = 0.3;
 constexpr double kMoneyWaitLimit = 30.0;   // the slowest money flight takes about 15 s
 constexpr double kNextRetry = 1.5;
@@ -121,6 +123,7 @@ void Finger::feed(platform::Input& input) {
 
 Autoplayer::Autoplayer(Settings settings, ReportSink sink) : settings_(settings), sink_(std::move(sink)) {
   rows_.reserve(64);
+  hands_.reserve(16);
 }
 
 Autoplayer& Autoplayer::attach(platform::Engine& engine, Settings settings, ReportSink sink) {
@@ -438,21 +441,39 @@ void Autoplayer::finalGame(GameManager& gm, double t) {
   const int left = stackSize(gm.LeftMealList);
   if (right + left == 0) return;
 
-  // A fork hand just ahead steals the top meal of its own side: empty that side before it comes.
+  // A fork hand takes the top meal of its own side's stack when it meets the stacks: have that side
+  // empty when it comes, as far as the time for the tosses allows; with no hand ahead, keep them level.
+  // How far the stacks reach along the track, from the meals' own shapes.
   const float panZ = gm.panRight ? gm.panRight->position().z : lastCookZ_;
-  int avoidSide = 0;  // +1 right, -1 left
+  float front = panZ + kMealReach, back = panZ - kMealReach;
+  bool measured = false;
+  for (const auto* stack : {&gm.RightMealList, &gm.LeftMealList})
+    for (const platform::ObjectRef& m : *stack) {
+      autoplay::TrackBox b;
+      if (!m || !autoplay::colliderBox(*m, b)) continue;
+      front = measured ? std::max(front, b.z1) : b.z1;
+      back = measured ? std::min(back, b.z0) : b.z0;
+      measured = true;
+    }
+  hands_.clear();
   for (const autoplay::TrackHand& h : track_.hands) {
-    if (!h.hand || h.z < panZ - 1.f || h.x == 0.f) continue;
-    const int side = h.x > 0.f ? 1 : -1;
-    const float seconds = speed_ > 0.f ? (h.z - panZ) / speed_ : 0.f;
-    if (seconds < static_cast<float>(right + left) * kFinalTossSeconds + kHandMargin) avoidSide = side;
-    break;  // only the nearest hand ahead matters
+    if (!h.hand || h.box.z1 < back - kHandMargin) continue;  // passed
+    const float seconds = speed_ > 0.f ? (h.box.z0 - kHandMargin - front) / speed_ : 0.f;
+    const float past = speed_ > 0.f ? (h.box.z1 + kHandMargin - back) / speed_ : 0.f;
+    hands_.push_back(autoplay::HandAhead{h.side, seconds, past});
   }
+  // One toss: a swipe, two 0.04 s legs in the air, and the frame that sees it land.
+  const float tossSeconds = std::max(kFinalTossSeconds, static_cast<float>(7.0 * frameTime_));
+  const int target = autoplay::rightStackTarget(hands_, right, left, tossSeconds);
   int from = 0;  // side to take the top meal from
-  if (avoidSide > 0 && right > 0) from = 1;
-  else if (avoidSide < 0 && left > 0) from = -1;
-  else if (avoidSide == 0 && right - left >= 2) from = 1;
-  else if (avoidSide == 0 && left - right >= 2) from = -1;
+  if (hands_.empty()) {
+    if (right - left >= 2) from = 1;
+    else if (left - right >= 2) from = -1;
+  } else if (right > target) {
+    from = 1;
+  } else if (right < target && left > 0) {
+    from = -1;
+  }
   if (from == 0) return;
   const auto& source = from > 0 ? gm.RightMealList : gm.LeftMealList;
   tossedMeal_ = source.back();
@@ -467,9 +488,9 @@ int Autoplayer::reachedRow(GameManager& gm) {
   SceneObject* areaObj = gm.currentFinalArea.get();
   auto* area = areaObj ? areaObj->getComponent<FinalAreaScript>() : nullptr;
   if (!area) return -1;
-  // The reached row keeps flashing until the level is left.
-  for (std::size_t i = 0; i < area->scoreList.size(); ++i)
-    if (SceneObject* row = area->scoreList[i].get(); row && isTweening(*row)) return static_cast<int>(i);
+  // The reached row (a score row or a chef-level row) keeps flashing until the level is left.
+  for (std::size_t i = 0; i < area->scoreListWithLevels.size(); ++i)
+    if (SceneObject* row = area->scoreListWithLevels[i].get(); row && isTweening(*row)) return static_cast<int>(i);
   return -1;
 }
 

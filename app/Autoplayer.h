@@ -19,6 +19,7 @@
 #include <string>
 
 #include "app/autoplay/LanePlanner.h"
+#include "app/autoplay/StackPlanner.h"
 #include "app/autoplay/TrackView.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
@@ -34,7 +35,8 @@ namespace app {
 /// One completed level.
 struct LevelReport {
   int level = 0;      ///< overall level number
-  int row = -1;       ///< index of the reached score row in the finish area's list; -1: none
+  int row = -1;       ///< the reached row's index on the score board, bottom first, chef-level rows
+                      ///< included (FinalAreaScript::scoreListWithLevels); -1: none
   int collected = 0;  ///< money earned in the level
   int wallet = 0;     ///< stored "money" when the level is left
 };
@@ -150,6 +152,7 @@ class Autoplayer : public platform::InputSource {
   std::vector<autoplay::DoorRow> rows_;
 
   // The final game.
+  std::vector<autoplay::HandAhead> hands_;
   platform::ObjectRef tossedMeal_;  ///< a stack meal in the air
   bool tossedToRight_ = false;
   double tossedAt_ = 0.0;

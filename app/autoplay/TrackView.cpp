@@ -64,6 +64,11 @@ bool readDoor(DoorScript& d, TrackDoor& out) {
 
 }  // namespace
 
+bool colliderBox(const platform::SceneObject& obj, TrackBox& out) {
+  const auto* c = obj.getComponent<platform::Collider>();
+  return c && boxOf(*c, out);
+}
+
 bool readNumber(const platform::TextLabel* label, float& out, bool skipToDigits) {
   if (!label) return false;
   const char* s = label->text.c_str();
@@ -125,10 +130,16 @@ void TrackView::scan(platform::Engine& engine) {
   std::sort(depositZ.begin(), depositZ.end());
   std::sort(newMealZ.begin(), newMealZ.end());
   for (ForkHandScript* h : handScripts) {
-    const Vec3 p = h->object().position();
-    hands.push_back(TrackHand{platform::ObjectRef(h->object()), p.x, p.z});
+    TrackHand hand;
+    hand.hand = h->object();
+    const float x = h->object().position().x;
+    if (x == 0.f) continue;  // a hand on the centre line takes from neither stack
+    hand.side = x > 0.f ? 1 : -1;
+    auto* trigger = h->object().getComponent<platform::Collider>();
+    if (!trigger || !boxOf(*trigger, hand.box)) continue;
+    hands.push_back(hand);
   }
-  std::sort(hands.begin(), hands.end(), [](const TrackHand& a, const TrackHand& b) { return a.z < b.z; });
+  std::sort(hands.begin(), hands.end(), [](const TrackHand& a, const TrackHand& b) { return a.box.z0 < b.box.z0; });
 }
 
 int TrackView::notePassedDoors(float& value) {

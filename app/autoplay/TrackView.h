@@ -34,8 +34,8 @@ struct TrackDoor {
 
 struct TrackHand {
   platform::ObjectRef hand;
-  float x = 0.f;  ///< world x: the side it steals from
-  float z = 0.f;
+  TrackBox box;  ///< its trigger (the side it steals from is the side of the hand itself)
+  int side = 1;  ///< +1 right, -1 left
 };
 
 struct TrackView {
@@ -55,6 +55,9 @@ struct TrackView {
   /// The first deposit area at or after world z (a large number when none is left).
   float nextDepositAfter(float z) const;
 };
+
+/// The world box of the first collider on `obj` (rotation ignored); false when it has none.
+bool colliderBox(const platform::SceneObject& obj, TrackBox& out);
 
 /// The number written at the start of a label ("+10°C" -> 10, "-15°C" -> -15, "$12" -> 12, "Level 3" -> 3
 /// with `skipToDigits`). False when there is none.
