@@ -293,7 +293,7 @@ def build_materials():
     mat("ChefSkin", base="#F6C9A0")
     mat("ChefApron", base="#FF6B3D")
     mat("ChefDark", base="#2A2430")
-    mat("HandSkin", "unlit", base=col("#FFE2C8", 0.95))
+    mat("HandSkin", base="#FFFFFF", emission="#3A3A3A", floats={"_Specular": 0.6})
     mat("ShadowBlob", "unlit", base=col("#000000", 0.22))
     # track, band and gates
     mat("Band", "band", base="#3A3F4A", colors={"_StripeColor": "#6A7280"}, floats={"_StripeWidth": 0.35},
@@ -641,7 +641,7 @@ def build_diner():
     body_y = 1.9
     return O("Diner", children=[
         O("Body", pos=(0, body_y, 0), scale=(1.6, 1.7, 1.35), comps=[MR("sphere", [1.0, 14, 28], "DinerShirtA")]),
-        O("Bib", pos=(0, body_y + 0.35, 1.18), rot=(-80, 0, 0), comps=[MR("disc", [0.75, 0.05, 24], "DinerBib")]),
+        O("Bib", pos=(0, body_y + 0.45, 1.28), rot=(-12, 0, 0), comps=[MR("roundedBox", [1.3, 1.1, 0.08, 0.12, 3], "DinerBib")]),
         O("Head", pos=(0, 3.95, 0.05), comps=[MR("sphere", [0.7, 14, 28], "DinerSkin")]),
         O("Hair", pos=(0, 4.35, -0.1), scale=(1.0, 0.55, 1.0), comps=[MR("sphere", [0.68, 10, 20], "DinerHair")]),
         O("EyeLeft", pos=(-0.24, 4.05, 0.64), comps=[MR("sphere", [0.09, 6, 12], "ChefDark")]),
@@ -997,16 +997,18 @@ def gauge(name, pos, anchor, bands, icon, icon_color):
 
 
 def upgrade_button(name, x, title, icon_picture, back_picture, accent):
-    icon = UI("Icon", (0, 30), (120, 120), comps=[IMG(WHITE, icon_picture)])
-    lvl = label("LevelText", "Level 1", (0, -60), (380, 50), 40, WHITE)
-    cost = UI("Cost", (0, -130), (260, 70), comps=[IMG(col("#000000", 0.25), "pill")], children=[
-        UI("Coin", (-80, 0), (54, 54), comps=[IMG(WHITE, "coin")]),
-        label("CostText", "50", (30, 0), (160, 60), 46, WHITE),
+    """One upgrade button: the object pulses, its own image is the background (coloured or grey picture),
+    the icon swaps between its coloured and grey picture."""
+    icon = UI("Icon", (0, 22), (104, 104), comps=[IMG(WHITE, icon_picture)])
+    lvl = label("LevelText", "Level 1", (0, -52), (320, 46), 38, WHITE)
+    cost = UI("Cost", (0, -112), (230, 64), comps=[IMG(col("#000000", 0.28), "pill")], children=[
+        UI("Coin", (-72, 0), (50, 50), comps=[IMG(WHITE, "coin")]),
+        label("CostText", "50", (26, 0), (150, 56), 44, WHITE),
     ])
-    btn = UI(name, (x, 0), (400, 380), comps=[
+    btn = UI(name, (x, 0), (340, 320), comps=[
         IMG(accent, back_picture, catches=True),
         C("Button", {"interactable": True}),
-    ], children=[label("Title", title, (0, 135), (380, 60), 44, WHITE), icon, lvl, cost])
+    ], children=[label("Title", title, (0, 112), (320, 56), 42, WHITE), icon, lvl, cost])
     return btn, icon, lvl, cost["children"][1]
 
 
@@ -1039,7 +1041,7 @@ def build_ui(gm, look):
     status_text = label("MealStatusText", "RAW!", (0, 0), (700, 140), 120, BAD)
     status_panel = UI("MealStatusPanel", (0, -360), (700, 150), anchor=(0.5, 1), children=[status_text])
     bonus_text = label("BonusMealCountText", "4", (0, -20), (300, 120), 110, YELLOW)
-    bonus_panel = UI("BonusPanel", (0, -360), (520, 190), anchor=(0.5, 1), scale=0, children=[
+    bonus_panel = UI("BonusPanel", (0, -300), (520, 190), anchor=(0.5, 1), scale=0, children=[
         UI("Back", (0, 0), (520, 190), comps=[IMG(col("#2A2140", 0.55), "rounded")]),
         label("Caption", "BONUS MEALS", (0, 55), (500, 60), 46, WHITE), bonus_text])
     refs.update(status_text=status_text, bonus_text=bonus_text)
@@ -1062,7 +1064,7 @@ def build_ui(gm, look):
     flight = UI("MoneyFlight", stretch=True, size=(0, 0), children=[money_icon, money_target])
     refs.update(money_icon=money_icon, money_target=money_target)
 
-    slider_hint = UI("SwipeHint", (0, 430), (760, 260), anchor=(0.5, 0), children=[
+    slider_hint = UI("SwipeHint", (0, 860), (760, 260), anchor=(0.5, 0), children=[
         UI("ArrowLeft", (-250, 30), (110, 110), comps=[IMG(WHITE, "back")]),
         UI("ArrowRight", (250, 30), (110, 110), comps=[IMG(WHITE, "play")]),
         UI("Hand", (0, 20), (150, 150), comps=[IMG(WHITE, "hand")]),
@@ -1070,9 +1072,9 @@ def build_ui(gm, look):
     ], comps=[C("DisableOnLevelComplete"), C("DisableOnFail")])
     refs["slider_hint"] = slider_hint
 
-    inc_btn, inc_icon, inc_lvl, inc_cost = upgrade_button("IncomeButton", -215, "INCOME", "coin", "button", ORANGE)
-    bon_btn, bon_icon, bon_lvl, bon_cost = upgrade_button("BonusButton", 215, "BONUS", "plate", "button", col("#2EB8A6"))
-    upgrade_bar = UI("UpgradeBar", (0, 250), (880, 400), anchor=(0.5, 0), children=[inc_btn, bon_btn])
+    inc_btn, inc_icon, inc_lvl, inc_cost = upgrade_button("IncomeButton", -190, "INCOME", "coin", "button", ORANGE)
+    bon_btn, bon_icon, bon_lvl, bon_cost = upgrade_button("BonusButton", 190, "BONUS", "plate", "button", col("#2EB8A6"))
+    upgrade_bar = UI("UpgradeBar", (0, 200), (760, 330), anchor=(0.5, 0), children=[inc_btn, bon_btn])
     inc_btn["components"][1]["fields"]["onClick"] = OPS((gm, "GameManager", "IncomeUpgradeButtonEvent"))
     bon_btn["components"][1]["fields"]["onClick"] = OPS((gm, "GameManager", "BonusUpgradeButtonEvent"))
     refs.update(upgrade_bar=upgrade_bar, inc_btn=inc_btn, inc_icon=inc_icon, inc_lvl=inc_lvl, inc_cost=inc_cost,
@@ -1099,26 +1101,29 @@ def build_ui(gm, look):
     refs["tutorial_text"] = tutorial_text
 
     # ---------------- win canvas: the unlock picture, its percentage, the new-meal banner, the next button
-    next_button = UI("NextButton", (0, -640), (560, 170), active=False, comps=[
+    next_button = UI("NextButton", (0, -680), (560, 170), active=False, comps=[
         IMG(col("#43D86B"), "button", catches=True),
         C("Button", {"interactable": True}),
     ], children=[label("NextLabel", "NEXT", (0, 0), (540, 160), 84, WHITE)])
     refs["next_button"] = next_button
-    ghost = UI("ProgressionImageBackground", (0, 60), (460, 460), comps=[IMG(col("#2A2140", 0.35), "pancake")])
-    fillable = UI("ProgressionImage", (0, 60), (460, 460),
+    card = UI("Card", (0, 40), (600, 640), comps=[IMG(WHITE, "rounded")], children=[
+        label("Caption", "NEXT MEAL", (0, 262), (560, 70), 52, INK)])
+    ghost = UI("ProgressionImageBackground", (0, 20), (460, 460), comps=[IMG(col("#D9D3E6"), "pancake")])
+    fillable = UI("ProgressionImage", (0, 20), (460, 460),
                   comps=[IMG(col("#FFD23A"), "pancake", fill="Vertical", fill_amount=0.0)])
-    percent = label("ProgressionText", "0%", (0, -260), (500, 120), 110, WHITE)
+    percent = label("ProgressionText", "0%", (0, -360), (500, 120), 110, WHITE)
     title_level = label("WinLevelText", "Level 1", (0, 700), (900, 110), 84, WHITE)
     title = label("WinTitle", "DELICIOUS!", (0, 560), (980, 170), 140, YELLOW)
-    banner = UI("NewMealText", (0, 390), (860, 130), active=False, scale=0,
+    banner = UI("NewMealText", (0, 330), (860, 130), active=False, scale=0,
                 comps=[IMG(col("#FF5E7E"), "pill")], children=[label("Caption", "NEW MEAL UNLOCKED!", (0, 0), (840, 120), 64, WHITE)])
-    meal_name = label("MealNameText", "PANCAKE", (0, -400), (900, 120), 92, YELLOW, active=False, scale=0)
+    meal_name = label("MealNameText", "PANCAKE", (0, -480), (900, 120), 92, YELLOW, active=False, scale=0)
     stars = [UI("Star%d" % i, (x, 440 + (30 if i == 1 else 0)), (120, 120), comps=[IMG(YELLOW, "star")])
              for i, x in enumerate((-170, 0, 170))]
     win_panel = UI("WinPanel", stretch=True, size=(0, 0), comps=[IMG(col("#2A2140", 0.82), "panel", catches=True)],
-                   children=[title_level, title] + stars + [banner, ghost, fillable, percent, meal_name, next_button])
+                   children=[title_level, title] + stars + [card, ghost, fillable, banner, percent, meal_name,
+                                                             next_button])
     win_panel["components"].append(C("PanelBehaviour", {
-        "images": [R(s) for s in stars] + [R(ghost), R(fillable)],
+        "images": [R(s) for s in stars] + [R(card), R(ghost), R(fillable)],
         "texts": [R(title_level), R(title), R(percent)],
         "panel": R(win_panel), "openTime": 0.5, "initialScaleAmount": 0.5, "NextBtn": R(next_button)}))
     win = UI("WinCanvas", stretch=True, size=(0, 0), active=False, comps=[C("Canvas", {"sortOrder": 10})],
@@ -1191,10 +1196,10 @@ def build_player(look):
         O("ArmLeft", pos=(-1.05, 1.95, 0.85), rot=(118, -14, 0), comps=[MR("capsule", [0.24, 2.0, 12], "ChefCoat")]),
         O("ArmRight", pos=(1.05, 1.95, 0.85), rot=(118, 14, 0), comps=[MR("capsule", [0.24, 2.0, 12], "ChefCoat")]),
     ])
-    wp_a = O("TutorialPointA", pos=(-2.4, 3.6, 3.2))
-    wp_b = O("TutorialPointB", pos=(2.4, 3.6, 3.2))
-    hand = O("TutorialHand", pos=(-2.4, 3.6, 3.2), rot=(-20, 0, 0), comps=[
-        MR("capsule", [0.26, 1.1, 12], "HandSkin"),
+    wp_a = O("TutorialPointA", pos=(-2.6, 3.4, 2.4))
+    wp_b = O("TutorialPointB", pos=(2.6, 3.4, 2.4))
+    hand = O("TutorialHand", pos=(-2.6, 3.4, 2.4), comps=[
+        MR("sphere", [0.55, 12, 24], "HandSkin"),
         C("TutorialHandSwipeAB", {"movementSpeed": 6.0, "delayBeforeRestart": 0.6, "followOffset": [0.0, 0.0, 0.0],
                                   "waypoints": [R(wp_a), R(wp_b)]}),
         C("DisableOnLevelStart"),
@@ -1315,10 +1320,10 @@ def build_level_scene(name):
         "bonusUpgradeButton": R(u["bon_btn"]), "bonusUpgradeButtonClicker": R(u["bon_btn"]),
         "bonusImage": R(u["bon_icon"]), "bonusUpgradeLevelText": R(u["bon_lvl"]),
         "bonusUpgradeCostText": R(u["bon_cost"]),
-        "incomeBackColored": "button", "incomeBackGray": "pill",
-        "incomeImageColored": "coin", "incomeImageGray": "lock",
-        "bonusBackColored": "button", "bonusBackGray": "pill",
-        "bonusImageColored": "plate", "bonusImageGray": "lock",
+        "incomeBackColored": "button", "incomeBackGray": "panel",
+        "incomeImageColored": "coin", "incomeImageGray": "ring",
+        "bonusBackColored": "button", "bonusBackGray": "panel",
+        "bonusImageColored": "plate", "bonusImageGray": "ring",
         "moneyBarUI": R(u["money_bar"]), "moneyInstantiateRefUI": R(u["money_icon"]),
         "moneyInstantiateTargetUI": R(u["money_target"]), "moneyBarTextUI": R(u["money_text"]),
         "servingMealStatusText": R(u["serving_status"]), "servingMealMoneyValueText": R(u["serving_money"]),
