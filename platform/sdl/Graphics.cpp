@@ -76,3 +76,12 @@ bool installHeadlessCapture(Engine& engine) {
 bool installHeadlessCapture() { return installHeadlessCapture(Engine::current()); }
 
 }  // namespace platform::sdl
+
+#ifdef __SANITIZE_ADDRESS__
+// Sanitized builds: what the system's GL driver (Mesa, its LLVM shader compiler, EGL) keeps until exit
+// is not ours to free.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libEGL_mesa.so\nleak:libGLX_mesa.so\nleak:swrast_dri.so\nleak:libLLVM\nleak:libgallium\n"
+         "leak:libglapi.so\nleak:libEGL.so\nleak:libGLdispatch.so\nleak:libdrm\n";
+}
+#endif

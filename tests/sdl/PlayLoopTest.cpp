@@ -3,6 +3,9 @@
 // fingers, keys and window sizes reach the engine in its own pixels.
 #include <gtest/gtest.h>
 
+#include <GLES3/gl3.h>
+
+#include <algorithm>
 #include <SDL2/SDL.h>
 
 #include "app/PrefsCommand.h"
@@ -70,6 +73,13 @@ struct Loop {
   bool send(const SDL_Event& e) { return loop->handleEvent(e, now); }
 };
 
+// Luminance of the window's pixel (x, y from the bottom) as last drawn.
+int windowLuminance(int x, int y) {
+  uint8_t p[4] = {0, 0, 0, 0};
+  glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+  return (3 * p[0] + 6 * p[1] + p[2]) / 10;
+}
+
 #define START_LOOP(l)                             \
   do {                                            \
     std::string why_;                             \
@@ -112,6 +122,12 @@ TEST(PlayLoop, BackgroundCommitsTheStoreAndAForegroundRunWaitsForATap) {
   l.now += 5.0;
   l.frames(20);
   EXPECT_EQ(e.time().frameCount, framesBefore);
+  // The overlay dims the frozen scene and puts its white card in the middle (of the small hidden window).
+  int w = 0, h = 0;
+  sdl::Graphics::of(e).platform().drawableSize(w, h);
+  const int dimmedCorner = windowLuminance(2, 2);
+  int card = 0;
+  for (int x = w / 4; x < w * 3 / 4; ++x) card = std::max(card, windowLuminance(x, h / 2));
   l.send(finger(SDL_FINGERDOWN, 0.5f, 0.5f));
   EXPECT_FALSE(l.loop->awaitingTap());
   l.frames(1);
@@ -119,6 +135,8 @@ TEST(PlayLoop, BackgroundCommitsTheStoreAndAForegroundRunWaitsForATap) {
   l.send(finger(SDL_FINGERUP, 0.5f, 0.5f));
   l.frames(1);
   EXPECT_FALSE(Input::of(e).pointerUpThisFrame());
+  EXPECT_GT(card, 200);
+  EXPECT_LT(dimmedCorner * 10, windowLuminance(2, 2) * 7) << "the overlay is gone after the tap";
   // No jump: the game clock moved by two ordinary frames, not by the time away.
   EXPECT_EQ(e.time().frameCount, framesBefore + 2);
   EXPECT_NEAR(e.time().deltaTime, kFrame, 1e-4);

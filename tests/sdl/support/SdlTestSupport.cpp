@@ -6,6 +6,8 @@
 #include <new>
 #include <random>
 
+#include <dlfcn.h>
+#include <link.h>
 #include <unistd.h>
 
 #include "platform/core/SceneObject.h"
@@ -29,6 +31,20 @@ TempDir::~TempDir() {
 
 std::string kitchenContent() { return std::string(SKILLET_TEST_FIXTURES) + "/sdl/fixtures/content"; }
 
+namespace {
+// Keeps every shared library loaded so far in memory until the program ends. The GL driver unloads its
+// modules when the last context goes; what it leaked then shows up in the sanitizer's leak report with
+// no module name, and cannot be told apart from ours. Pinned, its leaks are named and suppressed.
+void pinLoadedLibraries() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void*) {
+        if (info->dlpi_name && info->dlpi_name[0]) (void)dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD);
+        return 0;
+      },
+      nullptr);
+}
+}  // namespace
+
 bool Kitchen::start(std::string& why, bool openGraphics) {
   session = std::make_unique<app::GameSession>();
   app::Options o;
@@ -41,6 +57,7 @@ bool Kitchen::start(std::string& why, bool openGraphics) {
     why = "no OpenGL ES context can be made here (SDL offscreen driver / EGL)";
     return false;
   }
+  if (openGraphics) pinLoadedLibraries();
   return true;
 }
 
@@ -82,13 +99,31 @@ void* countedAlloc(std::size_t n) {
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
+void* countedAlignedAlloc(std::size_t n, std::align_val_t a) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  const std::size_t al = std::max(static_cast<std::size_t>(a), sizeof(void*));
+  if (void* p = std::aligned_alloc(al, (std::max<std::size_t>(n, 1) + al - 1) / al * al)) return p;
+  throw std::bad_alloc();
+}
 }  // namespace
 
 uint64_t allocationCount() { return gAllocations.load(std::memory_order_relaxed); }
 
 }  // namespace sdltest
 
+// Every form of new and delete goes through malloc and free, so memory that the GL driver's C++ parts
+// allocate with one form and free with another stays consistent.
 void* operator new(std::size_t n) { return sdltest::countedAlloc(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return std::malloc(n ? n : 1); }
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return std::malloc(n ? n : 1); }
+void* operator new(std::size_t n, std::align_val_t a) { return sdltest::countedAlignedAlloc(n, a); }
+void* operator new[](std::size_t n, std::align_val_t a) { return sdltest::countedAlignedAlloc(n, a); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void* operator new[](std::size_t n) { return sdltest::countedAlloc(n); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
