@@ -41,8 +41,8 @@ GAME_CONFIG = {
     "mealGoodCookedMoneyValue": 10,
     "mealBadCookedMoneyValue": 3,
     "bonusMealFirstCount": 4,
-    "incomeFirstUpgradeCost": 50, "incomeUpgradeCostChange": 30,
-    "bonusFirstUpgradeCost": 75, "bonusUpgradeCostChange": 40,
+    "incomeFirstUpgradeCost": 50, "incomeUpgradeCostChange": 40,
+    "bonusFirstUpgradeCost": 75, "bonusUpgradeCostChange": 55,
     "progressionAddValueForFirstMeal": 34.0,  # the first new meal on the third won level
     "progressionAddValue": 20.0,              # then one every five levels
 }
@@ -590,11 +590,13 @@ def build_fork_hand():
 # Finish area: the two service triggers, the diners' table and plates with one anchor per meal kind, the
 # money stack, the money camera and the score board (30 score rows with chef-level rows between them).
 
-SCORE_ROWS = 30
+SCORE_ROWS = 40
 CHEF_EVERY = 5
-CHEF_LEVELS = ["COMMIS", "LINE COOK", "SOUS CHEF", "HEAD CHEF", "MASTER CHEF", "LEGEND"]
-GRADIENT = [col("#7BE495"), col("#FFE066"), col("#FF9F43"), col("#FF5E7E")]
-CHEF_COLORS = [col("#FFD23A"), col("#FFC23A"), col("#FFB03A"), col("#FFA03A"), col("#FF8F3A"), col("#FF7A3A")]
+CHEF_LEVELS = ["COMMIS", "LINE COOK", "SOUS CHEF", "HEAD CHEF", "MASTER CHEF", "STAR CHEF", "CELEBRITY CHEF",
+               "LEGEND"]
+GRADIENT = [col("#7BE495"), col("#C8F07A"), col("#FFE066"), col("#FF9F43"), col("#FF5E7E")]
+CHEF_COLORS = [col("#FFD23A"), col("#FFC83A"), col("#FFBC3A"), col("#FFB03A"), col("#FFA23A"), col("#FF943A"),
+               col("#FF863A"), col("#FF783A")]
 ROW_HEIGHT = 6.5
 BOARD_Y = 3.65   # board root height over the floor: row 0 spans 0 .. 6.5
 MONEY_FOOT = (0.0, 0.6, 21.0)
@@ -1395,47 +1397,38 @@ def check_contract(records, plans):
 # Economy table (--economy): what a decent player earns and buys over the first levels.
 
 
-def economy(levels=16):
+def economy(levels=20):
+    """A decent player: every deposit served cooked, half of the fork hands dodged, one upgrade bought on
+    the start screen of each level from the second on (the cheaper one that the wallet can pay)."""
     cfg = GAME_CONFIG
-    money, inc, bon = 0, 1, 1
-    progress, meal = 0, 0
+    money, inc, bon, progress, meal = 0, 1, 1, 0.0, 0
     rows = []
     for n in range(1, levels + 1):
-        bought = []
+        bought = "-"
         if n > 1:
-            while True:
-                ic = cfg["incomeFirstUpgradeCost"] + cfg["incomeUpgradeCostChange"] * (inc - 1)
-                bc = cfg["bonusFirstUpgradeCost"] + cfg["bonusUpgradeCostChange"] * (bon - 1)
-                if money >= ic and (ic <= bc or money < bc):
-                    money -= ic
+            costs = [(cfg["incomeFirstUpgradeCost"] + cfg["incomeUpgradeCostChange"] * (inc - 1), "income"),
+                     (cfg["bonusFirstUpgradeCost"] + cfg["bonusUpgradeCostChange"] * (bon - 1), "bonus")]
+            affordable = [c for c in costs if money >= c[0]]
+            if affordable:
+                cost, bought = min(affordable)
+                money -= cost
+                if bought == "income":
                     inc += 1
-                    bought.append("income")
-                elif money >= bc:
-                    money -= bc
-                    bon += 1
-                    bought.append("bonus")
                 else:
-                    break
+                    bon += 1
         layout = ALL_LEVELS[n - 1] if n <= len(ALL_LEVELS) else REPEAT_LEVELS[(n - 1) % len(REPEAT_LEVELS)]
         spec = LAYOUT_SPECS[layout]
-        deposits = len(spec["segments"])
-        cooked_value = cfg["mealGoodCookedMoneyValue"] + (2 * (inc - 1) if inc <= 20 else 18 + inc)
-        bonus = bon + cfg["bonusMealFirstCount"] - 1
-        stolen = len(spec["hands"]) // 2          # a decent player dodges about half the hands
-        served_cooked = max(deposits - 1, 0) + 1 if deposits else 0  # one deposit in four comes out wrong
-        bad = 1 if deposits >= 3 else 0
-        served_cooked = deposits - bad
-        earned = served_cooked * cooked_value + bad * cfg["mealBadCookedMoneyValue"] + (bonus - stolen) * cooked_value
+        per_meal = cfg["mealGoodCookedMoneyValue"] + (2 * (inc - 1) if inc <= 20 else 18 + inc)
+        meals = len(spec["segments"]) + bon + cfg["bonusMealFirstCount"] - 1 - len(spec["hands"]) // 2
+        earned = meals * per_meal
         money += earned
-        step = cfg["progressionAddValue"] if (meal != 0) else cfg["progressionAddValueForFirstMeal"]
-        progress += math.ceil(step)
+        progress += cfg["progressionAddValue"] if meal else cfg["progressionAddValueForFirstMeal"]
         unlocked = ""
         if progress >= 100:
-            progress = 0
-            meal += 1
-            unlocked = "unlocks " + MEAL_NAMES[meal % len(MEALS)]
-        rows.append((n, layout, ",".join(bought) or "-", earned, money, inc, bon,
-                     (earned // 2 * 1.3 + 0.6) // ROW_HEIGHT, unlocked))
+            progress, meal = 0.0, meal + 1
+            unlocked = MEAL_NAMES[meal % len(MEALS)]
+        stack_top = MONEY_FOOT[1] + 1.3 * (earned // 2 - 1) - (BOARD_Y - ROW_HEIGHT / 2 - 0.4)
+        rows.append((n, layout, bought, earned, money, inc, bon, int(stack_top // ROW_HEIGHT), unlocked))
     return rows
 
 # ---------------------------------------------------------------------------------------------------------
@@ -1477,9 +1470,9 @@ def generate():
 
 def main(argv):
     if "--economy" in argv:
-        print("level layout bought          earned wallet income bonus row unlock")
+        print("level layout bought  earned wallet income bonus board-row unlocks")
         for r in economy():
-            print("%5d %6d %-16s %6d %6d %6d %5d %3d %s" % r)
+            print("%5d %6d %-7s %6d %6d %6d %5d %9d %s" % r)
         return 0
     out = generate()
     if "--check" in argv:
