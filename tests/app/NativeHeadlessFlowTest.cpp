@@ -53,7 +53,8 @@ bool forkAllowed() { return std::getenv("SKILLET_NO_FORK") == nullptr; }
 
 }  // namespace
 
-// Key N completes the level; the next button loads the scene for the new level number. Two levels
+// A level-flow fixture (a loader and two level scenes holding only the framework): key N completes the
+// level; the next button loads the scene for the new level number. Two levels
 // completed from a fresh store leave the player on level 3.
 TEST(NativeHeadlessFlow, TwoLevelsCompletedWithKeyNReachLevelThree) {
   if (!forkAllowed()) GTEST_SKIP() << "SKILLET_NO_FORK is set";
@@ -65,7 +66,7 @@ TEST(NativeHeadlessFlow, TwoLevelsCompletedWithKeyNReachLevelThree) {
                            "3.0 key N\n"
                            "3.5 click NextButton\n";
   const fs::path data = dir.path / "data";
-  Output run = runProgram("run --data-dir " + data.string() + " --content " + SKILLET_CONTENT_DIR + " --input " +
+  Output run = runProgram("run --data-dir " + data.string() + " --content " + std::string(SKILLET_TEST_FIXTURES) + "/app/fixtures/flow" + " --input " +
                           script.string() + " --trace " + (dir.path / "trace.jsonl").string());
   ASSERT_EQ(run.code, 0) << run.text;
   Output prefs = runProgram("prefs --data-dir " + data.string());
