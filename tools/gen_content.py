@@ -49,6 +49,7 @@ GAME_CONFIG = {
 RUNNER_TOUCH = {"sensitivity": 1.5, "horizontalClampValue": 3.0}
 
 TRACK_HALF_WIDTH = 4.5
+TRACK_PIECE = 10.0    # track pieces share one material; its tiling is per piece
 DOOR_PIPS = 3         # strength marks on a door's sign: |value| / 10, at least 1
 RUN_CAMERA_OFFSET = (0.0, 14.0, -13.0)   # from the cook's root
 RUN_CAMERA_ANGLES = (32.0, 0.0, 0.0)
@@ -346,8 +347,8 @@ def build_materials():
     mat("PropStone", base="#B9B2C8")
     mat("PropFlower", base="#FF77B7")
     # level looks: kitchen (Level1) and garden (Level2); shared colours come from records/*Colors.json
-    mat("Track_Kitchen", base="#FF8FAB", colors={"_PatternColor": "#FFFFFF"}, texture="checker", tiling=(3, 120))
-    mat("Track_Garden", base="#FFD27A", colors={"_PatternColor": "#FFE7B0"}, texture="stripes", tiling=(1, 160))
+    mat("Track_Kitchen", base="#FF8FAB", colors={"_PatternColor": "#FFFFFF"}, texture="checker", tiling=(3, 4))
+    mat("Track_Garden", base="#FFD27A", colors={"_PatternColor": "#FFE7B0"}, texture="stripes", tiling=(1, 5))
     mat("Floor_Mint", base="#5ED1C4", colors={"_PatternColor": "#7ADDD2"}, texture="checker", tiling=(60, 140))
     mat("Floor_Peach", base="#FFA474", colors={"_PatternColor": "#FFB68C"}, texture="checker", tiling=(60, 140))
     mat("Floor_Lilac", base="#A58CFF", colors={"_PatternColor": "#B7A2FF"}, texture="checker", tiling=(60, 140))
@@ -852,6 +853,19 @@ def prop(rng, name, x, z, theme):
              comps=[MR(mesh, params, material)])
 
 
+def track_pieces(name, z0, z1, material):
+    """The track from z0 to z1 in pieces of TRACK_PIECE units, so its pattern tiles evenly on any length
+    (the pattern's tiling belongs to the shared material, which every piece shares)."""
+    pieces = []
+    z, k = z0, 0
+    while z < z1 - 0.01:
+        pieces.append(O("Piece%02d" % k, pos=(0, 0, z + TRACK_PIECE / 2),
+                        comps=[MR("box", [2 * TRACK_HALF_WIDTH, 0.5, TRACK_PIECE], material)]))
+        z += TRACK_PIECE
+        k += 1
+    return O(name, pos=(0, -0.25, 0), children=pieces)
+
+
 def build_layout(index, theme):
     """One level layout (inactive until the run controller picks it)."""
     events = plan_layout(index)
@@ -864,7 +878,7 @@ def build_layout(index, theme):
     track_mat = "Track_Kitchen" if theme == "kitchen" else "Track_Garden"
     first_dep = [z for z, k, _ in events if k == "deposit"][0]
     # the track and its rails
-    children.append(O("Track", pos=(0, -0.25, end_z / 2), comps=[MR("box", [2 * TRACK_HALF_WIDTH, 0.5, end_z], track_mat)]))
+    children.append(track_pieces("Track", 0.0, end_z, track_mat))
     children.append(O("RailLeft", pos=(-TRACK_HALF_WIDTH - 0.25, 0.2, end_z / 2),
                       comps=[MR("box", [0.5, 0.5, end_z], counter)]))
     children.append(O("RailRight", pos=(TRACK_HALF_WIDTH + 0.25, 0.2, end_z / 2),
@@ -1042,10 +1056,10 @@ def build_ui(gm, look):
 
     status_text = label("MealStatusText", "RAW!", (0, 0), (700, 140), 120, BAD)
     status_panel = UI("MealStatusPanel", (0, -360), (700, 150), anchor=(0.5, 1), children=[status_text])
-    bonus_text = label("BonusMealCountText", "4", (0, -20), (300, 120), 110, YELLOW)
-    bonus_panel = UI("BonusPanel", (0, -300), (520, 190), anchor=(0.5, 1), scale=0, children=[
-        UI("Back", (0, 0), (520, 190), comps=[IMG(col("#2A2140", 0.55), "rounded")]),
-        label("Caption", "BONUS MEALS", (0, 55), (500, 60), 46, WHITE), bonus_text])
+    bonus_text = label("BonusMealCountText", "4", (0, -22), (300, 100), 92, YELLOW)
+    bonus_panel = UI("BonusPanel", (200, -330), (340, 170), anchor=(0, 1), scale=0, children=[
+        UI("Back", (0, 0), (340, 170), comps=[IMG(col("#2A2140", 0.55), "rounded")]),
+        label("Caption", "BONUS MEALS", (0, 48), (330, 50), 38, WHITE), bonus_text])
     refs.update(status_text=status_text, bonus_text=bonus_text)
 
     meal_gauge, meal_needle = gauge("MealHeatPanel", (-80, 200), (1, 0.5), [
@@ -1066,11 +1080,11 @@ def build_ui(gm, look):
     flight = UI("MoneyFlight", stretch=True, size=(0, 0), children=[money_icon, money_target])
     refs.update(money_icon=money_icon, money_target=money_target)
 
-    slider_hint = UI("SwipeHint", (0, 860), (760, 260), anchor=(0.5, 0), children=[
-        UI("ArrowLeft", (-250, 30), (110, 110), comps=[IMG(WHITE, "back")]),
-        UI("ArrowRight", (250, 30), (110, 110), comps=[IMG(WHITE, "play")]),
-        UI("Hand", (0, 20), (150, 150), comps=[IMG(WHITE, "hand")]),
-        label("Caption", "SWIPE TO TOSS!", (0, -90), (760, 80), 60, WHITE),
+    slider_hint = UI("SwipeHint", (0, -60), (760, 260), anchor=(0.5, 0.5), children=[
+        label("Caption", "SWIPE TO TOSS!", (0, 90), (760, 80), 60, WHITE),
+        UI("ArrowLeft", (-250, -30), (110, 110), comps=[IMG(WHITE, "back")]),
+        UI("ArrowRight", (250, -30), (110, 110), comps=[IMG(WHITE, "play")]),
+        UI("Hand", (0, -40), (150, 150), comps=[IMG(WHITE, "hand")]),
     ], comps=[C("DisableOnLevelComplete"), C("DisableOnFail")])
     refs["slider_hint"] = slider_hint
 
@@ -1088,15 +1102,15 @@ def build_ui(gm, look):
     refs["in_game"] = in_game
 
     # ---------------- start canvas (first level scene of an application run)
-    tutorial_text = label("TutorialText", "Swipe to toss the meal\nbetween your pans!", (0, 180), (980, 220), 64,
+    tutorial_text = label("TutorialText", "Swipe to toss the meal\nbetween your pans!", (0, 315), (980, 160), 64,
                           WHITE)
     start = UI("StartCanvas", stretch=True, size=(0, 0), comps=[C("Canvas", {"sortOrder": 2})], children=[
-        UI("TitleBack", (0, -420), (900, 250), anchor=(0.5, 1), comps=[IMG(col("#FF8A1F", 0.95), "rounded")],
-           children=[label("Title", "SKILLET SPRINT", (0, 20), (880, 140), 110, WHITE),
+        UI("TitleBack", (0, -380), (900, 230), anchor=(0.5, 1), comps=[IMG(col("#FF8A1F", 0.95), "rounded")],
+           children=[label("Title", "SKILLET SPRINT", (0, 20), (880, 140), 96, WHITE),
                      label("Subtitle", "cook it right, serve it hot", (0, -70), (880, 70), 48, col("#FFF3DC"))]),
-        UI("TutorialBack", (0, 180), (1000, 250), comps=[IMG(col("#2A2140", 0.5), "rounded")]),
+        UI("TutorialBack", (0, 250), (1000, 330), comps=[IMG(col("#2A2140", 0.5), "rounded")]),
         tutorial_text,
-        label("Hint", "Hot doors cook it, cold doors cool it.\nServe it MEDIUM or WELL!", (0, -20), (980, 150), 46,
+        label("Hint", "Hot doors cook it, cold doors cool it.\nServe it MEDIUM or WELL!", (0, 170), (980, 130), 46,
               col("#FFF3DC")),
     ])
     refs["start"] = start
@@ -1265,9 +1279,10 @@ def build_level_scene(name):
     bg = O("Background", pos=(0, -0.6, 600), comps=[MR("plane", [600, 1400], look["backgrounds"][0])])
     bg["components"].append(C("BackgroundColorChange", {"levelCountToChangeColor": look["bg_every"], "mr": R(bg),
                                                       "bgMaterials": look["backgrounds"]}))
-    start_pad = O("StartPad", pos=(0, -0.25, -15), comps=[MR("box", [2 * TRACK_HALF_WIDTH, 0.5, 30], look["track"])])
-    start_pad["components"].append(C("SharedMaterialColorChanger", {"sharedMaterialHolder": R(start_pad),
-                                                                     "colors": look["colors"]}))
+    start_pad = track_pieces("StartPad", -30.0, 0.0, look["track"])
+    holder = start_pad["children"][0]
+    start_pad["components"] = [C("SharedMaterialColorChanger", {"sharedMaterialHolder": R(holder),
+                                                                 "colors": look["colors"]})]
     objs += [bg, start_pad, player]
     layouts = []
     plans = []
