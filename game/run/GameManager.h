@@ -160,6 +160,10 @@ class GameManager : public platform::Component {
   void OpenStatusAndMoneyText();
   /// Money flight of `count` units into the wallet (a timed routine owned by this component).
   platform::Routine CreateMoney(int count);
+  /// The level goes (next level, restart, quit) while icons are still flying: their units go into the
+  /// wallet now, so money the player earned is never lost with the scene.
+  void onDestroy() override;
+  void onApplicationQuit() override;
 
   // ---- upgrades ----
   /// Reads both upgrade levels and refreshes costs, money values, bonus meal count and buttons.
@@ -236,6 +240,10 @@ class GameManager : public platform::Component {
   void RiseServingText(platform::TextLabel& text, platform::Vec2& posTemp);
   platform::Vec2 servingMealStatusTextPosTemp{0, 0};    ///< start position of the rising doneness text
   platform::Vec2 servingMealMoneyValueTextPosTemp{0, 0};  ///< start position of the rising money text
+  /// Units of money paid by a flight that have not reached the wallet yet.
+  int moneyInFlight = 0;
+  /// Puts the units still in flight into the stored "money" at once.
+  void SettleMoneyInFlight();
 
   // ---- upgrades ----
   /// One upgrade button: grey, still and disabled when the money cannot pay `cost`, otherwise coloured,

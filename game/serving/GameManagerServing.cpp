@@ -110,6 +110,9 @@ platform::Routine GameManager::CreateMoney(int count) {
   collectedMoneyInLevel += count;
   // Nothing to pay: no icons and no credit (and no division by a zero count).
   if (count == 0) co_return;
+  // Every unit is owed from now on; an icon's arrival pays one, and the rest is settled if the level
+  // goes first (the player taps next while icons fly, or the template is gone).
+  moneyInFlight += count;
   SceneObject* ref = moneyInstantiateRefUI.get();
   if (!ref) {
     platform::log::warning("GameManager " + object().path() + ": no moneyInstantiateRefUI; " + std::to_string(count) +
@@ -138,30 +141,43 @@ platform::Routine GameManager::CreateMoney(int count) {
     money1.setActive(true);
 
     const ObjectRef icon(money1);
-    const ObjectRef target = moneyInstantiateTargetUI;
-    const ObjectRef bar = moneyBarUI;
+    const platform::CompRef<GameManager> self(this);  // the target and the bar are read from it when needed
     const struct Timing {
       float moneyTime, shrinkDelay, flyDelay, flyTime;
     } t{moneyTime, shrinkDelay, flyDelay, flyTime};
-    Tweens::get().scaleTo(money1, s, kIconGrowTime).ease(Ease::InOutSine).onComplete([icon, target, bar, t] {
+    Tweens::get().scaleTo(money1, s, kIconGrowTime).ease(Ease::InOutSine).onComplete([icon, t, self] {
       SceneObject* m = icon.get();
-      SceneObject* to = target.get();
-      if (!m) return;
+      GameManager* g = self.get();
+      if (!m || !g) return;
+      SceneObject* to = g->moneyInstantiateTargetUI.get();
       Tweens& tweens = Tweens::get();
       const Vec3 endScale = to ? to->localScale() : m->localScale();
       const Vec2 end = to ? to->anchoredPosition() : m->anchoredPosition();
       tweens.scaleTo(*m, endScale, kIconShrinkTime).delay(t.shrinkDelay);
       const float pulseTime = t.moneyTime;
-      tweens.moveLocalTo(*m, Vec3(end.x, end.y, 0.f), t.flyTime).delay(t.flyDelay).onComplete([icon, bar, pulseTime] {
+      tweens.moveLocalTo(*m, Vec3(end.x, end.y, 0.f), t.flyTime).delay(t.flyDelay).onComplete([icon, pulseTime, self] {
         // The icon reached the money bar: one unit into the wallet.
         Tweens& tw = Tweens::get();
-        if (SceneObject* b = bar.get(); b && !tw.isTweening(*b))
+        GameManager* gm = self.get();
+        if (SceneObject* b = gm ? gm->moneyBarUI.get() : nullptr; b && !tw.isTweening(*b))
           tw.scaleTo(*b, b->localScale() * kBarPulseScale, pulseTime).pingPong(1);
         platform::PrefsStore& prefs = platform::Prefs::get();
         prefs.setInt(GameKeys::kMoney, prefs.getInt(GameKeys::kMoney) + 1);
+        if (gm && gm->moneyInFlight > 0) --gm->moneyInFlight;
         if (SceneObject* m2 = icon.get()) platform::Engine::current().destroy(*m2);
       });
     });
     co_await platform::wait(moneyTime);
   }
 }
+
+void GameManager::SettleMoneyInFlight() {
+  if (moneyInFlight <= 0) return;
+  platform::PrefsStore& prefs = platform::Prefs::get();
+  prefs.setInt(GameKeys::kMoney, prefs.getInt(GameKeys::kMoney) + moneyInFlight);
+  moneyInFlight = 0;
+}
+
+void GameManager::onDestroy() { SettleMoneyInFlight(); }
+
+void GameManager::onApplicationQuit() { SettleMoneyInFlight(); }

@@ -303,3 +303,31 @@ TEST(CookingLevelPanel, NamesTheDonenessInQuartersAndSlidesIn) {
     EXPECT_EQ(panel.localScale(), scale);
   }
 }
+
+// The player taps next (or the game quits) while icons still fly: the units they carry are not lost with
+// the scene; the wallet ends with every unit the flights paid, exactly once.
+TEST(ServingFeedback, UnitsStillInFlightReachTheWalletWhenTheLevelGoes) {
+  struct Case {
+    const char* how;
+    float secondsBeforeLeaving;
+    bool quit;
+  };
+  const Case cases[] = {{"scene unloaded mid-flight", 1.6f, false},
+                        {"scene unloaded before any arrival", 0.2f, false},
+                        {"application quit mid-flight", 1.6f, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    LevelFixture f;
+    f.build();
+    ServingScene s(f);
+    f.prefs().setInt(GameKeys::kMoney, 3);
+    f.step();
+    payFlight(f, 12);
+    f.stepSeconds(c.secondsBeforeLeaving);
+    const int arrived = s.storedMoney() - 3;
+    EXPECT_LT(arrived, 12) << "icons are still flying";
+    if (c.quit) f.engine.applicationQuit();
+    f.engine.unloadSceneObjects();
+    EXPECT_EQ(f.prefs().getInt(GameKeys::kMoney), 3 + 12);
+  }
+}
