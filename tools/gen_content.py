@@ -364,6 +364,7 @@ def build_materials():
 # its stack step (mealFinalGameDiffY), its root scale (the pose markers on plates copy it) and spin.
 
 MEAL_INFO = {}
+SIDEWAYS_MEALS = ("fish", "sosis")   # these lie across the pan (turned 90 degrees about Y)
 
 
 def meal_root(name, kind, half, step, scale, comps, children=(), pizza=False, egg=False):
@@ -521,7 +522,7 @@ def build_deposit_area():
     refs = []
     for kind in MEALS:
         y, s = meal_pose(kind, plate_y + 0.035)
-        refs.append(O("Ref_" + kind, pos=(plate_x, y, 0), rot=(0, 90 if kind in ("fish", "sosis", "chicken") else 0, 0),
+        refs.append(O("Ref_" + kind, pos=(plate_x, y, 0), rot=(0, 90 if kind in SIDEWAYS_MEALS else 0, 0),
                       scale=tuple(c * 0.85 for c in s)))
     trigger = O("Trigger", tag="DepositArea", pos=(0, 1.5, 0),
                 comps=[BOX((2 * TRACK_HALF_WIDTH - 0.5, 3.0, 1.0), trigger=True)])
@@ -668,7 +669,7 @@ def build_final_area():
         for kind in MEALS:
             y, s = meal_pose(kind, 0.04)
             anchors.append(O("Anchor_" + kind, pos=(0, y, 0),
-                             rot=(0, 90 if kind in ("fish", "sosis", "chicken") else 0, 0), scale=s))
+                             rot=(0, 90 if kind in SIDEWAYS_MEALS else 0, 0), scale=s))
         return O(name, pos=(x, 1.27, 14.6), children=anchors, comps=[MR("disc", [1.05, 0.08, 40], "Plate")])
 
     plate_r, plate_l = plate("PlateRight", 2.3), plate("PlateLeft", -2.3)
@@ -1135,7 +1136,7 @@ def build_ui(gm, look):
     meal_name = label("MealNameText", "PANCAKE", (0, -480), (900, 120), 92, YELLOW, active=False, scale=0)
     stars = [UI("Star%d" % i, (x, 440 + (30 if i == 1 else 0)), (120, 120), comps=[IMG(YELLOW, "star")])
              for i, x in enumerate((-170, 0, 170))]
-    win_panel = UI("WinPanel", stretch=True, size=(0, 0), comps=[IMG(col("#2A2140", 0.82), "panel", catches=True)],
+    win_panel = UI("WinPanel", stretch=True, size=(0, 0), comps=[IMG(col("#2A2140", 0.82), "rect", catches=True)],
                    children=[title_level, title] + stars + [card, ghost, fillable, banner, percent, meal_name,
                                                              next_button])
     win_panel["components"].append(C("PanelBehaviour", {
@@ -1154,7 +1155,7 @@ def build_ui(gm, look):
     fail_icon = UI("FailIcon", (0, 200), (300, 300), comps=[IMG(BAD, "cross")])
     fail_title = label("FailTitle", "OH NO!", (0, 560), (980, 170), 140, WHITE)
     fail_sub = label("FailSubtitle", "The kitchen closed early", (0, 420), (980, 90), 60, col("#FFF3DC"))
-    fail_panel = UI("FailPanel", stretch=True, size=(0, 0), comps=[IMG(col("#3A1020", 0.82), "panel", catches=True)],
+    fail_panel = UI("FailPanel", stretch=True, size=(0, 0), comps=[IMG(col("#3A1020", 0.82), "rect", catches=True)],
                     children=[fail_title, fail_sub, fail_icon, retry])
     fail_panel["components"].append(C("PanelBehaviour", {
         "images": [R(fail_icon)], "texts": [R(fail_title), R(fail_sub)], "panel": R(fail_panel),
@@ -1183,7 +1184,7 @@ def progression_entries():
     entries = []
     for i in range(len(MEALS)):
         nxt = MEALS[(i + 1) % len(MEALS)]
-        entries.append({"mealBackgroundPanel": "panel", "mealGhostImage": nxt, "mealFillableImage": nxt,
+        entries.append({"mealBackgroundPanel": "rect", "mealGhostImage": nxt, "mealFillableImage": nxt,
                         "mealName": MEAL_NAMES[(i + 1) % len(MEALS)], "mealResolutionInProgress": [460.0, 460.0]})
     return entries
 
@@ -1195,7 +1196,7 @@ def build_player(look):
         for kind, tname in zip(MEALS, MEAL_TEMPLATES):
             y, _ = meal_pose(kind, PAN_SURFACE)
             inst = T(tname, name="%s%s" % (tname, side), active=False, pos=(x, y, PAN_Z),
-                     rot=(0, 90 if kind in ("fish", "sosis", "chicken") else 0, 0))
+                     rot=(0, 90 if kind in SIDEWAYS_MEALS else 0, 0))
             holder_children.append(inst)
             lst.append(inst)
     holder = O("MealHolder", children=holder_children)
