@@ -1083,9 +1083,9 @@ def build_ui(gm, look):
 
     slider_hint = UI("SwipeHint", (0, -60), (760, 260), anchor=(0.5, 0.5), children=[
         label("Caption", "SWIPE TO TOSS!", (0, 90), (760, 80), 60, WHITE),
+        UI("Back", (0, -30), (680, 150), comps=[IMG(col("#2A2140", 0.35), "pill")]),
         UI("ArrowLeft", (-250, -30), (110, 110), comps=[IMG(WHITE, "back")]),
         UI("ArrowRight", (250, -30), (110, 110), comps=[IMG(WHITE, "play")]),
-        UI("Hand", (0, -40), (150, 150), comps=[IMG(WHITE, "hand")]),
     ], comps=[C("DisableOnLevelComplete"), C("DisableOnFail")])
     refs["slider_hint"] = slider_hint
 
@@ -1105,6 +1105,15 @@ def build_ui(gm, look):
     # ---------------- start canvas (first level scene of an application run)
     tutorial_text = label("TutorialText", "Swipe to toss the meal\nbetween your pans!", (0, 315), (980, 160), 64,
                           WHITE)
+    # the tutorial hand swipes between the swipe hint's arrows (positions on the canvas, from its centre)
+    hand_a = UI("HandPointA", (-150, -100), (10, 10))
+    hand_b = UI("HandPointB", (150, -100), (10, 10))
+    hand = UI("TutorialHand", (-150, -100), (150, 150), comps=[
+        IMG(YELLOW, "hand"),
+        C("TutorialHandSwipeAB", {"movementSpeed": 900.0, "delayBeforeRestart": 0.35,
+                                  "followOffset": [0.0, 0.0, 0.0], "waypoints": [R(hand_a), R(hand_b)]}),
+        C("DisableOnLevelStart"),
+    ])
     start = UI("StartCanvas", stretch=True, size=(0, 0), comps=[C("Canvas", {"sortOrder": 2})], children=[
         UI("TitleBack", (0, -380), (900, 230), anchor=(0.5, 1), comps=[IMG(col("#FF8A1F", 0.95), "rounded")],
            children=[label("Title", "SKILLET SPRINT", (0, 20), (880, 140), 96, WHITE),
@@ -1113,6 +1122,7 @@ def build_ui(gm, look):
         tutorial_text,
         label("Hint", "Hot doors cook it, cold doors cool it.\nServe it MEDIUM or WELL!", (0, 170), (980, 130), 46,
               col("#FFF3DC")),
+        hand_a, hand_b, hand,
     ])
     refs["start"] = start
     refs["tutorial_text"] = tutorial_text
@@ -1213,15 +1223,7 @@ def build_player(look):
         O("ArmLeft", pos=(-1.05, 1.95, 0.85), rot=(118, -14, 0), comps=[MR("capsule", [0.24, 2.0, 12], "ChefCoat")]),
         O("ArmRight", pos=(1.05, 1.95, 0.85), rot=(118, 14, 0), comps=[MR("capsule", [0.24, 2.0, 12], "ChefCoat")]),
     ])
-    wp_a = O("TutorialPointA", pos=(-2.6, 3.4, 2.4))
-    wp_b = O("TutorialPointB", pos=(2.6, 3.4, 2.4))
-    hand = O("TutorialHand", pos=(-2.6, 3.4, 2.4), comps=[
-        MR("sphere", [0.55, 12, 24], "HandSkin"),
-        C("TutorialHandSwipeAB", {"movementSpeed": 6.0, "delayBeforeRestart": 0.6, "followOffset": [0.0, 0.0, 0.0],
-                                  "waypoints": [R(wp_a), R(wp_b)]}),
-        C("DisableOnLevelStart"),
-    ])
-    player = O("Player", children=[chef, holder, pan_r, pan_l, wp_a, wp_b, hand])
+    player = O("Player", children=[chef, holder, pan_r, pan_l])
     return player, pan_r, pan_l, right_templates, left_templates
 
 
