@@ -11,7 +11,6 @@ layouts' door values and props come from a fixed-seed generator below), so runni
 same bytes. Edit this file, never the JSON it writes. docs/content.md explains the world it builds.
 """
 import json
-import math
 import os
 import sys
 
@@ -807,22 +806,14 @@ def plan_layout(index):
 
 
 def check_layout(events):
-    """The order the run relies on: a new meal after every deposit area but the last, the finish after all
-    of them, the finish area after the finish, hands between them."""
+    """The order the run relies on, along Z: deposit areas with a new-meal trigger between each two (none
+    after the last), then the finish line, then only fork hands and the finish area, which comes last."""
     kinds = [k for _, k, _ in sorted(events, key=lambda e: e[0])]
-    deposits = kinds.count("deposit")
-    assert kinds.count("newmeal") == deposits - 1
-    last = None
-    for k in kinds:
-        if k == "deposit":
-            assert last in (None, "newmeal", "gate"), kinds
-        if k == "newmeal":
-            assert last in ("deposit",), kinds
-        if k in ("deposit", "newmeal", "gate"):
-            last = k if k != "gate" else last
     fi = kinds.index("finish")
-    assert all(k in ("hand", "final") for k in kinds[fi + 1:]), kinds
-    assert kinds[-1] == "final"
+    run = [k for k in kinds[:fi] if k in ("deposit", "newmeal")]
+    assert run and run == ["deposit", "newmeal"] * (len(run) // 2) + ["deposit"], kinds
+    assert all(k == "gate" for k in kinds[:fi] if k not in ("deposit", "newmeal")), kinds
+    assert all(k == "hand" for k in kinds[fi + 1:-1]) and kinds[-1] == "final", kinds
 
 
 def prop(rng, name, x, z, theme):
