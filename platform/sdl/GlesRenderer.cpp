@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -96,6 +97,8 @@ GlesRenderer::GlesRenderer() {
   particleVerts_.reserve(4096);
   effectOrder_.reserve(64);
   uiVerts_.reserve(4096);
+  worldLabels_.reserve(256);
+  worldTextVerts_.reserve(4096);
   canvases_.reserve(16);
   slots_.reserve(1024);
 }
@@ -110,7 +113,8 @@ bool GlesRenderer::initGl(std::string& error) {
   meshProgram_ = buildProgram(kMeshVertexShader, kMeshFragmentShader, error);
   if (meshProgram_) particleProgram_ = buildProgram(kParticleVertexShader, kParticleFragmentShader, error);
   if (particleProgram_) uiProgram_ = buildProgram(kUiVertexShader, kUiFragmentShader, error);
-  if (!meshProgram_ || !particleProgram_ || !uiProgram_) {
+  if (uiProgram_) worldTextProgram_ = buildProgram(kWorldTextVertexShader, kWorldTextFragmentShader, error);
+  if (!meshProgram_ || !particleProgram_ || !uiProgram_ || !worldTextProgram_) {
     releaseGl(true);
     return false;
   }
@@ -121,6 +125,7 @@ bool GlesRenderer::initGl(std::string& error) {
          glGetUniformLocation(particleProgram_, "uUp")};
   const auto u = [&](const char* n) { return glGetUniformLocation(uiProgram_, n); };
   uu_ = {u("uScreen"), u("uMode"), u("uSize"), u("uRadius"), u("uFill"), u("uAtlas")};
+  wu_ = {glGetUniformLocation(worldTextProgram_, "uViewProj"), glGetUniformLocation(worldTextProgram_, "uAtlas")};
 
   for (auto& mesh : meshes_) uploadMesh(*mesh);
   atlas_.initGl();
@@ -156,6 +161,19 @@ bool GlesRenderer::initGl(std::string& error) {
   }
   glEnableVertexAttribArray(3);
   glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, us, reinterpret_cast<void*>(6 * sizeof(float)));
+
+  glGenVertexArrays(1, &worldTextVao_);
+  glGenBuffers(1, &worldTextVbo_);
+  glBindVertexArray(worldTextVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, worldTextVbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer_);
+  const GLsizei ws = sizeof(WorldTextVertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, ws, reinterpret_cast<void*>(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, ws, reinterpret_cast<void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, ws, reinterpret_cast<void*>(5 * sizeof(float)));
   glBindVertexArray(0);
   return true;
 }
@@ -178,9 +196,11 @@ void GlesRenderer::releaseGl(bool alive) {
   delBuffer(particleVbo_);
   delVao(uiVao_);
   delBuffer(uiVbo_);
+  delVao(worldTextVao_);
+  delBuffer(worldTextVbo_);
   delBuffer(quadIndexBuffer_);
   quadIndexCapacity_ = 0;
-  for (unsigned* p : {&meshProgram_, &particleProgram_, &uiProgram_}) {
+  for (unsigned* p : {&meshProgram_, &particleProgram_, &uiProgram_, &worldTextProgram_}) {
     if (*p && alive) glDeleteProgram(*p);
     *p = 0;
   }
@@ -337,6 +357,8 @@ void GlesRenderer::renderCamera(Engine& engine, Camera& cam, int width, int heig
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
+  // Text lies on opaque surfaces; faded glass in front of it is blended over it.
+  drawWorldText(engine, cam, view, viewProj, height);
   for (const Drawable& d : faded_) drawMesh(*d.renderer, *d.slot, viewProj, camPos);
   drawParticles(engine, cam, viewProj);
   glDepthMask(GL_TRUE);
@@ -430,6 +452,75 @@ void GlesRenderer::drawParticles(Engine& engine, Camera& cam, const Mat4& viewPr
   glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleVerts_.size() * sizeof(ParticleVertex)),
                particleVerts_.data(), GL_STREAM_DRAW);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+  glEnable(GL_CULL_FACE);
+  glUseProgram(meshProgram_);
+}
+
+// ---------------------------------------------------------------- world text
+
+void GlesRenderer::collectWorldLabels(SceneObject& obj, const Camera& cam) {
+  if (!obj.activeInHierarchy()) return;
+  // A canvas's tree is the UI's, drawn over the scene; a screen-space object's units are canvas units.
+  if (obj.isScreenSpace() || obj.getComponent<Canvas>()) return;
+  if (TextLabel* label = obj.getComponent<TextLabel>();
+      label && label->enabled() && !label->text.empty() && label->color.a > 0.f && layerVisible(cam, obj))
+    worldLabels_.push_back(label);
+  for (std::size_t i = 0; i < obj.childCount(); ++i) collectWorldLabels(*obj.child(i), cam);
+}
+
+void GlesRenderer::drawWorldText(Engine& engine, Camera& cam, const Mat4& view, const Mat4& viewProj, int height) {
+  if (cam.cullingMask == 0) return;
+  worldLabels_.clear();
+  for (SceneObject* root : engine.roots()) collectWorldLabels(*root, cam);
+  if (worldLabels_.empty()) return;
+  // Raster sizes a label picks from by its size on the screen, so a sign coming closer reuses a few.
+  static constexpr int kTiers[] = {8, 12, 16, 20, 24, 32, 40, 48, 64, 80, 96, 128};
+  const float halfHeight = 0.5f * static_cast<float>(std::max(height, 1));
+  const float tanHalfFov = std::tan(glm::radians(cam.fieldOfView) * 0.5f);
+  worldTextVerts_.clear();
+  for (TextLabel* label : worldLabels_) {
+    const SceneObject& obj = label->object();
+    const Mat4 model = obj.localToWorld();
+    const float depth = (view * model[3]).z;
+    if (!cam.orthographic && depth <= cam.nearClip) continue;
+    const float em = label->fontSize * kWorldUnitsPerFontSize;
+    const float emOnScreen = em * glm::length(Vec3(model[1])) * halfHeight /
+                             (cam.orthographic ? std::max(cam.orthographicSize, 1e-4f) : depth * tanHalfFov);
+    if (!(emOnScreen >= 2.f) || !(em > 0.f)) continue;
+    int tier = kTiers[std::size(kTiers) - 1];
+    for (int t : kTiers)
+      if (t >= emOnScreen) {
+        tier = t;
+        break;
+      }
+    // Lay the lines out around the object's origin (a rect of no size) in pixels of the tier, with the
+    // UI's soft drop shadow, then carry them into the object's plane: +X reads on, +Y is up, seen from
+    // the object's -Z side.
+    uiVerts_.clear();
+    uiGlyphs(label->text, 0.f, 0.f, 0.f, 0.f, static_cast<float>(tier), static_cast<int>(label->alignment),
+             label->color, true);
+    const float k = em / static_cast<float>(tier);
+    for (const UiVertex& v : uiVerts_) {
+      const Vec4 w = model * Vec4(v.x * k, v.y * k, 0.f, 1.f);
+      worldTextVerts_.push_back({w.x, w.y, w.z, v.u, v.v, v.r, v.g, v.b, v.a});
+    }
+  }
+  uiVerts_.clear();
+  if (worldTextVerts_.empty()) return;
+  const std::size_t quads = worldTextVerts_.size() / 4;
+  ensureIndexCapacity(quads);
+  atlas_.upload();
+  glUseProgram(worldTextProgram_);
+  glUniformMatrix4fv(wu_.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+  glUniform1i(wu_.atlas, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, atlas_.texture());
+  glDisable(GL_CULL_FACE);  // seen from behind, a label reads mirrored (as a UI plane does)
+  glBindVertexArray(worldTextVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, worldTextVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(worldTextVerts_.size() * sizeof(WorldTextVertex)),
+               worldTextVerts_.data(), GL_STREAM_DRAW);
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
   glEnable(GL_CULL_FACE);
   glUseProgram(meshProgram_);
@@ -594,38 +685,49 @@ void GlesRenderer::drawImage(SceneObject& obj, const Canvas& canvas) {
   if (fillMethod != 0 && fill <= 0.f) return;
   const PictureLook look = lookOfPicture(img->picture.name);
   const Color c = img->color;
+  // A grey picture ("coin_gray"): every colour of the look goes to its luminance, dimmed.
+  const auto tone = [&look](const Color& col) {
+    if (!look.gray) return col;
+    const float v = 0.7f * (0.3f * col.r + 0.59f * col.g + 0.11f * col.b);
+    return Color(v, v, v, col.a);
+  };
   const float shortSide = std::min(r.width, r.height);
   switch (look.shape) {
     case PictureShape::Rect:
-      uiQuad(r.x, r.y, r.width, r.height, c, 0, 0.f, fillMethod, fill);
+      uiQuad(r.x, r.y, r.width, r.height, tone(c), 0, 0.f, fillMethod, fill);
       break;
     case PictureShape::Rounded:
-      uiQuad(r.x, r.y, r.width, r.height, c, 1, shortSide * 0.18f, fillMethod, fill);
+      uiQuad(r.x, r.y, r.width, r.height, tone(c), 1, shortSide * 0.18f, fillMethod, fill);
       break;
     case PictureShape::Pill:
-      uiQuad(r.x, r.y, r.width, r.height, c, 1, shortSide * 0.5f, fillMethod, fill);
+      uiQuad(r.x, r.y, r.width, r.height, tone(c), 1, shortSide * 0.5f, fillMethod, fill);
       break;
     case PictureShape::Circle:
-      uiQuad(r.x, r.y, r.width, r.height, c, 2, 0.f, fillMethod, fill);
+      uiQuad(r.x, r.y, r.width, r.height, tone(c), 2, 0.f, fillMethod, fill);
       break;
     case PictureShape::Ring:
-      uiQuad(r.x, r.y, r.width, r.height, c, 3, 0.f, fillMethod, fill);
+      uiQuad(r.x, r.y, r.width, r.height, tone(c), 3, 0.f, fillMethod, fill);
+      break;
+    case PictureShape::Lock:
+      uiQuad(r.x, r.y, r.width, r.height, tone(c), 5, 0.f, fillMethod, fill);
       break;
     case PictureShape::Coin: {
       const Color gold(1.f * c.r, 0.80f * c.g, 0.22f * c.b, c.a);
       const Color rim(0.86f * c.r, 0.60f * c.g, 0.10f * c.b, c.a);
-      uiQuad(r.x, r.y, r.width, r.height, rim, 2, 0.f, fillMethod, fill);
+      uiQuad(r.x, r.y, r.width, r.height, tone(rim), 2, 0.f, fillMethod, fill);
       const float inset = shortSide * 0.09f;
-      uiQuad(r.x + inset, r.y + inset, r.width - 2 * inset, r.height - 2 * inset, gold, 2, 0.f, fillMethod, fill);
-      uiSymbol(look.symbol, r.x, r.y, r.width, r.height, 0.55f, Color(0.62f * c.r, 0.40f * c.g, 0.04f * c.b, c.a), fillMethod, fill);
+      uiQuad(r.x + inset, r.y + inset, r.width - 2 * inset, r.height - 2 * inset, tone(gold), 2, 0.f, fillMethod, fill);
+      uiSymbol(look.symbol, r.x, r.y, r.width, r.height, 0.55f, tone(Color(0.62f * c.r, 0.40f * c.g, 0.04f * c.b, c.a)),
+               fillMethod, fill);
       break;
     }
     case PictureShape::Symbol:
-      uiSymbol(look.symbol, r.x, r.y, r.width, r.height, 0.92f, c, fillMethod, fill);
+      uiSymbol(look.symbol, r.x, r.y, r.width, r.height, 0.92f, tone(c), fillMethod, fill);
       break;
     case PictureShape::Lettered: {
-      uiQuad(r.x, r.y, r.width, r.height, c, 1, shortSide * 0.2f, fillMethod, fill);
-      const float lum = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+      const Color back = tone(c);
+      uiQuad(r.x, r.y, r.width, r.height, back, 1, shortSide * 0.2f, fillMethod, fill);
+      const float lum = 0.3f * back.r + 0.59f * back.g + 0.11f * back.b;
       const Color ink = lum > 0.6f ? Color(0.15f, 0.12f, 0.1f, c.a * 0.85f) : Color(1.f, 1.f, 1.f, c.a * 0.92f);
       uiSymbol(look.symbol, r.x, r.y, r.width, r.height, 0.55f, ink, fillMethod, fill);
       break;

@@ -1,6 +1,7 @@
 #pragma once
 // Draws the render model of an engine with OpenGL ES 3.0: for each enabled camera (by depth) one forward
-// pass over the mesh renderers it sees (opaque first, then faded ones back to front with blending), the
+// pass over the mesh renderers it sees (opaque first, then the text labels of scene objects outside any
+// canvas as glyph quads in their objects' planes, then faded meshes back to front with blending), the
 // particle effects as soft camera-facing sprites, then the UI canvases in canvas order.
 //
 // Every GL object is made from CPU-side data the renderer keeps (mesh geometry, the glyph atlas, shader
@@ -24,6 +25,7 @@ class Camera;
 class MeshRenderer;
 class Canvas;
 class SceneObject;
+class TextLabel;
 struct PixelImage;
 }  // namespace platform
 
@@ -31,6 +33,9 @@ namespace platform::sdl {
 
 class GlesRenderer {
  public:
+  /// World units per em of a scene object's text label per unit of its fontSize (before the object's
+  /// scale): a fontSize of 90 is a 0.45-unit em.
+  static constexpr float kWorldUnitsPerFontSize = 0.005f;
   GlesRenderer();
   ~GlesRenderer();
   GlesRenderer(const GlesRenderer&) = delete;
@@ -79,6 +84,9 @@ class GlesRenderer {
   struct ParticleVertex {
     float x, y, z, cx, cy, size, r, g, b, a;
   };
+  struct WorldTextVertex {
+    float x, y, z, u, v, r, g, b, a;
+  };
 
   void uploadMesh(GpuMesh& m);
   GpuMesh& meshFor(const std::string& name, const std::vector<float>& params);
@@ -87,6 +95,8 @@ class GlesRenderer {
   void renderCamera(Engine& engine, Camera& camera, int width, int height, bool clearColour);
   void drawMesh(MeshRenderer& r, RendererSlot& slot, const Mat4& viewProj, const Vec3& camPos);
   void drawParticles(Engine& engine, Camera& camera, const Mat4& viewProj);
+  void collectWorldLabels(SceneObject& obj, const Camera& camera);
+  void drawWorldText(Engine& engine, Camera& camera, const Mat4& view, const Mat4& viewProj, int height);
   void renderUi(Engine& engine, int width, int height);
   void drawUiTree(SceneObject& obj, const Canvas& canvas, bool isCanvasRoot);
   void drawImage(SceneObject& obj, const Canvas& canvas);
@@ -107,7 +117,7 @@ class GlesRenderer {
   std::vector<std::unique_ptr<GpuMesh>> meshes_;
   std::unordered_map<const MeshRenderer*, RendererSlot> slots_;
 
-  unsigned meshProgram_ = 0, particleProgram_ = 0, uiProgram_ = 0;
+  unsigned meshProgram_ = 0, particleProgram_ = 0, uiProgram_ = 0, worldTextProgram_ = 0;
   struct MeshUniforms {
     int mvp, model, normalMat, shader, pattern, base, a, b, c, p, tex, emission, specular, lightDir, camPos, bounds;
   } mu_{};
@@ -117,11 +127,15 @@ class GlesRenderer {
   struct UiUniforms {
     int screen, mode, size, radius, fill, atlas;
   } uu_{};
+  struct WorldTextUniforms {
+    int viewProj, atlas;
+  } wu_{};
 
   unsigned quadIndexBuffer_ = 0;  ///< 0,1,2, 0,2,3 per quad, shared by particles and UI
   std::size_t quadIndexCapacity_ = 0;
   unsigned particleVao_ = 0, particleVbo_ = 0;
   unsigned uiVao_ = 0, uiVbo_ = 0;
+  unsigned worldTextVao_ = 0, worldTextVbo_ = 0;
   unsigned captureFbo_ = 0, captureColour_ = 0, captureDepth_ = 0;
   int captureWidth_ = 0, captureHeight_ = 0;
 
@@ -131,6 +145,8 @@ class GlesRenderer {
   std::vector<ParticleVertex> particleVerts_;
   std::vector<std::pair<float, std::size_t>> effectOrder_;
   std::vector<UiVertex> uiVerts_;
+  std::vector<TextLabel*> worldLabels_;
+  std::vector<WorldTextVertex> worldTextVerts_;
   std::vector<Canvas*> canvases_;
   std::vector<uint8_t> readback_;
   int uiWidth_ = 1, uiHeight_ = 1;

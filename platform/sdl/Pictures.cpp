@@ -38,7 +38,7 @@ constexpr Entry kTable[] = {
     {"hand", PictureShape::Symbol, 0x261D},
     {"arrow", PictureShape::Symbol, 0x279C},
     {"play", PictureShape::Symbol, 0x25B6},
-    {"lock", PictureShape::Symbol, 0x26BF},
+    {"lock", PictureShape::Lock, 0},
     {"gear", PictureShape::Symbol, 0x2699},
     {"fire", PictureShape::Symbol, 0x2668},
     {"back", PictureShape::Symbol, 0x2190},
@@ -49,14 +49,27 @@ constexpr Entry kTable[] = {
     {"trophy", PictureShape::Symbol, 0x2605},
 };
 
+bool endsWith(std::string_view s, std::string_view suffix) {
+  return s.size() > suffix.size() && same(s.substr(s.size() - suffix.size()), suffix);
+}
+
+PictureLook baseLook(std::string_view name) {
+  if (name.empty()) return {};
+  for (const Entry& e : kTable)
+    if (same(e.name, name)) return {e.shape, e.symbol, false};
+  const auto c = static_cast<unsigned char>(name[0]);
+  return {PictureShape::Lettered, static_cast<uint32_t>(std::isalpha(c) ? std::toupper(c) : '?'), false};
+}
+
 }  // namespace
 
 PictureLook lookOfPicture(std::string_view name) {
-  if (name.empty()) return {};
-  for (const Entry& e : kTable)
-    if (same(e.name, name)) return {e.shape, e.symbol};
-  const auto c = static_cast<unsigned char>(name[0]);
-  return {PictureShape::Lettered, static_cast<uint32_t>(std::isalpha(c) ? std::toupper(c) : '?')};
+  if (endsWith(name, kGraySuffix) || endsWith(name, "_grey")) {
+    PictureLook look = baseLook(name.substr(0, name.size() - kGraySuffix.size()));
+    look.gray = true;
+    return look;
+  }
+  return baseLook(name);
 }
 
 }  // namespace platform::sdl

@@ -218,7 +218,8 @@ void main() {
 }
 )";
 
-// uMode: 0 plain, 1 rounded rect (uRadius px), 2 disc, 3 ring, 4 atlas glyphs.
+// uMode: 0 plain, 1 rounded rect (uRadius px), 2 disc, 3 ring, 4 atlas glyphs, 5 padlock (in the largest
+// square of the rect, 92 % of it: a rounded body with a keyhole under a half-ring shackle).
 // uFill: (method 0 none / 1 horizontal / 2 vertical / 3 radial clockwise from the top, amount).
 const char* const kUiFragmentShader = R"(#version 300 es
 precision highp float;
@@ -231,6 +232,25 @@ uniform float uRadius;
 uniform vec2 uFill;
 uniform sampler2D uAtlas;
 out vec4 fragColor;
+
+float roundedBox(vec2 p, vec2 centre, vec2 halfSize, float r) {
+  vec2 q = abs(p - centre) - (halfSize - vec2(r));
+  return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+
+// Signed distance to the padlock in units of its square's side (q in 0..1 over the square).
+float padlock(vec2 q) {
+  float body = roundedBox(q, vec2(0.5, 0.36), vec2(0.40, 0.27), 0.08);
+  // The shackle: a half ring over the body whose legs run down into it.
+  vec2 c = vec2(0.5, 0.63);
+  float radius = 0.24, thick = 0.055;
+  float arc = q.y >= c.y ? abs(length(q - c) - radius) - thick
+                         : max(abs(abs(q.x - c.x) - radius) - thick, 0.49 - q.y);
+  float keyhole = min(length(q - vec2(0.5, 0.40)) - 0.075,
+                      roundedBox(q, vec2(0.5, 0.28), vec2(0.03, 0.10), 0.02));
+  return min(max(body, -keyhole), arc);
+}
+
 void main() {
   if (uFill.x > 0.5) {
     if (uFill.x < 1.5) {
@@ -261,8 +281,40 @@ void main() {
     cover = clamp(0.5 - d, 0.0, 1.0);
   } else if (uMode == 4) {
     cover = texture(uAtlas, vUv).r;
+  } else if (uMode == 5) {
+    float side = min(uSize.x, uSize.y) * 0.92;
+    vec2 q = (p - (uSize - vec2(side)) * 0.5) / side;
+    cover = clamp(0.5 - padlock(q) * side, 0.0, 1.0);
   }
   float a = vColor.a * cover;
+  if (a <= 0.0) discard;
+  fragColor = vec4(vColor.rgb, a);
+}
+)";
+
+// World text: glyph quads already in world space, depth-tested against the scene.
+const char* const kWorldTextVertexShader = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* const kWorldTextFragmentShader = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uAtlas;
+out vec4 fragColor;
+void main() {
+  float a = vColor.a * texture(uAtlas, vUv).r;
   if (a <= 0.0) discard;
   fragColor = vec4(vColor.rgb, a);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The GLSL ES 3.00 programs of the renderer: meshes (one program, the material's shader picks the
-// branch: lit, unlit, meal, band, pan), particles (camera-facing soft sprites) and the UI (shapes,
-// glyphs, fills). Sources live here so a lost context rebuilds them without touching the disk.
+// branch: lit, unlit, meal, band, pan), particles (camera-facing soft sprites), world text (glyphs
+// in the scene) and the UI (shapes, glyphs, fills). Sources live here so a lost context rebuilds them
+// without touching the disk.
 #include <string>
 
 namespace platform::sdl {
@@ -20,5 +21,7 @@ extern const char* const kParticleVertexShader;
 extern const char* const kParticleFragmentShader;
 extern const char* const kUiVertexShader;
 extern const char* const kUiFragmentShader;
+extern const char* const kWorldTextVertexShader;
+extern const char* const kWorldTextFragmentShader;
 
 }  // namespace platform::sdl
