@@ -39,7 +39,7 @@ GAME_CONFIG = {
     "burntMealHeatRange": [75.0, 100.0],
     "mealGoodCookedMoneyValue": 10,
     "mealBadCookedMoneyValue": 3,
-    "bonusMealFirstCount": 4,
+    "bonusMealFirstCount": 6,               # three meals a pan in level 1's final game
     "incomeFirstUpgradeCost": 50, "incomeUpgradeCostChange": 40,
     "bonusFirstUpgradeCost": 75, "bonusUpgradeCostChange": 55,
     "progressionAddValueForFirstMeal": 34.0,  # the first new meal on the third won level
@@ -53,11 +53,28 @@ DOOR_PIPS = 3         # strength marks on a door's sign: |value| / 10, at least 
 RUN_CAMERA_OFFSET = (0.0, 14.0, -13.0)   # from the cook's root
 RUN_CAMERA_ANGLES = (32.0, 0.0, 0.0)
 LANE_X = 2.0          # pans and doors stand at x = -2 and x = +2
-BAND_X = 7.0          # the conveyor band runs along the right side
+BAND_SIDE = -1       # the conveyor band runs along the left side, where the screen has room for the plating
+BAND_X = 7.0 * BAND_SIDE
 PAN_Y = 1.2           # pan base, local to the player root
 PAN_Z = 0.8
 PAN_SURFACE = 1.36    # top of a pan's floor, where meals lie (local to the meal holder)
 BAND_TOP = 1.2        # top of the band, of the deposit tables and of the band connections
+# Deposit station, from its trigger: the cook stops with the pans about 1.6 units before the trigger, so
+# the plate stands about 9 units ahead of them, just outside the rail on the band's side (on screen: left
+# of the track, above the left pan's heat gauge, below the serving texts).
+DEPOSIT_STATION_Z = 7.0
+DEPOSIT_PLATE_RADIUS = 0.9
+DEPOSIT_PLATE_X = (TRACK_HALF_WIDTH + DEPOSIT_PLATE_RADIUS) * BAND_SIDE
+
+# Text labels on scene objects are drawn in their object's plane: a fontSize of f is an em of
+# f * WORLD_UNITS_PER_FONT_SIZE world units (before the object's scale; docs/rendering.md).
+WORLD_UNITS_PER_FONT_SIZE = 0.005
+DOOR_TEXT_EM = 0.6    # "+20°C" is about 3.5 em wide: 2.1 units on the door's 2.55-unit text plate
+
+
+def world_font(em):
+    """fontSize of a scene-object text label whose em is `em` world units."""
+    return num(em / WORLD_UNITS_PER_FONT_SIZE)
 
 # ---------------------------------------------------------------------------------------------------------
 # A small deterministic generator (xorshift32), so the output never depends on Python's random module.
@@ -314,6 +331,8 @@ def build_materials():
     mat("ColdDoorGlass", "unlit", base=col("#7FD8FF", 0.42))
     mat("DoorSignHot", "unlit", base="#FFE066")
     mat("DoorSignCold", "unlit", base="#E6F7FF")
+    mat("DoorPlateHot", "unlit", base="#C2361C")
+    mat("DoorPlateCold", "unlit", base="#1E5FB4")
     mat("TableWood", base="#C98A4B")
     mat("TableTop", base="#FFFFFF", colors={"_PatternColor": "#FF5A5A"}, texture="checker", tiling=(6, 2))
     mat("Plate", base="#FFFFFF", floats={"_Specular": 0.9})
@@ -331,6 +350,8 @@ def build_materials():
     mat("ScoreRow", base="#FFFFFF", floats={"_Specular": 0.3})
     mat("ChefRow", base="#FFD23A", floats={"_Specular": 0.6}, emission="#201800")
     mat("BoardFrame", base="#3A3350")
+    mat("ScoreBadge", "unlit", base="#FF4F78")
+    mat("ChefBadge", "unlit", base="#3A2A60")
     mat("Money", base="#4CC46A", colors={"_PatternColor": "#3AA455"}, texture="stripes", tiling=(1, 3))
     mat("MoneyBand", base="#FFE27A")
     # props beside the track
@@ -478,20 +499,24 @@ def build_door():
     """A door standing in one lane: the DoorScript shows the hot or the cold body by its heatValue."""
     Doc.current = Doc()
 
-    def body(kind, frame, glass, sign):
+    def body(kind, frame, glass, sign, plate):
         center = O(kind + "DoorCenter", pos=(0, 1.55, 0), comps=[MR("box", [2.5, 2.9, 0.08], glass)])
-        label = O(kind + "DoorText", comps=[C("TextLabel", {"text": "", "fontSize": 90,
-                                                             "color": [1.0, 1.0, 1.0, 1.0]})])
-        # strength pips on the sign: one per 10 of the door's value (the layouts switch the extra ones off)
+        # The sign stands on the beam, tilted back towards the runner's camera: the value on a dark plate in
+        # its upper half, the strength pips in a row below it, so the text never sits among the pips.
+        label = O(kind + "DoorText", pos=(0, 0.3, -0.13), comps=[C("TextLabel", {
+            "text": "", "fontSize": world_font(DOOR_TEXT_EM), "color": [1.0, 1.0, 1.0, 1.0]})])
+        text_plate = O("TextPlate", pos=(0, 0.3, -0.06), comps=[MR("roundedBox", [2.55, 0.82, 0.06, 0.2, 3], plate)])
+        # strength pips: one per 10 of the door's value (the layouts switch the extra ones off)
         pips = []
         for i in range(DOOR_PIPS):
-            x = (i - (DOOR_PIPS - 1) / 2) * 0.62
+            x = (i - (DOOR_PIPS - 1) / 2) * 0.55
             if kind == "Hot":
-                pips.append(O("Pip%d" % (i + 1), pos=(x, 0.05, -0.12), comps=[MR("cone", [0.22, 0.55, 12], "HotDoorFrame")]))
+                pips.append(O("Pip%d" % (i + 1), pos=(x, -0.42, -0.12), comps=[MR("cone", [0.17, 0.42, 12], "HotDoorFrame")]))
             else:
-                pips.append(O("Pip%d" % (i + 1), pos=(x, 0.0, -0.12), comps=[MR("sphere", [0.22, 8, 16], "ColdDoorFrame")]))
-        panel = O(kind + "DoorLabel", pos=(0, 3.75, -0.05), children=[label] + pips,
-                  comps=[MR("roundedBox", [2.3, 0.8, 0.12, 0.2, 3], sign)])
+                pips.append(O("Pip%d" % (i + 1), pos=(x, -0.42, -0.12), comps=[MR("sphere", [0.17, 8, 16], "ColdDoorFrame")]))
+        # the DoorScript hides the text's parent when the meal goes through: the whole sign goes with it
+        panel = O(kind + "DoorLabel", pos=(0, 4.2, 0), rot=(18, 0, 0), children=[text_plate, label] + pips,
+                  comps=[MR("roundedBox", [2.8, 1.6, 0.12, 0.22, 3], sign)])
         b = O(kind + "Door", tag=kind + "Door", children=[
             O("PostLeft", pos=(-1.4, 1.6, 0), comps=[MR("roundedBox", [0.3, 3.2, 0.4, 0.08, 3], frame)]),
             O("PostRight", pos=(1.4, 1.6, 0), comps=[MR("roundedBox", [0.3, 3.2, 0.4, 0.08, 3], frame)]),
@@ -500,41 +525,57 @@ def build_door():
         ], comps=[BOX((2.6, 3.0, 0.6), center=(0, 1.5, 0), trigger=True)])
         return b, center, label
 
-    hot, hot_c, hot_t = body("Hot", "HotDoorFrame", "HotDoorGlass", "DoorSignHot")
-    cold, cold_c, cold_t = body("Cold", "ColdDoorFrame", "ColdDoorGlass", "DoorSignCold")
+    hot, hot_c, hot_t = body("Hot", "HotDoorFrame", "HotDoorGlass", "DoorSignHot", "DoorPlateHot")
+    cold, cold_c, cold_t = body("Cold", "ColdDoorFrame", "ColdDoorGlass", "DoorSignCold", "DoorPlateCold")
     return O("Door", children=[hot, cold], comps=[C("DoorScript", {
         "hotDoor": R(hot), "hotDoorCenter": R(hot_c), "hotDoorText": R(hot_t),
         "coldDoor": R(cold), "coldDoorCenter": R(cold_c), "coldDoorText": R(cold_t), "heatValue": 0.0})])
 
 
 def build_deposit_area():
-    """Serving counter beside the right lane: the plate, its spot on the band, the band connection and one
-    pose marker per meal kind above the plate."""
+    """A serving station beside the track, on the band's side. The cook stops with its pans on the trigger
+    across the track (a green stripe on the floor, nothing over the lanes); the plate waits DEPOSIT_STATION_Z
+    further on, on a short cross conveyor (the band connection) just outside the rail, where the runner's
+    camera sees it clear of the gauges. The meal flies there and lands, and the cross conveyor hands the
+    plate to the band."""
     Doc.current = Doc()
-    plate_x = 4.6
+    z = DEPOSIT_STATION_Z
     plate_y = BAND_TOP + 0.03
-    plate = O("Plate", layer="BandLayer", pos=(plate_x, plate_y, 0),
-              comps=[MR("disc", [0.95, 0.07, 40], "Plate"), BOX((1.9, 0.3, 1.9))])
-    band_ref = O("PlateBandRef", pos=(BAND_X, plate_y, 0))
-    connection = O("BandConnection", pos=(5.85, BAND_TOP - 0.1, 0),
-                   comps=[MR("box", [1.3, 0.2, 1.6], "BandConnection")])
+    plate = O("Plate", layer="BandLayer", pos=(DEPOSIT_PLATE_X, plate_y, z),
+              comps=[MR("disc", [DEPOSIT_PLATE_RADIUS, 0.07, 40], "Plate"),
+                     BOX((2 * DEPOSIT_PLATE_RADIUS, 0.3, 2 * DEPOSIT_PLATE_RADIUS))])
+    band_ref = O("PlateBandRef", pos=(BAND_X, plate_y, z))
+    # from the rail's inner edge to the band's frame; turned so its stripes run across the track, towards
+    # the band, while the plate is handed over
+    conn_from, conn_to = TRACK_HALF_WIDTH + 0.05, abs(BAND_X) - 0.9   # distances from the track's middle
+    conn_x = (conn_from + conn_to) / 2 * BAND_SIDE
+    connection = O("BandConnection", pos=(conn_x, BAND_TOP - 0.1, z), rot=(0, 90 * BAND_SIDE, 0),
+                   comps=[MR("box", [2.0, 0.2, conn_to - conn_from], "BandConnection")])
     refs = []
     for kind in MEALS:
         y, s = meal_pose(kind, plate_y + 0.035)
-        refs.append(O("Ref_" + kind, pos=(plate_x, y, 0), rot=(0, 90 if kind in SIDEWAYS_MEALS else 0, 0),
-                      scale=tuple(c * 0.85 for c in s)))
+        refs.append(O("Ref_" + kind, pos=(DEPOSIT_PLATE_X, y, z), rot=(0, 90 if kind in SIDEWAYS_MEALS else 0, 0),
+                      scale=tuple(c * 0.8 for c in s)))
     trigger = O("Trigger", tag="DepositArea", pos=(0, 1.5, 0),
                 comps=[BOX((2 * TRACK_HALF_WIDTH - 0.5, 3.0, 1.0), trigger=True)])
-    gate = O("Gate", children=[
-        O("PostLeft", pos=(-TRACK_HALF_WIDTH - 0.2, 2.3, 0), comps=[MR("roundedBox", [0.4, 4.6, 0.4, 0.1, 3], "DepositGate")]),
-        O("PostRight", pos=(TRACK_HALF_WIDTH + 0.2, 2.3, 0), comps=[MR("roundedBox", [0.4, 4.6, 0.4, 0.1, 3], "DepositGate")]),
-        O("Beam", pos=(0, 4.6, 0), comps=[MR("roundedBox", [2 * TRACK_HALF_WIDTH + 0.9, 0.45, 0.45, 0.2, 3], "DepositGate")]),
-        O("Sign", pos=(0, 5.35, -0.1), rot=(-90, 0, 0), comps=[MR("disc", [0.85, 0.1, 32], "DepositSign")]),
-        O("SignRim", pos=(0, 5.35, -0.16), rot=(-90, 0, 0), comps=[MR("torus", [0.72, 0.07, 32, 8], "PlateRim")]),
+    marker = O("Marker", pos=(0, 0.03, 0), comps=[MR("box", [2 * TRACK_HALF_WIDTH - 0.4, 0.05, 0.6], "DepositGate")])
+    # a small green arch over the cross conveyor and the band, behind the plate, with the plate sign on top
+    arch_z = z + 1.3
+    inner, outer = (TRACK_HALF_WIDTH + 0.35) * BAND_SIDE, (abs(BAND_X) + 1.25) * BAND_SIDE
+    mid = (inner + outer) / 2
+    arch = O("Arch", children=[
+        O("PostInner", pos=(inner, 1.6, arch_z), comps=[MR("roundedBox", [0.34, 3.2, 0.34, 0.1, 3], "DepositGate")]),
+        O("PostOuter", pos=(outer, 1.6, arch_z), comps=[MR("roundedBox", [0.34, 3.2, 0.34, 0.1, 3], "DepositGate")]),
+        O("Beam", pos=(mid, 3.2, arch_z), comps=[MR("roundedBox", [abs(outer - inner) + 0.6, 0.4, 0.4, 0.15, 3],
+                                                    "DepositGate")]),
+        O("Sign", pos=(mid, 4.05, arch_z - 0.1), rot=(-90, 0, 0), comps=[MR("disc", [0.7, 0.1, 32], "DepositSign")]),
+        O("SignRim", pos=(mid, 4.05, arch_z - 0.16), rot=(-90, 0, 0),
+          comps=[MR("torus", [0.6, 0.06, 32, 8], "PlateRim")]),
     ])
-    table = O("Counter", pos=(plate_x, (BAND_TOP - 0.05) / 2, 0),
-              comps=[MR("roundedBox", [1.9, BAND_TOP - 0.05, 2.2, 0.1, 3], "TableWood")])
-    return O("DepositArea", children=[trigger, gate, table, plate, band_ref, connection, O("MealRefs", children=refs)],
+    table = O("Counter", pos=(conn_x, (BAND_TOP - 0.2) / 2, z),
+              comps=[MR("roundedBox", [conn_to - conn_from, BAND_TOP - 0.2, 2.2, 0.1, 3], "TableWood")])
+    return O("DepositArea", children=[trigger, marker, arch, table, plate, band_ref, connection,
+                                      O("MealRefs", children=refs)],
              comps=[C("DepositAreaScript", {"plate": R(plate), "plateRefInDepositBand": R(band_ref),
                                             "depositBandConnection": R(connection),
                                             "mealRefList": [R(r) for r in refs]})])
@@ -546,7 +587,7 @@ def build_new_meal_trigger():
         O("Trigger", tag="DepositNewMeal", pos=(0, 1.5, 0),
           comps=[BOX((2 * TRACK_HALF_WIDTH - 0.5, 3.0, 1.0), trigger=True)]),
         O("Marker", pos=(0, 0.03, 0), comps=[MR("box", [2 * TRACK_HALF_WIDTH - 0.4, 0.05, 0.6], "NewMealGate")]),
-        O("Egg", pos=(-TRACK_HALF_WIDTH - 0.6, 0.9, 0), scale=(0.8, 1.05, 0.8),
+        O("Egg", pos=(-BAND_SIDE * (TRACK_HALF_WIDTH + 0.6), 0.9, 0), scale=(0.8, 1.05, 0.8),
           comps=[MR("sphere", [0.8, 12, 24], "NewMealGate")]),
     ])
 
@@ -593,8 +634,8 @@ def build_fork_hand():
 
 SCORE_ROWS = 40
 CHEF_EVERY = 5
-CHEF_LEVELS = ["COMMIS", "LINE COOK", "SOUS CHEF", "HEAD CHEF", "MASTER CHEF", "STAR CHEF", "CELEBRITY CHEF",
-               "LEGEND"]
+CHEF_LEVELS = ["COMMIS", "LINE\nCOOK", "SOUS\nCHEF", "HEAD\nCHEF", "MASTER\nCHEF", "STAR\nCHEF",
+               "CELEBRITY\nCHEF", "LEGEND"]
 GRADIENT = [col("#7BE495"), col("#C8F07A"), col("#FFE066"), col("#FF9F43"), col("#FF5E7E")]
 CHEF_COLORS = [col("#FFD23A"), col("#FFC83A"), col("#FFBC3A"), col("#FFB03A"), col("#FFA23A"), col("#FF943A"),
                col("#FF863A"), col("#FF783A")]
@@ -602,18 +643,37 @@ ROW_HEIGHT = 6.5
 BOARD_Y = 3.65   # board root height over the floor: row 0 spans 0 .. 6.5
 MONEY_FOOT = (0.0, 0.6, 21.0)
 BOARD_Z = 23.0
+SCORE_ROW_WIDTH = 10.0
+SCORE_FONT_SHRINK = 0.9    # the game makes a row's number 10 % smaller when it paints the row
+SCORE_NUMBER_EM = 1.6      # "400" is 3.3 units wide, "40" 2.2: left of the stack, inside the row
+SCORE_NUMBER_X = -3.2
+BADGE_EM = 0.62            # "New High Score!" is about 6.2 units wide
+CHEF_TITLE_EM = 1.1        # two short lines at most: "CELEBRITY" is about 6.6 units wide
+BADGE_DEPTH = 2.95         # in front of the row's root: the stack's front face is 2.7 in front of it
 
 
 def build_score_row(chef):
+    """A board row. The money stack rises in front of the rows' middle (x -1.2..1.2), so the score number
+    stands to its left; the badge ("High Score!", "New High Score!", a chef-level title) lies on a plate just
+    in front of the stack, so the money never covers it."""
     Doc.current = Doc()
-    x_text = O("XText", pos=(0, 0.2, -0.45), comps=[C("TextLabel", {"text": "", "fontSize": 120,
-                                                                      "color": col("#2A2140")})])
-    status = O("StatusText", pos=(0, -1.9, -0.45), active=chef, comps=[C("TextLabel", {
-        "text": "CHEF" if chef else "High Score!", "fontSize": 70, "color": col("#2A2140")})])
+    x_text = O("XText", pos=(SCORE_NUMBER_X, 0, -0.45), comps=[C("TextLabel", {
+        "text": "", "fontSize": world_font(SCORE_NUMBER_EM / SCORE_FONT_SHRINK), "color": col("#2A2140")})])
+    # score badges in the row's lower part, chef titles in its middle; both 0.9 higher than that, as the
+    # money camera looks down on the reached row and a badge nearer to it shows that much lower
+    badge_y = 0.9 if chef else -1.05
+    text = C("TextLabel", {"text": "CHEF" if chef else "High Score!",
+                           "fontSize": world_font(CHEF_TITLE_EM if chef else BADGE_EM),
+                           "color": col("#FFE27A") if chef else WHITE})
+    plate_h = 3.0 if chef else 1.15
+    status = O("StatusText", pos=(0, badge_y, -BADGE_DEPTH), active=chef, comps=[text], children=[
+        O("Plate", pos=(0, 0, 0.1), comps=[MR("roundedBox", [SCORE_ROW_WIDTH - 2.4, plate_h, 0.1, 0.45, 3],
+                                              "ChefBadge" if chef else "ScoreBadge")])])
+    width = SCORE_ROW_WIDTH - 0.4 if not chef else SCORE_ROW_WIDTH + 0.4
     return O("ChefRow" if chef else "ScoreRow", tag="FinalScore", children=[x_text, status], comps=[
         C("FinalScoreScript", {"xText": R(x_text), "statusText": R(status), "isChefLevelBoard": chef}),
-        BOX((8.0, ROW_HEIGHT, 1.0)),
-        MR("roundedBox", [7.6 if not chef else 8.4, ROW_HEIGHT - 0.5, 0.7, 0.5, 4], "ChefRow" if chef else "ScoreRow"),
+        BOX((SCORE_ROW_WIDTH, ROW_HEIGHT, 1.0)),
+        MR("roundedBox", [width, ROW_HEIGHT - 0.5, 0.7, 0.5, 4], "ChefRow" if chef else "ScoreRow"),
     ])
 
 
@@ -703,8 +763,10 @@ def build_final_area():
             b += 1
     height = ROW_HEIGHT * b
     board = O("ScoreBoard", pos=(0, BOARD_Y, BOARD_Z), children=rows + [
-        O("PillarLeft", pos=(-4.6, height / 2 - 3.6, 0.2), comps=[MR("box", [0.7, height, 1.4], "BoardFrame")]),
-        O("PillarRight", pos=(4.6, height / 2 - 3.6, 0.2), comps=[MR("box", [0.7, height, 1.4], "BoardFrame")]),
+        O("PillarLeft", pos=(-(SCORE_ROW_WIDTH / 2 + 0.6), height / 2 - 3.6, 0.2),
+          comps=[MR("box", [0.7, height, 1.4], "BoardFrame")]),
+        O("PillarRight", pos=(SCORE_ROW_WIDTH / 2 + 0.6, height / 2 - 3.6, 0.2),
+          comps=[MR("box", [0.7, height, 1.4], "BoardFrame")]),
     ])
     table = O("Table", pos=(0, 0, 15.0), children=[
         O("Top", pos=(0, 1.12, 0), comps=[MR("box", [9.0, 0.16, 3.0], "TableTop")]),
@@ -932,7 +994,7 @@ def build_layout(index, theme):
     n = 0
     while z < end_z:
         for side in (-1, 1):
-            x = side * (rng.uniform(8.0, 12.0) if side < 0 else rng.uniform(10.0, 13.5))
+            x = side * (rng.uniform(10.0, 13.5) if side == BAND_SIDE else rng.uniform(8.0, 12.0))
             children.append(prop(rng, "Prop%03d" % n, x, z + rng.uniform(-3, 3), theme))
             n += 1
         z += rng.uniform(13.0, 19.0)
@@ -1063,11 +1125,13 @@ def build_ui(gm, look):
     refs.update(meal_gauge=meal_gauge, meal_needle=meal_needle, pan_r_gauge=pan_r_gauge, pan_r_needle=pan_r_needle,
                 pan_l_gauge=pan_l_gauge, pan_l_needle=pan_l_needle)
 
-    serving_status = label("ServingMealStatusText", "", (-200, 120), (520, 130), 96, GOOD[:3] + [0.0])
-    serving_money = label("ServingMealMoneyValueText", "", (230, 120), (420, 130), 96, GOOD[:3] + [0.0])
+    # the serving texts rise above the deposit plate (on screen: left of the track, above the left gauge)
+    serving_status = label("ServingMealStatusText", "", (-200, 260), (560, 130), 96, GOOD[:3] + [0.0])
+    serving_money = label("ServingMealMoneyValueText", "", (230, 260), (420, 130), 96, GOOD[:3] + [0.0])
     refs.update(serving_status=serving_status, serving_money=serving_money)
 
-    money_icon = UI("MoneyIcon", (-540, -900), (96, 96), anchor=(1, 1), active=False, comps=[IMG(WHITE, "coin")])
+    # the coins set off between the serving texts, clear of the plate, and fly to the wallet
+    money_icon = UI("MoneyIcon", (-450, -840), (96, 96), anchor=(1, 1), active=False, comps=[IMG(WHITE, "coin")])
     money_target = UI("MoneyTarget", (-285, -90), (84, 84), anchor=(1, 1), scale=(0.7, 0.7, 1))
     flight = UI("MoneyFlight", stretch=True, size=(0, 0), children=[money_icon, money_target])
     refs.update(money_icon=money_icon, money_target=money_target)
@@ -1094,7 +1158,9 @@ def build_ui(gm, look):
     refs["in_game"] = in_game
 
     # ---------------- start canvas (first level scene of an application run)
-    tutorial_text = label("TutorialText", "Swipe to toss the meal\nbetween your pans!", (0, 315), (980, 160), 64,
+    # The start panels keep clear of the gauges at the screen's sides (the meal gauge's star stands at
+    # x 952..1048, y 1327..1423 of the reference canvas): 820 units wide at most.
+    tutorial_text = label("TutorialText", "Swipe to toss the meal\nbetween your pans!", (0, 345), (780, 150), 58,
                           WHITE)
     # the tutorial hand swipes between the swipe hint's arrows (positions on the canvas, from its centre)
     hand_a = UI("HandPointA", (-150, -100), (10, 10))
@@ -1106,12 +1172,12 @@ def build_ui(gm, look):
         C("DisableOnLevelStart"),
     ])
     start = UI("StartCanvas", stretch=True, size=(0, 0), comps=[C("Canvas", {"sortOrder": 2})], children=[
-        UI("TitleBack", (0, -380), (900, 230), anchor=(0.5, 1), comps=[IMG(col("#FF8A1F", 0.95), "rounded")],
-           children=[label("Title", "SKILLET SPRINT", (0, 20), (880, 140), 96, WHITE),
-                     label("Subtitle", "cook it right, serve it hot", (0, -70), (880, 70), 48, col("#FFF3DC"))]),
-        UI("TutorialBack", (0, 250), (1000, 330), comps=[IMG(col("#2A2140", 0.5), "rounded")]),
+        UI("TitleBack", (0, -380), (820, 230), anchor=(0.5, 1), comps=[IMG(col("#FF8A1F", 0.95), "rounded")],
+           children=[label("Title", "SKILLET SPRINT", (0, 20), (800, 140), 86, WHITE),
+                     label("Subtitle", "cook it right, serve it hot", (0, -70), (800, 70), 46, col("#FFF3DC"))]),
+        UI("TutorialBack", (0, 255), (800, 350), comps=[IMG(col("#2A2140", 0.5), "rounded")]),
         tutorial_text,
-        label("Hint", "Hot doors cook it, cold doors cool it.\nServe it MEDIUM or WELL!", (0, 170), (980, 130), 46,
+        label("Hint", "Hot doors cook it,\ncold doors cool it.\nServe it MEDIUM or WELL!", (0, 168), (780, 150), 42,
               col("#FFF3DC")),
         hand_a, hand_b, hand,
     ])
@@ -1130,12 +1196,13 @@ def build_ui(gm, look):
     fillable = UI("ProgressionImage", (0, 20), (460, 460),
                   comps=[IMG(col("#FFD23A"), "pancake", fill="Vertical", fill_amount=0.0)])
     percent = label("ProgressionText", "0%", (0, -360), (500, 120), 110, WHITE)
-    title_level = label("WinLevelText", "Level 1", (0, 700), (900, 110), 84, WHITE)
-    title = label("WinTitle", "DELICIOUS!", (0, 560), (980, 170), 140, YELLOW)
-    banner = UI("NewMealText", (0, 330), (860, 130), active=False, scale=0,
+    # from the top: level, title, stars (the middle one raised, still below the title's letters), the card
+    title_level = label("WinLevelText", "Level 1", (0, 760), (900, 110), 84, WHITE)
+    title = label("WinTitle", "DELICIOUS!", (0, 620), (980, 170), 140, YELLOW)
+    banner = UI("NewMealText", (0, 320), (860, 130), active=False, scale=0,
                 comps=[IMG(col("#FF5E7E"), "pill")], children=[label("Caption", "NEW MEAL UNLOCKED!", (0, 0), (840, 120), 64, WHITE)])
     meal_name = label("MealNameText", "PANCAKE", (0, -480), (900, 120), 92, YELLOW, active=False, scale=0)
-    stars = [UI("Star%d" % i, (x, 440 + (30 if i == 1 else 0)), (120, 120), comps=[IMG(YELLOW, "star")])
+    stars = [UI("Star%d" % i, (x, 450 + (25 if i == 1 else 0)), (120, 120), comps=[IMG(YELLOW, "star")])
              for i, x in enumerate((-170, 0, 170))]
     win_panel = UI("WinPanel", stretch=True, size=(0, 0), comps=[IMG(col("#2A2140", 0.82), "rect", catches=True)],
                    children=[title_level, title] + stars + [card, ghost, fillable, banner, percent, meal_name,
