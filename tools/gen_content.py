@@ -1130,8 +1130,8 @@ def build_ui(gm, look):
     serving_money = label("ServingMealMoneyValueText", "", (230, 260), (420, 130), 96, GOOD[:3] + [0.0])
     refs.update(serving_status=serving_status, serving_money=serving_money)
 
-    # the coins set off between the serving texts, clear of the plate, and fly to the wallet
-    money_icon = UI("MoneyIcon", (-450, -840), (96, 96), anchor=(1, 1), active=False, comps=[IMG(WHITE, "coin")])
+    # the coins set off above the serving texts (clear of the plate and of the texts) and fly to the wallet
+    money_icon = UI("MoneyIcon", (-520, -480), (96, 96), anchor=(1, 1), active=False, comps=[IMG(WHITE, "coin")])
     money_target = UI("MoneyTarget", (-285, -90), (84, 84), anchor=(1, 1), scale=(0.7, 0.7, 1))
     flight = UI("MoneyFlight", stretch=True, size=(0, 0), children=[money_icon, money_target])
     refs.update(money_icon=money_icon, money_target=money_target)
