@@ -630,15 +630,15 @@ def build_fork_hand():
 
 # ---------------------------------------------------------------------------------------------------------
 # Finish area: the two service triggers, the diners' table and plates with one anchor per meal kind, the
-# money stack, the money camera and the score board (30 score rows with chef-level rows between them).
+# money stack, the money camera and the score board (50 score rows with a chef-level row after every five).
 
-SCORE_ROWS = 40
+SCORE_ROWS = 50   # with six bonus meals a decent player's stack tops row 40 around level 16
 CHEF_EVERY = 5
 CHEF_LEVELS = ["COMMIS", "LINE\nCOOK", "SOUS\nCHEF", "HEAD\nCHEF", "MASTER\nCHEF", "STAR\nCHEF",
-               "CELEBRITY\nCHEF", "LEGEND"]
+               "CELEBRITY\nCHEF", "GRAND\nCHEF", "KITCHEN\nKING", "LEGEND"]
 GRADIENT = [col("#7BE495"), col("#C8F07A"), col("#FFE066"), col("#FF9F43"), col("#FF5E7E")]
 CHEF_COLORS = [col("#FFD23A"), col("#FFC83A"), col("#FFBC3A"), col("#FFB03A"), col("#FFA23A"), col("#FF943A"),
-               col("#FF863A"), col("#FF783A")]
+               col("#FF863A"), col("#FF783A"), col("#FF6A3A"), col("#FF5C3A")]
 ROW_HEIGHT = 6.5
 BOARD_Y = 3.65   # board root height over the floor: row 0 spans 0 .. 6.5
 MONEY_FOOT = (0.0, 0.6, 21.0)
@@ -1462,6 +1462,7 @@ def check_contract(records, plans):
     assert len(ALL_LEVELS) >= 12 and len(REPEAT_LEVELS) >= 6
     assert all(0 <= i < len(LAYOUT_SPECS) for i in ALL_LEVELS + REPEAT_LEVELS)
     assert len(GRADIENT) >= 2 and len(CHEF_COLORS) >= SCORE_ROWS // CHEF_EVERY
+    assert len(CHEF_LEVELS) >= SCORE_ROWS // CHEF_EVERY
     assert SCORE_ROWS >= 30
     for events in plans:
         for z, kind, data in events:
