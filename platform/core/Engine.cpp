@@ -65,6 +65,7 @@ SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
   auto* obj = new SceneObject(*this, id, std::move(name));
   slots_[slot].object = obj;
   ++liveObjects_;
+  ++objectsCreated_;
   if (parent) {
     obj->parent_ = parent;
     parent->children_.push_back(obj);
@@ -226,17 +227,29 @@ void Engine::endLoadBatch() {
     if (!c->destroyed_) runEnable(*c);
 }
 
+Engine::Scratch& Engine::enterScratch() {
+  if (scratchDepth_ == scratch_.size()) scratch_.push_back(std::make_unique<Scratch>());
+  Scratch& s = *scratch_[scratchDepth_++];
+  s.objects.clear();
+  s.more.clear();
+  s.refs.clear();
+  return s;
+}
+
 void Engine::onActivationChanged(SceneObject& root, bool wasActive) {
   (void)wasActive;
   bool parentActive = root.parent_ ? root.parent_->activeInHierarchy_ : true;
-  std::vector<SceneObject*> on, off;
+  ScratchLevel level(*this);  // this call's lists stay its own while the steps below show or hide others
+  std::vector<SceneObject*>& on = level.lists.objects;
+  std::vector<SceneObject*>& off = level.lists.more;
   root.collectActivationChanges(parentActive, on, off);
   if (loadBatchDepth_ > 0) {
     for (SceneObject* o : off)
       for (auto& c : o->components_) runDisable(*c);
     return;  // the batch runs awake / onEnable when it closes
   }
-  std::vector<ObjectRef> refs(on.begin(), on.end());
+  std::vector<ObjectRef>& refs = level.lists.refs;
+  refs.assign(on.begin(), on.end());
   for (SceneObject* o : off)
     for (std::size_t i = 0; i < o->components_.size(); ++i) runDisable(*o->components_[i]);
   for (ObjectRef& r : refs)
@@ -306,8 +319,10 @@ void Engine::runDestroyed(SceneObject& obj) {
 void Engine::destroyImmediate(SceneObject& obj) {
   if (!resolve(obj.id())) return;
   // Becomes-inactive steps of the subtree, then destruction steps.
-  std::vector<SceneObject*> all;
-  std::vector<SceneObject*> stack{&obj};
+  ScratchLevel level(*this);
+  std::vector<SceneObject*>& all = level.lists.objects;
+  std::vector<SceneObject*>& stack = level.lists.more;
+  stack.push_back(&obj);
   while (!stack.empty()) {
     SceneObject* o = stack.back();
     stack.pop_back();

@@ -76,6 +76,8 @@ class Engine {
   void unloadSceneObjects();
   /// Number of live objects.
   std::size_t objectCount() const { return liveObjects_; }
+  /// Number of objects made since the engine started (copies of templates included).
+  uint64_t objectsCreated() const { return objectsCreated_; }
 
   /// While a load batch is open, added components wait; closing it runs awake / onEnable in creation order.
   void beginLoadBatch();
@@ -155,9 +157,31 @@ class Engine {
   mutable std::vector<SceneObject*> findStack_;
   std::vector<Component*> loadBatch_;
   std::vector<SceneObject*> scratchObjects_;
+  /// Working lists of one activation change or one destruction, one set per nesting level (an onEnable
+  /// may show other objects, an onDestroy destroy others), kept between calls: showing, hiding and
+  /// destroying objects allocate nothing once the lists have grown.
+  struct Scratch {
+    std::vector<SceneObject*> objects, more;
+    std::vector<ObjectRef> refs;
+  };
+  /// The next nesting level's lists, emptied; leaveScratch() gives them back.
+  Scratch& enterScratch();
+  void leaveScratch() { --scratchDepth_; }
+  /// One nesting level's lists, held for the length of a call.
+  struct ScratchLevel {
+    explicit ScratchLevel(Engine& e) : engine(e), lists(e.enterScratch()) {}
+    ~ScratchLevel() { engine.leaveScratch(); }
+    ScratchLevel(const ScratchLevel&) = delete;
+    ScratchLevel& operator=(const ScratchLevel&) = delete;
+    Engine& engine;
+    Scratch& lists;
+  };
+  std::vector<std::unique_ptr<Scratch>> scratch_;
+  std::size_t scratchDepth_ = 0;
   int loadBatchDepth_ = 0;
   bool componentsDirty_ = false;
   std::size_t liveObjects_ = 0;
+  uint64_t objectsCreated_ = 0;
   Time time_;
   Random random_;
   FrameStage stage_ = FrameStage::Update;

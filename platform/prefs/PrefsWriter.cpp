@@ -8,7 +8,11 @@
 namespace platform::prefsdetail {
 
 void PrefsBatch::add(std::string_view key, int32_t value, bool erase) {
-  if (count == changes.size()) changes.emplace_back();
+  if (count == changes.size()) {
+    // Room for any usual key, so a slot handed a longer key than its last one (the two batches take
+    // turns, and the keys written change from second to second) still allocates nothing.
+    changes.emplace_back().key.reserve(kKeyCapacity);
+  }
   Change& c = changes[count++];
   c.key.assign(key.data(), key.size());
   c.value = value;

@@ -25,6 +25,7 @@ struct PrefsBatch {
     int32_t value = 0;
     bool erase = false;
   };
+  static constexpr size_t kKeyCapacity = 32;  ///< characters reserved in a new slot's key
   std::vector<Change> changes;
   size_t count = 0;
   bool clearAll = false;  // every key was deleted before the changes
