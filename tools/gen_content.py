@@ -788,7 +788,7 @@ def build_final_area():
 # door values (0: no door in that lane). Values are drawn from a fixed seed and kept only when a player who
 # picks the right lanes can serve the meal cooked while a careless one burns it or serves it raw.
 
-LAYOUT_SPECS = [
+LAYOUT_PLANS = [
     # gates per segment, cold doors, single-door gates, fork hands (sides), gate spacing
     {"segments": [2, 2], "cold": False, "single": 0.5, "hands": [], "gap": 26},
     {"segments": [3, 3], "cold": True, "single": 0.35, "hands": [], "gap": 24},
@@ -843,23 +843,23 @@ def make_segment(rng, count, cold, single):
 
 
 def plan_layout(index):
-    spec = LAYOUT_SPECS[index]
+    plan = LAYOUT_PLANS[index]
     rng = Rng(1000 + index)
     z = 30.0
     events = []  # (z, kind, data)
-    for s, count in enumerate(spec["segments"]):
-        for g in make_segment(rng, count, spec["cold"], spec["single"]):
+    for s, count in enumerate(plan["segments"]):
+        for g in make_segment(rng, count, plan["cold"], plan["single"]):
             events.append((z, "gate", g))
-            z += spec["gap"]
+            z += plan["gap"]
         z += 6.0
         events.append((z, "deposit", None))
-        if s < len(spec["segments"]) - 1:
+        if s < len(plan["segments"]) - 1:
             events.append((z + 14.0, "newmeal", None))
             z += 14.0 + 22.0
     z += 28.0
     events.append((z, "finish", None))
     z += 18.0
-    for side in spec["hands"]:
+    for side in plan["hands"]:
         events.append((z, "hand", side))
         z += 13.0
     z += 8.0
@@ -1347,7 +1347,7 @@ def build_level_scene(name):
     objs += [bg, start_pad, player]
     layouts = []
     plans = []
-    for i in range(len(LAYOUT_SPECS)):
+    for i in range(len(LAYOUT_PLANS)):
         root, events = build_layout(i, look["theme"])
         layouts.append(root)
         plans.append(events)
@@ -1435,7 +1435,7 @@ def build_records():
         "SceneNames": {"type": "StringList", "fields": {"items": ["Level1", "Level2"]}},
         "SceneActive": {"type": "BooleanList", "fields": {"items": [True, True]}},
     }
-    for i in range(len(LAYOUT_SPECS)):
+    for i in range(len(LAYOUT_PLANS)):
         recs["Layout%d" % i] = {"type": "LevelType1", "fields": {"levelIndex": i}}
     for k, v in COLOR_LISTS.items():
         recs[k] = {"type": "ColorList", "fields": {"items": v}}
@@ -1460,7 +1460,7 @@ def check_contract(records, plans):
         seen_inactive |= not a
         assert not (a and seen_inactive), "active scenes first"
     assert len(ALL_LEVELS) >= 12 and len(REPEAT_LEVELS) >= 6
-    assert all(0 <= i < len(LAYOUT_SPECS) for i in ALL_LEVELS + REPEAT_LEVELS)
+    assert all(0 <= i < len(LAYOUT_PLANS) for i in ALL_LEVELS + REPEAT_LEVELS)
     assert len(GRADIENT) >= 2 and len(CHEF_COLORS) >= SCORE_ROWS // CHEF_EVERY
     assert len(CHEF_LEVELS) >= SCORE_ROWS // CHEF_EVERY
     assert SCORE_ROWS >= 30
@@ -1494,9 +1494,9 @@ def economy(levels=20):
                 else:
                     bon += 1
         layout = ALL_LEVELS[n - 1] if n <= len(ALL_LEVELS) else REPEAT_LEVELS[(n - 1) % len(REPEAT_LEVELS)]
-        spec = LAYOUT_SPECS[layout]
+        plan = LAYOUT_PLANS[layout]
         per_meal = cfg["mealGoodCookedMoneyValue"] + (2 * (inc - 1) if inc <= 20 else 18 + inc)
-        meals = len(spec["segments"]) + bon + cfg["bonusMealFirstCount"] - 1 - len(spec["hands"]) // 2
+        meals = len(plan["segments"]) + bon + cfg["bonusMealFirstCount"] - 1 - len(plan["hands"]) // 2
         earned = meals * per_meal
         money += earned
         progress += cfg["progressionAddValue"] if meal else cfg["progressionAddValueForFirstMeal"]

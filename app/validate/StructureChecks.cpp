@@ -18,12 +18,12 @@ using Reusable::Managers::LevelLoader;
 
 /// The framework's components in the order a level scene must create them: each reads or registers
 /// with the ones of earlier groups. Members of one group may come in any order.
-struct SingletonSpec {
+struct SingletonRule {
   const char* type;
   int group;
   bool inLoader;  ///< also required in the first scene, which only loads the level
 };
-constexpr SingletonSpec kStartUp[] = {
+constexpr SingletonRule kStartUp[] = {
     {"GameFlowActions", 0, true},    {"SaveSystem", 1, true},     {"AnalyticsManager", 2, false},
     {"Haptic", 3, false},            {"GameConfigBehaviour", 3, false}, {"TestActions", 3, false},
     {"SettingsManager", 3, false},   {"TouchControl", 3, false},  {"LevelManager", 4, false},
@@ -31,7 +31,7 @@ constexpr SingletonSpec kStartUp[] = {
 };
 
 struct Registered {
-  const SingletonSpec* spec;
+  const SingletonRule* rule;
   const platform::TypeInfo* info;
 };
 
@@ -39,7 +39,7 @@ struct Registered {
 /// any scene that loads).
 std::vector<Registered> registeredStartUp() {
   std::vector<Registered> out;
-  for (const SingletonSpec& s : kStartUp)
+  for (const SingletonRule& s : kStartUp)
     if (const platform::TypeInfo* t = platform::TypeRegistry::global().find(s.type)) out.push_back({&s, t});
   return out;
 }
@@ -48,9 +48,9 @@ std::string startUpOrderText(const std::vector<Registered>& reg) {
   std::string text;
   int group = -1;
   for (const Registered& r : reg) {
-    if (!text.empty()) text += r.spec->group == group ? "/" : ", ";
-    text += r.spec->type;
-    group = r.spec->group;
+    if (!text.empty()) text += r.rule->group == group ? "/" : ", ";
+    text += r.rule->type;
+    group = r.rule->group;
   }
   return text;
 }
@@ -67,26 +67,26 @@ void checkSingletons(const SceneUnderCheck& scene, Findings& out) {
       const platform::Component* c = o->componentAt(ci);
       for (std::size_t k = 0; k < reg.size(); ++k) {
         if (!reg[k].info->isInstance(*c)) continue;
-        const std::string type = reg[k].spec->type;
+        const std::string type = reg[k].rule->type;
         if (first[k]) {
           out.add(scene.file, o->path(), type, "a second " + type + " (the first is on " + first[k]->object().path() + ")",
                   "one " + type + " per scene");
           continue;
         }
         first[k] = c;
-        if (reg[k].spec->group < latestGroup) {
+        if (reg[k].rule->group < latestGroup) {
           out.add(scene.file, o->path(), type,
                   "created after " + latest->type().name + " (on " + latest->object().path() + ")", order);
         } else {
-          latestGroup = reg[k].spec->group;
+          latestGroup = reg[k].rule->group;
           latest = c;
         }
       }
     }
   }
   for (std::size_t k = 0; k < reg.size(); ++k) {
-    if (first[k] || (scene.isLoader() && !reg[k].spec->inLoader)) continue;
-    const std::string type = reg[k].spec->type;
+    if (first[k] || (scene.isLoader() && !reg[k].rule->inLoader)) continue;
+    const std::string type = reg[k].rule->type;
     out.add(scene.file, "", type, "missing",
             scene.isLoader() ? "one in the first scene, which loads the level" : "one in every level scene, " + order);
   }

@@ -129,9 +129,9 @@ vec3 shade(vec3 albedo, vec3 n) {
   vec3 amb = mix(ground, sky, n.y * 0.5 + 0.5);
   vec3 V = normalize(uCamPos - vWorld);
   vec3 H = normalize(L + V);
-  float spec = pow(max(dot(n, H), 0.0), 40.0) * uSpecular;
+  float highlight = pow(max(dot(n, H), 0.0), 40.0) * uSpecular;
   float rim = pow(1.0 - max(dot(n, V), 0.0), 3.0) * 0.12;
-  return albedo * (amb + diff * vec3(0.58, 0.56, 0.52)) + vec3(spec + rim);
+  return albedo * (amb + diff * vec3(0.58, 0.56, 0.52)) + vec3(highlight + rim);
 }
 
 void main() {
