@@ -2,6 +2,7 @@
 // properties the game writes do to the picture, particles, UI fills, a rebuilt context, steady frames.
 #include <gtest/gtest.h>
 
+#include "support/AllocationCounter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
@@ -224,7 +225,7 @@ TEST(RendererCapture, SteadyFramesAllocateNothing) {
     k.step(1);
     g.render();
   }
-  const uint64_t before = sdltest::allocationCount();
+  const uint64_t before = testsupport::allocationCount();
   for (int i = 0; i < 5; ++i) g.render();
-  EXPECT_EQ(sdltest::allocationCount() - before, 0u);
+  EXPECT_EQ(testsupport::allocationCount() - before, 0u);
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "support/AllocationCounter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
@@ -138,9 +139,9 @@ TEST(WorldText, LabelOfASceneObjectIsDrawnInItsPlaneByAlignmentScaleColourAndDep
   sign.text->setLocalPosition({0.f, 0.f, -0.1f});
   auto& g = sdl::Graphics::of(k.engine());
   for (int i = 0; i < 3; ++i) g.render();
-  const uint64_t before = sdltest::allocationCount();
+  const uint64_t before = testsupport::allocationCount();
   for (int i = 0; i < 5; ++i) g.render();
-  EXPECT_EQ(sdltest::allocationCount() - before, 0u);
+  EXPECT_EQ(testsupport::allocationCount() - before, 0u);
 }
 
 TEST(Pictures, GrayVariantsAndThePadlock) {

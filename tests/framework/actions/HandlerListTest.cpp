@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "framework/actions/HandlerList.h"
-#include "../support/AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "../support/FrameworkTestSupport.h"
 
 using platform::Engine;
@@ -190,8 +190,8 @@ TEST_F(HandlerListTest, SteadyRaisesAllocateNothing) {
   list.add<&Tally::AddAndRaiseOnce>(t);
   list.add<&Tally::Add>(t);
   list.raise();  // the first raise sizes the snapshot buffers of both depths
-  const uint64_t before = fwtest::allocationCount();
+  const uint64_t before = testsupport::allocationCount();
   for (int i = 0; i < 100; ++i) list.raise();
-  EXPECT_EQ(fwtest::allocationCount(), before);
+  EXPECT_EQ(testsupport::allocationCount(), before);
   EXPECT_EQ(t.n, 101 * 4);
 }

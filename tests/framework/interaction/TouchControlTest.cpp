@@ -2,7 +2,7 @@
 
 #include "../support/LevelScene.h"
 #include "framework/interaction/TouchControl.h"
-#include "../support/AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/TouchSurface.h"
@@ -202,11 +202,11 @@ TEST_F(TouchScene, SteadyDragFramesAllocateNothing) {
   fwtest::stepFrames(engine, kFramesBeforeEnabled + 1);
   input.pushPointerDown(540.f, 800.f);
   fwtest::stepFrames(engine, 2);
-  const uint64_t before = fwtest::allocationCount();
+  const uint64_t before = testsupport::allocationCount();
   for (int i = 0; i < 60; ++i) {
     input.pushPointerMove(540.f + 5.f * static_cast<float>(i), 800.f);
     engine.step(fwtest::kDt);
   }
-  EXPECT_EQ(fwtest::allocationCount(), before);
+  EXPECT_EQ(testsupport::allocationCount(), before);
   EXPECT_GT(s.drag->difference, 0.f);
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "../support/AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "../support/FrameworkTestSupport.h"
 #include "../utils/TempFolder.h"
 #include "framework/Registration.h"
@@ -291,7 +291,7 @@ TEST_F(CanvasScenes, SteadyFramesOfTheLevelUiAllocateNothing) {
   engine.findIncludingInactive("WinPanel")->setActive(true);  // opening tweens running
   engine.findIncludingInactive("LevelUI")->getComponent<Reusable::UI::ProgressBar>()->SetProgress(1.f);
   fwtest::stepFrames(engine, 5);  // first frames: start steps, pools and lists reach their size
-  const uint64_t before = fwtest::allocationCount();
+  const uint64_t before = testsupport::allocationCount();
   fwtest::stepFrames(engine, 120);  // the bar fills, the hand runs its path and waits, the panel opens
-  EXPECT_EQ(fwtest::allocationCount() - before, 0u);
+  EXPECT_EQ(testsupport::allocationCount() - before, 0u);
 }

@@ -11,7 +11,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
-#include "platform/ui/UiAllocationCounter.h"
+#include "support/AllocationCounter.h"
 
 using namespace platform;
 
@@ -131,10 +131,10 @@ TEST_F(NestedActivationTest, ShowingAndHidingAPanelAllocatesNothingOnceWarm) {
   }
   panel.setActive(false);
   panel.setActive(true);  // the engine's lists grow here
-  const uint64_t before = uitest::allocationCount();
+  const uint64_t before = testsupport::allocationCount();
   for (int i = 0; i < 10; ++i) {
     panel.setActive(false);
     panel.setActive(true);
   }
-  EXPECT_EQ(uitest::allocationCount() - before, 0u);
+  EXPECT_EQ(testsupport::allocationCount() - before, 0u);
 }

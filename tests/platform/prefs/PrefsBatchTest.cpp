@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/prefs/PrefsWriter.h"
-#include "platform/ui/UiAllocationCounter.h"
+#include "support/AllocationCounter.h"
 
 using platform::prefsdetail::PrefsBatch;
 
@@ -14,10 +14,10 @@ TEST(PrefsBatchTest, RefilledSlotsTakeLongerKeysWithoutAllocating) {
   batch.reset();
   EXPECT_TRUE(batch.empty());
 
-  const uint64_t before = uitest::allocationCount();
+  const uint64_t before = testsupport::allocationCount();
   batch.add("progressionImageIndex", 3, false);
   batch.add("incomeUpgradeLevel", 2, true);
-  EXPECT_EQ(uitest::allocationCount() - before, 0u);
+  EXPECT_EQ(testsupport::allocationCount() - before, 0u);
 
   ASSERT_EQ(batch.count, 2u);
   EXPECT_EQ(batch.changes[0].key, "progressionImageIndex");

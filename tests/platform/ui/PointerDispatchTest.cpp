@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "UiAllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "UiTestScene.h"
 
 using namespace uitest;
+using testsupport::allocationCount;
 
 namespace {
 constexpr Vec2 kCentre{540, 960};

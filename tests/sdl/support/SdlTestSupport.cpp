@@ -92,40 +92,4 @@ int difference(const Rgb& a, const Rgb& b) {
   return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
 }
 
-namespace {
-std::atomic<uint64_t> gAllocations{0};
-void* countedAlloc(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* countedAlignedAlloc(std::size_t n, std::align_val_t a) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  const std::size_t al = std::max(static_cast<std::size_t>(a), sizeof(void*));
-  if (void* p = std::aligned_alloc(al, (std::max<std::size_t>(n, 1) + al - 1) / al * al)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-uint64_t allocationCount() { return gAllocations.load(std::memory_order_relaxed); }
-
 }  // namespace sdltest
-
-// Every form of new and delete goes through malloc and free, so memory that the GL driver's C++ parts
-// allocate with one form and free with another stays consistent.
-void* operator new(std::size_t n) { return sdltest::countedAlloc(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return std::malloc(n ? n : 1); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return std::malloc(n ? n : 1); }
-void* operator new(std::size_t n, std::align_val_t a) { return sdltest::countedAlignedAlloc(n, a); }
-void* operator new[](std::size_t n, std::align_val_t a) { return sdltest::countedAlignedAlloc(n, a); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void* operator new[](std::size_t n) { return sdltest::countedAlloc(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }

@@ -48,9 +48,6 @@ void pixelOf(platform::Camera& cam, const platform::Vec3& world, const platform:
 /// Largest per-channel difference between two colours.
 int difference(const Rgb& a, const Rgb& b);
 
-/// Number of operator new calls so far in this test program.
-uint64_t allocationCount();
-
 }  // namespace sdltest
 
 #define SKIP_WITHOUT_GL(kitchen)                                   \
