@@ -11,6 +11,12 @@ class GameConfigBehaviour : public NonPersistentSingleton<GameConfigBehaviour> {
  public:
   platform::RecordRef<DataRecords::GameConfig> cfg;
   platform::RecordRef<DataRecords::RunnerTouchConfig> runnerTouchCfg;
+
+  /// The tuning record of the running level, read at the moment of use; nullptr when the scene has none.
+  static const DataRecords::GameConfig* currentConfig() {
+    const GameConfigBehaviour* b = Instance();
+    return (b && b->cfg) ? b->cfg.get() : nullptr;
+  }
 };
 
 }  // namespace Reusable::Singleton

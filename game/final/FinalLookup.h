@@ -11,12 +11,6 @@
 
 namespace final_detail {
 
-/// The level's tuning record, or nullptr when the scene has none.
-inline const Reusable::DataRecords::GameConfig* config() {
-  auto* b = Reusable::Singleton::GameConfigBehaviour::Instance();
-  return (b && b->cfg) ? b->cfg.get() : nullptr;
-}
-
 /// A pan's template for a meal kind, or nullptr when the pan has none.
 inline platform::SceneObject* templateOf(const platform::ObjectRef& pan, int mealIndex) {
   PanScript* p = pan ? pan->getComponent<PanScript>() : nullptr;

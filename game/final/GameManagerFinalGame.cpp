@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "framework/singleton/GameConfigBehaviour.h"
 #include "game/final/FinalLookup.h"
 #include "game/run/GameManager.h"
 #include "game/run/MealScript.h"
@@ -117,7 +118,7 @@ platform::Routine GameManager::FinalMealCreatorCoroutine(int count) {
 }
 
 void GameManager::FinalGameUpdate() {
-  const auto* cfg = final_detail::config();
+  const auto* cfg = Reusable::Singleton::GameConfigBehaviour::currentConfig();
   if (playerParent && cfg)
     playerParent->translate(Vec3(0.f, 0.f, cfg->movementSpeed * object().engine().time().deltaTime));
   // While a toss flies the reference point stays where it was, so the movement made meanwhile counts

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "framework/actions/GameFlowActions.h"
+#include "framework/singleton/GameConfigBehaviour.h"
 #include "game/final/FinalLookup.h"
 #include "game/run/GameKeys.h"
 #include "game/run/GameManager.h"
@@ -62,7 +63,7 @@ void GameManager::Fail() {
 platform::Routine GameManager::Progression() {
   co_await platform::wait(kPollInterval);
 
-  const auto* cfg = final_detail::config();
+  const auto* cfg = Reusable::Singleton::GameConfigBehaviour::currentConfig();
   float fillStep = cfg ? cfg->progressionAddValue : 0.f;
   if (platform::Prefs::get().getInt(GameKeys::kAllMealsUnlocked) != 1 && currentMealIndex == 0)
     fillStep = cfg ? cfg->progressionAddValueForFirstMeal : 0.f;

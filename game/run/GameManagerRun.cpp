@@ -50,11 +50,6 @@ constexpr float kMealDropHeight = 1.5f;
 constexpr float kMealGrowTime = 0.075f;
 constexpr float kMealDropTime = 0.15f;
 
-const Reusable::DataRecords::GameConfig* config() {
-  auto* b = Reusable::Singleton::GameConfigBehaviour::Instance();
-  return (b && b->cfg) ? b->cfg.get() : nullptr;
-}
-
 PanScript* panOf(const ObjectRef& pan) { return pan ? pan->getComponent<PanScript>() : nullptr; }
 
 MealScript* mealOf(const ObjectRef& meal) { return meal ? meal->getComponent<MealScript>() : nullptr; }
@@ -210,7 +205,7 @@ void GameManager::TouchUp() { isTouched = false; }
 void GameManager::update() {
   RefreshMoneyBarText();
   if (isGameStarted) {
-    const auto* cfg = config();
+    const auto* cfg = Reusable::Singleton::GameConfigBehaviour::currentConfig();
     if (playerParent && cfg)
       playerParent->translate(Vec3(0.f, 0.f, cfg->movementSpeed * object().engine().time().deltaTime));
     if (!currentMeal) return;
@@ -295,7 +290,7 @@ void GameManager::SetNewRawMealToCurrentMeal() {
 
 void GameManager::SetMealStatus() {
   const MealScript* meal = mealOf(currentMeal);
-  const auto* cfg = config();
+  const auto* cfg = Reusable::Singleton::GameConfigBehaviour::currentConfig();
   if (!meal || !cfg || !mealStatusText) return;
   platform::TextLabel& label = *mealStatusText;
   const float v = meal->mealValue;
@@ -329,7 +324,7 @@ void GameManager::SetMealStatus() {
 void GameManager::SetMealNeedle() {
   if (!mealHeatNeedle) return;
   const MealScript* meal = mealOf(currentMeal);
-  const auto* cfg = config();
+  const auto* cfg = Reusable::Singleton::GameConfigBehaviour::currentConfig();
   const float v = meal ? meal->mealValue : 0.f;
   const float full = cfg ? cfg->mealMaxValue : 0.f;
   const float ratio = full > 0.f ? v / full : 0.f;

@@ -29,11 +29,6 @@ constexpr float kMealPulseTime = 0.075f;
 constexpr float kPanelPulseScale = 1.15f;
 constexpr float kPanelPulseTime = 0.1f;
 
-const Reusable::DataRecords::GameConfig* config() {
-  auto* b = Reusable::Singleton::GameConfigBehaviour::Instance();
-  return (b && b->cfg) ? b->cfg.get() : nullptr;
-}
-
 }  // namespace
 
 const platform::TypeInfo& MealScript::staticType() {
@@ -57,7 +52,7 @@ const platform::TypeInfo& MealScript::staticType() {
 void MealScript::start() {
   if (SceneObject* gm = object().engine().find("GameManager")) gameManScr = gm->getComponent<GameManager>();
   if (!gameManScr) platform::log::warning("MealScript " + object().path() + ": no GameManager object in the scene");
-  if (const auto* cfg = config()) mealMaxValue = cfg->mealMaxValue;
+  if (const auto* cfg = Reusable::Singleton::GameConfigBehaviour::currentConfig()) mealMaxValue = cfg->mealMaxValue;
 }
 
 void MealScript::onTriggerEnter(platform::Collider& other) {
@@ -158,7 +153,7 @@ void MealScript::ArrangeSteakTextureValues() {
 void MealScript::update() {
   GameManager* gm = gameManScr.get();
   if (!gm || !gm->isFinalGameStarted || isDeposited) return;
-  const auto* cfg = config();
+  const auto* cfg = Reusable::Singleton::GameConfigBehaviour::currentConfig();
   if (!cfg) return;
   const float k = (cfg->mealCookingFirstSpeed / 10.f) * cfg->movementSpeed * cfg->finalMealCookingSpeedMultiplier;
   ArrangeSteakTextureValues();

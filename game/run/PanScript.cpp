@@ -70,8 +70,7 @@ const platform::TypeInfo& PanScript::staticType() {
 void PanScript::start() {
   if (SceneObject* gm = object().engine().find("GameManager")) gameManScr = gm->getComponent<GameManager>();
   if (!gameManScr) platform::log::warning("PanScript " + object().path() + ": no GameManager object in the scene");
-  auto* b = Reusable::Singleton::GameConfigBehaviour::Instance();
-  if (b && b->cfg) maxPanHeat = b->cfg->panMaxHeat;
+  if (const auto* cfg = Reusable::Singleton::GameConfigBehaviour::currentConfig()) maxPanHeat = cfg->panMaxHeat;
 }
 
 void PanScript::update() {
@@ -121,9 +120,9 @@ void PanScript::SetPanColorByHeat() {
 }
 
 void PanScript::StartPanFogByMealHeat(float h) {
-  auto* b = Reusable::Singleton::GameConfigBehaviour::Instance();
-  if (!b || !b->cfg) return;
-  const auto& c = *b->cfg;
+  const auto* cfg = Reusable::Singleton::GameConfigBehaviour::currentConfig();
+  if (!cfg) return;
+  const auto& c = *cfg;
   if (c.whiteSmokeStartHeat <= h && h < c.whiteSmokeStopHeat) {
     startSmoke(whiteSmoke);
     stopFx(graySmoke);

@@ -30,7 +30,7 @@ void DepositAreaScript::update() {
     p.setPosition(platform::Vec3(from.x, from.y, hit.object->position().z - kParkingGap));
     return;
   }
-  const auto* b = Reusable::Singleton::GameConfigBehaviour::Instance();
-  const float speed = (b && b->cfg) ? b->cfg->plateInBandSpeed : 0.f;
+  const auto* cfg = Reusable::Singleton::GameConfigBehaviour::currentConfig();
+  const float speed = cfg ? cfg->plateInBandSpeed : 0.f;
   p.translate(platform::Vec3(0.f, 0.f, speed * object().engine().time().deltaTime));
 }
