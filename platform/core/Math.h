@@ -1,9 +1,8 @@
 #pragma once
 // Vector, quaternion and colour types of the engine, and the Euler convention of the authored scenes:
 // Y is up, Z is forward, X is right (left-handed); Euler angles in degrees applied Z, then X, then Y.
-#define GLM_FORCE_LEFT_HANDED
-#define GLM_FORCE_DEPTH_ZERO_TO_ONE
-#define GLM_ENABLE_EXPERIMENTAL
+// glm's configuration (left-handed, depth 0..1, experimental extensions) is set for every target by the
+// build (platform's compile definitions), never here, so no file can see glm configured differently.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/matrix_transform.hpp>

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/Autoplayer.h"
-#include "game/final/FinalLevel.h"
+#include "game/support/FinalLevel.h"
 #include "game/run/GameManager.h"
 #include "game/serving/ForkHandScript.h"
 #include "game/support/LevelFixture.h"

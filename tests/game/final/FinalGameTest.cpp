@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "game/final/FinalLevel.h"
+#include "game/support/FinalLevel.h"
 #include "game/run/GameManager.h"
 #include "game/run/MealScript.h"
 #include "game/run/PanScript.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "game/final/FinalLevel.h"
+#include "game/support/FinalLevel.h"
 #include "game/run/GameManager.h"
 #include "game/serving/ForkHandScript.h"
 #include "platform/core/SceneObject.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game/final/FinalAreaScript.h"
-#include "game/final/FinalLevel.h"
+#include "game/support/FinalLevel.h"
 #include "game/run/GameManager.h"
 #include "platform/core/SceneObject.h"
 #include "platform/prefs/PrefsStore.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/managers/LevelManager.h"
-#include "game/final/FinalLevel.h"
+#include "game/support/FinalLevel.h"
 #include "game/run/GameManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/final/FinalAreaScript.h"
-#include "game/final/FinalLevel.h"
+#include "game/support/FinalLevel.h"
 #include "game/final/FinalScoreScript.h"
 #include "game/run/CameraFollow.h"
 #include "game/run/GameManager.h"

@@ -1,4 +1,4 @@
-#include "game/final/FinalLevel.h"
+#include "game/support/FinalLevel.h"
 
 #include <algorithm>
 #include <cmath>
