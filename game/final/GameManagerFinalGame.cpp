@@ -139,6 +139,8 @@ void GameManager::FinalGameUpdate() {
 
 void GameManager::MoveMealFinalGame(platform::SceneObject& meal) {
   oneTimeMoveControl = false;
+  // The first toss shows the player has it: the hint goes even for a finger held down since the run.
+  if (sliderImage) sliderImage->setActive(false);
 
   // World X = 0 counts as the left pan.
   const bool fromRight = meal.position().x > 0.f;

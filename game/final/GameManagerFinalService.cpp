@@ -10,6 +10,7 @@
 #include "platform/render/Animator.h"
 #include "platform/routine/Routines.h"
 #include "platform/tween/Tweens.h"
+#include "platform/ui/TextLabel.h"
 
 using final_detail::finalAreaOf;
 using final_detail::templateOf;
@@ -65,7 +66,17 @@ bool GameManager::ServeMealToPlate(platform::SceneObject& meal, bool toRight, fl
   return true;
 }
 
+void GameManager::HideFinalGameHints() {
+  if (sliderImage) sliderImage->setActive(false);
+  if (!cpiScene && bonusMealCountText)
+    if (SceneObject* panel = bonusMealCountText->object().parent()) {
+      Tweens::get().cancel(*panel);
+      panel->setLocalScale(Vec3(0.f));
+    }
+}
+
 platform::Routine GameManager::FinalDepositedServiceStartCoroutine() {
+  HideFinalGameHints();
   if (!finalAreaOf(currentFinalArea)) {
     platform::log::error("GameManager " + object().path() + ": the level has no finish area with a FinalAreaScript; "
                          "the deposited plates are not served");
@@ -89,6 +100,7 @@ platform::Routine GameManager::FinalServiceCoroutine() {
   isTouched = false;
   isTouchable = false;
   isFinalGameStarted = false;
+  HideFinalGameHints();
   const int pay = cookedMealMoneyValue;
 
   co_await platform::wait(kServiceStartDelay);

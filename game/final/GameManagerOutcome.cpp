@@ -1,5 +1,6 @@
 // The level's outcome: Success raises completion and fills the picture of the next meal kind by a few
 // percent (unlocking that kind at 100 %); Fail raises failure.
+#include <algorithm>
 #include <string>
 
 #include "framework/actions/GameFlowActions.h"
@@ -40,7 +41,29 @@ void showPercent(const CompRef<platform::TextLabel>& text, const CompRef<platfor
 
 }  // namespace
 
+int GameManager::StarsForServedMeals(int served, int cooked) {
+  if (served <= 0 || cooked >= served) return 3;
+  return cooked * 2 >= served ? 2 : 1;
+}
+
+void GameManager::ShowLevelResult() {
+  resultStarCount = StarsForServedMeals(servedMealCount, cookedServedMealCount);
+  for (std::size_t i = 0; i < resultStars.size(); ++i)
+    if (platform::Image* star = resultStars[i].get())
+      star->picture = static_cast<int>(i) < resultStarCount ? starEarnedPicture : starMissedPicture;
+  if (resultTitleText && !resultTitles.empty()) {
+    const std::size_t k = std::min(resultTitles.size(), static_cast<std::size_t>(resultStarCount)) - 1;
+    resultTitleText->setText(resultTitles[k]);
+  }
+  if (levelEarningsText) levelEarningsText->setText("EARNED $" + std::to_string(collectedMoneyInLevel));
+  // Icons still flying are the player's already: they land in the wallet, or are settled when the level goes.
+  if (walletResultText)
+    walletResultText->setText("WALLET $" +
+                              std::to_string(platform::Prefs::get().getInt(GameKeys::kMoney) + moneyInFlight));
+}
+
 void GameManager::Success() {
+  ShowLevelResult();
   if (FinalAreaScript* area = finalAreaOf(currentFinalArea); area && area->winParticle)
     area->winParticle->setActive(true);
   showPercent(progressionText, progressionImage, progressionValue);

@@ -90,6 +90,8 @@ const platform::TypeInfo& GameManager::staticType() {
           .field("moneyBarTextUI", &GM::moneyBarTextUI)
           .field("servingMealStatusText", &GM::servingMealStatusText)
           .field("servingMealMoneyValueText", &GM::servingMealMoneyValueText)
+          .field("servedMealCount", &GM::servedMealCount)
+          .field("cookedServedMealCount", &GM::cookedServedMealCount)
           // Final game.
           .field("RightMealList", &GM::RightMealList)
           .field("LeftMealList", &GM::LeftMealList)
@@ -107,6 +109,15 @@ const platform::TypeInfo& GameManager::staticType() {
           .field("isEnteredProgression", &GM::isEnteredProgression)
           .field("newMealText", &GM::newMealText)
           .field("mealNameText", &GM::mealNameText)
+          // Level result.
+          .field("levelEarningsText", &GM::levelEarningsText)
+          .field("walletResultText", &GM::walletResultText)
+          .field("resultTitleText", &GM::resultTitleText)
+          .field("resultTitles", &GM::resultTitles)
+          .field("resultStars", &GM::resultStars)
+          .field("starEarnedPicture", &GM::starEarnedPicture)
+          .field("starMissedPicture", &GM::starMissedPicture)
+          .field("resultStarCount", &GM::resultStarCount)
           // ---- run operations ----
           .op("TouchDown", &GM::TouchDown)
           .op("TouchUp", &GM::TouchUp)

@@ -8,6 +8,7 @@
 //   upgrades, fork hand      game/serving/GameManagerUpgrades.cpp, ...
 //   final game, service, score, outcome   game/final/GameManager*.cpp
 // The field table (and the operations callable from content) is in game/run/GameManager.cpp.
+#include <string>
 #include <vector>
 
 #include "game/run/MealProgressionInfo.h"
@@ -110,6 +111,8 @@ class GameManager : public platform::Component {
   platform::CompRef<platform::TextLabel> moneyBarTextUI;  ///< the wallet, rewritten every frame
   platform::CompRef<platform::TextLabel> servingMealStatusText;
   platform::CompRef<platform::TextLabel> servingMealMoneyValueText;
+  int servedMealCount = 0;        ///< meals plated at the deposits of this level
+  int cookedServedMealCount = 0;  ///< of those, the ones served cooked (neither "RAW!" nor "BURNT!")
 
   // Final game.
   std::vector<platform::ObjectRef> RightMealList;       ///< right pan's stack, bottom first
@@ -129,6 +132,16 @@ class GameManager : public platform::Component {
   bool isEnteredProgression = false;
   platform::ObjectRef newMealText;
   platform::ObjectRef mealNameText;
+
+  // Level result on the win panel.
+  platform::CompRef<platform::TextLabel> levelEarningsText;  ///< "EARNED $612": the level's money
+  platform::CompRef<platform::TextLabel> walletResultText;   ///< "WALLET $1480": stored money, flights included
+  platform::CompRef<platform::TextLabel> resultTitleText;    ///< the win title, chosen by the stars earned
+  std::vector<std::string> resultTitles;                     ///< titles for 1, 2, 3 stars (bottom first)
+  std::vector<platform::CompRef<platform::Image>> resultStars;  ///< the stars, left to right
+  platform::PictureRef starEarnedPicture;
+  platform::PictureRef starMissedPicture;
+  int resultStarCount = 0;  ///< stars of the level, set when it is won
 
   // ======== operations ========
 
@@ -208,6 +221,11 @@ class GameManager : public platform::Component {
   void Fail();
   /// Unlock progress display once the win panel is visible (a timed routine of this component).
   platform::Routine Progression();
+  /// Stars a level earns for its deposits: 3 when every plated meal was served cooked, 2 when at least
+  /// half were, 1 otherwise; a level with no deposits earns 3.
+  static int StarsForServedMeals(int served, int cooked);
+  /// Writes the level's earnings, the wallet, the graded stars and title onto the win panel.
+  void ShowLevelResult();
 
  private:
   // ---- run ----
@@ -267,6 +285,8 @@ class GameManager : public platform::Component {
   void AbandonFinalToss(platform::SceneObject& meal, bool fromRight);
 
   // ---- final service ----
+  /// The service starts: the swipe hint and the bonus meal panel leave the view of the diners and the board.
+  void HideFinalGameHints();
   /// Flies one meal onto a diner's plate (slot = that diner's meal count, which then grows by one);
   /// `localTurn` turns it to the anchor's local angles (the meal is a child of the plate), otherwise
   /// to the anchor's world angles. False when the finish area has no plate anchor for this meal kind.

@@ -56,6 +56,9 @@ void GameManager::OpenStatusAndMoneyText() {
   const std::string label = mealStatusText ? mealStatusText->text : std::string();
   const bool bad = isBadResult(label);
   const platform::Color colour = bad ? mealNegativeCookingTextColor : mealPositiveCookingTextColor;
+  // Counted for the win panel's stars whether or not the texts are free to rise.
+  ++servedMealCount;
+  if (!bad) ++cookedServedMealCount;
 
   if (platform::TextLabel* status = servingMealStatusText.get(); status && !tweens.isTweening(status->object())) {
     status->color = colour;

@@ -163,6 +163,18 @@ TEST(FinalGame, SwipesTossTheTopMealOntoTheOtherStack) {
   EXPECT_TRUE(L.gm->oneTimeMoveControl);
 }
 
+TEST(FinalGame, TheFirstTossHidesTheSwipeHintForAFingerHeldSinceTheRun) {
+  FinalLevel L;
+  buildWithCount(L, 3);
+  L.startRun();  // the finger goes down here and stays down
+  L.runToFinalGame();
+  L.f.stepSeconds(0.7f);
+  ASSERT_TRUE(L.sliderImage->activeSelf()) << "the finish line shows the hint";
+  L.f.dragBy(-kSwipePx);
+  EXPECT_FALSE(L.gm->oneTimeMoveControl) << "a toss is in flight";
+  EXPECT_FALSE(L.sliderImage->activeSelf());
+}
+
 TEST(FinalGame, ReferencePointStaysFrozenWhileATossFlies) {
   FinalLevel L;
   buildWithCount(L, 2);

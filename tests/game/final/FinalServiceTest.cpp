@@ -9,6 +9,7 @@
 #include "platform/render/Animator.h"
 #include "platform/render/VirtualCamera.h"
 #include "platform/tween/Tweens.h"
+#include "platform/ui/TextLabel.h"
 
 using gametest::FinalLevel;
 using platform::SceneObject;
@@ -78,6 +79,26 @@ TEST(FinalService, ServingOrderAfterTheDepositedService) {
   EXPECT_EQ(L.gm->collectedMoneyInLevel, 3 * L.gm->cookedMealMoneyValue);
   EXPECT_EQ(L.gm->RightMealList.size(), 2u);
   EXPECT_EQ(L.gm->LeftMealList.size(), 1u);
+}
+
+TEST(FinalService, TheServiceHidesTheSwipeHintAndTheBonusPanel) {
+  FinalLevel L;
+  L.build();
+  L.startRun();  // the finger stays down all along: no press of the final game hides the hint
+  L.runToFinalGame();
+  L.f.stepSeconds(0.3f);
+  SceneObject* bonusPanel = L.bonusCountText->object().parent();
+  ASSERT_TRUE(L.sliderImage->activeSelf());
+  ASSERT_GT(bonusPanel->localScale().x, 0.f);
+  // The deposited service (before the final service area) already takes both away ...
+  ASSERT_TRUE(L.stepUntil([&] { return !L.sliderImage->activeSelf(); }));
+  EXPECT_TRUE(L.gm->isTouchable) << "hidden at the deposited service, before the final service";
+  expectNear(bonusPanel->localScale(), Vec3(0.f), "bonus panel");
+  // ... and the final service keeps them away.
+  L.runToService();
+  L.f.stepSeconds(0.5f);
+  EXPECT_FALSE(L.sliderImage->activeSelf());
+  expectNear(bonusPanel->localScale(), Vec3(0.f), "bonus panel");
 }
 
 TEST(FinalService, NoDepositedPlatesMovesNothing) {

@@ -8,6 +8,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/ui/Image.h"
+#include "platform/routine/Routines.h"
 #include "platform/ui/TextLabel.h"
 
 using gametest::FinalLevel;
@@ -153,4 +154,49 @@ TEST(Outcome, FailDuringTheRunStopsItAndRaisesFailure) {
   EXPECT_FALSE(L.winPanel->activeSelf());
   EXPECT_EQ(L.progressionText->text, "");
   EXPECT_EQ(L.f.prefs().getInt("CURRENT_LEVEL"), 1);
+}
+
+TEST(Outcome, StarsGradeTheShareOfDepositsServedCooked) {
+  struct Case {
+    int served, cooked, stars;
+  } cases[] = {
+      {4, 4, 3}, {4, 3, 2}, {4, 2, 2}, {4, 1, 1}, {3, 0, 1}, {1, 0, 1}, {2, 1, 2},
+      {0, 0, 3},  // no deposit on the way: nothing was served badly
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(GameManager::StarsForServedMeals(c.served, c.cooked), c.stars) << c.cooked << " of " << c.served;
+}
+
+TEST(Outcome, TheWinPanelShowsTheEarningsTheWalletAndTheGradedStars) {
+  FinalLevel L;
+  L.build();
+  platform::Engine& e = L.f.engine;
+  SceneObject& panel = e.createObject("ResultPanel");
+  auto text = [&](const char* name) { return &e.createObject(name, &panel).addComponent<platform::TextLabel>(); };
+  L.gm->levelEarningsText = text("Earned");
+  L.gm->walletResultText = text("Wallet");
+  L.gm->resultTitleText = text("Title");
+  L.gm->resultTitles = {"SERVED!", "TASTY!", "DELICIOUS!"};
+  for (int i = 0; i < 3; ++i)
+    L.gm->resultStars.emplace_back(&e.createObject("Star" + std::to_string(i), &panel).addComponent<platform::Image>());
+  L.gm->starEarnedPicture.name = "star";
+  L.gm->starMissedPicture.name = "star_gray";
+  L.f.stepSeconds(0.5f);
+
+  // A run that served one of its three deposits cooked, earned 57 and has 12 units still flying home.
+  L.gm->servedMealCount = 3;
+  L.gm->cookedServedMealCount = 1;
+  L.gm->collectedMoneyInLevel = 57;
+  L.f.prefs().setInt("money", 140);
+  platform::startRoutine(*L.gm, L.gm->CreateMoney(12));
+  L.f.step(1);
+  const int stored = L.f.prefs().getInt("money");
+  L.gm->Success();
+  EXPECT_EQ(L.gm->resultStarCount, 1);
+  EXPECT_EQ(L.gm->resultTitleText->text, "SERVED!");
+  EXPECT_EQ(L.gm->resultStars[0]->picture.name, "star");
+  EXPECT_EQ(L.gm->resultStars[1]->picture.name, "star_gray");
+  EXPECT_EQ(L.gm->resultStars[2]->picture.name, "star_gray");
+  EXPECT_EQ(L.gm->levelEarningsText->text, "EARNED $69") << "57 before and the 12 of the flight";
+  EXPECT_EQ(L.gm->walletResultText->text, "WALLET $152") << "stored " << stored << " and the units in flight";
 }
