@@ -40,8 +40,10 @@ GAME_CONFIG = {
     "mealGoodCookedMoneyValue": 10,
     "mealBadCookedMoneyValue": 3,
     "bonusMealFirstCount": 6,               # three meals a pan in level 1's final game
-    "incomeFirstUpgradeCost": 50, "incomeUpgradeCostChange": 40,
-    "bonusFirstUpgradeCost": 75, "bonusUpgradeCostChange": 55,
+    # Steep cost steps: upgrades come often early and rarer later, so a decent player's stack keeps rising
+    # for more than a hundred levels without outgrowing the board (see --economy and docs/content.md).
+    "incomeFirstUpgradeCost": 50, "incomeUpgradeCostChange": 200,
+    "bonusFirstUpgradeCost": 75, "bonusUpgradeCostChange": 200,
     "progressionAddValueForFirstMeal": 34.0,  # the first new meal on the third won level
     "progressionAddValue": 20.0,              # then one every five levels
 }
@@ -630,17 +632,17 @@ def build_fork_hand():
 
 # ---------------------------------------------------------------------------------------------------------
 # Finish area: the two service triggers, the diners' table and plates with one anchor per meal kind, the
-# money stack, the money camera and the score board (50 score rows with a chef-level row after every five).
+# money stack, the money camera and the score board (100 score rows with a chef-level row after every ten).
 
-SCORE_ROWS = 50   # with six bonus meals a decent player's stack tops row 40 around level 16
-CHEF_EVERY = 5
+SCORE_ROWS = 100   # a decent player's stack reaches about row 75 of them on level 100 (--economy)
+CHEF_EVERY = 10
 CHEF_LEVELS = ["COMMIS", "LINE\nCOOK", "SOUS\nCHEF", "HEAD\nCHEF", "MASTER\nCHEF", "STAR\nCHEF",
                "CELEBRITY\nCHEF", "GRAND\nCHEF", "KITCHEN\nKING", "LEGEND"]
 GRADIENT = [col("#7BE495"), col("#C8F07A"), col("#FFE066"), col("#FF9F43"), col("#FF5E7E")]
 CHEF_COLORS = [col("#FFD23A"), col("#FFC83A"), col("#FFBC3A"), col("#FFB03A"), col("#FFA23A"), col("#FF943A"),
                col("#FF863A"), col("#FF783A"), col("#FF6A3A"), col("#FF5C3A")]
-ROW_HEIGHT = 6.5
-BOARD_Y = 3.65   # board root height over the floor: row 0 spans 0 .. 6.5
+ROW_HEIGHT = 7.8   # six money pieces (1.3 apart, two units of money each): 12 units of money a row
+BOARD_Y = ROW_HEIGHT / 2 + 0.4   # board root height over the floor: row 0 spans 0 .. ROW_HEIGHT
 MONEY_FOOT = (0.0, 0.6, 21.0)
 BOARD_Z = 23.0
 SCORE_ROW_WIDTH = 10.0
@@ -763,9 +765,9 @@ def build_final_area():
             b += 1
     height = ROW_HEIGHT * b
     board = O("ScoreBoard", pos=(0, BOARD_Y, BOARD_Z), children=rows + [
-        O("PillarLeft", pos=(-(SCORE_ROW_WIDTH / 2 + 0.6), height / 2 - 3.6, 0.2),
+        O("PillarLeft", pos=(-(SCORE_ROW_WIDTH / 2 + 0.6), height / 2 - 0.4 - ROW_HEIGHT / 2, 0.2),
           comps=[MR("box", [0.7, height, 1.4], "BoardFrame")]),
-        O("PillarRight", pos=(SCORE_ROW_WIDTH / 2 + 0.6, height / 2 - 3.6, 0.2),
+        O("PillarRight", pos=(SCORE_ROW_WIDTH / 2 + 0.6, height / 2 - 0.4 - ROW_HEIGHT / 2, 0.2),
           comps=[MR("box", [0.7, height, 1.4], "BoardFrame")]),
     ])
     table = O("Table", pos=(0, 0, 15.0), children=[
@@ -1013,18 +1015,20 @@ GOOD = col("#43D86B")
 BAD = col("#FF4D4D")
 
 
-def rect(pos=(0, 0), size=(100, 100), anchor=(0.5, 0.5), pivot=(0.5, 0.5), stretch=False):
+def rect(pos=(0, 0), size=(100, 100), anchor=(0.5, 0.5), pivot=(0.5, 0.5), stretch=False, anchor_max=None):
+    """A screen-space rect: anchored at one point of the parent (anchor), across the whole parent
+    (stretch), or between two anchor points (anchor .. anchor_max, e.g. a bar along the top edge)."""
     if stretch:
-        return {"anchoredPosition": vec(pos), "size": vec(size), "anchorMin": [0.0, 0.0], "anchorMax": [1.0, 1.0],
-                "pivot": vec(pivot)}
-    return {"anchoredPosition": vec(pos), "size": vec(size), "anchorMin": vec(anchor), "anchorMax": vec(anchor),
+        anchor, anchor_max = (0.0, 0.0), (1.0, 1.0)
+    lo, hi = anchor, anchor_max if anchor_max is not None else anchor
+    return {"anchoredPosition": vec(pos), "size": vec(size), "anchorMin": vec(lo), "anchorMax": vec(hi),
             "pivot": vec(pivot)}
 
 
 def UI(name, pos=(0, 0), size=(100, 100), anchor=(0.5, 0.5), pivot=(0.5, 0.5), stretch=False, comps=(),
-       children=(), active=None, scale=None):
-    return O(name, rect=rect(pos, size, anchor, pivot, stretch), comps=comps, children=children, active=active,
-             scale=scale)
+       children=(), active=None, scale=None, anchor_max=None):
+    return O(name, rect=rect(pos, size, anchor, pivot, stretch, anchor_max), comps=comps, children=children,
+             active=active, scale=scale)
 
 
 def IMG(color=WHITE, picture=None, catches=False, fill=None, fill_amount=None):
@@ -1038,15 +1042,23 @@ def IMG(color=WHITE, picture=None, catches=False, fill=None, fill_amount=None):
     return C("Image", f)
 
 
-def TXT(text, size=60, color=WHITE, align=None):
+OUTLINE = col("#2A2140", 0.9)   # the ink outline of texts that lie over the world
+
+
+def TXT(text, size=60, color=WHITE, align=None, outline=0.0):
     f = {"text": text, "fontSize": num(float(size)), "color": color}
     if align:
         f["alignment"] = align
+    if outline:
+        f["outlineWidth"] = num(float(outline))
+        f["outlineColor"] = OUTLINE
     return C("TextLabel", f)
 
 
-def label(name, text, pos, size, font, color=WHITE, anchor=(0.5, 0.5), align=None, active=None, scale=None):
-    return UI(name, pos, size, anchor, comps=[TXT(text, font, color, align)], active=active, scale=scale)
+def label(name, text, pos, size, font, color=WHITE, anchor=(0.5, 0.5), align=None, active=None, scale=None,
+          outline=0.0, pivot=(0.5, 0.5)):
+    return UI(name, pos, size, anchor, pivot=pivot, comps=[TXT(text, font, color, align, outline)], active=active,
+              scale=scale)
 
 
 def gauge(name, pos, anchor, bands, icon, icon_color):
@@ -1066,20 +1078,29 @@ def gauge(name, pos, anchor, bands, icon, icon_color):
     return UI(name, pos, (110, 380), anchor, children=parts), needle
 
 
-def upgrade_button(name, x, title, icon_picture, back_picture, accent):
+def upgrade_button(name, x, title, caption, icon_picture, back_picture, accent):
     """One upgrade button: the object pulses, its own image is the background (coloured or grey picture),
-    the icon swaps between its coloured and grey picture."""
-    icon = UI("Icon", (0, 22), (104, 104), comps=[IMG(WHITE, icon_picture)])
-    lvl = label("LevelText", "Level 1", (0, -52), (320, 46), 38, WHITE)
-    cost = UI("Cost", (0, -112), (230, 64), comps=[IMG(col("#000000", 0.28), "pill")], children=[
+    the icon swaps between its coloured and grey picture; the caption says what a level of it gives."""
+    icon = UI("Icon", (0, 12), (100, 100), comps=[IMG(WHITE, icon_picture)])
+    lvl = label("LevelText", "Level 1", (0, -66), (320, 46), 36, WHITE)
+    cost = UI("Cost", (0, -128), (230, 64), comps=[IMG(col("#000000", 0.28), "pill")], children=[
         UI("Coin", (-72, 0), (50, 50), comps=[IMG(WHITE, "coin")]),
         label("CostText", "50", (26, 0), (150, 56), 44, WHITE),
     ])
-    btn = UI(name, (x, 0), (340, 320), comps=[
+    btn = UI(name, (x, 0), (340, 360), comps=[
         IMG(accent, back_picture, catches=True),
         C("Button", {"interactable": True}),
-    ], children=[label("Title", title, (0, 112), (320, 56), 42, WHITE), icon, lvl, cost])
+    ], children=[label("Title", title, (0, 138), (320, 52), 42, WHITE),
+                 label("Caption", caption, (0, 94), (320, 40), 32, col("#FFF3DC")), icon, lvl, cost])
     return btn, icon, lvl, cost["children"][1]
+
+
+# Screen layout on the 1080 x 1920 reference canvas. On a taller phone (9:20) the canvas is about 966 x 2147
+# units, so everything is placed from the edge it belongs to and kept inside 966 units of width. The top
+# left corner (GEAR_CORNER from the edges) is kept free for the settings button of the start screen.
+TOP_BAR_HEIGHT = 300     # level label, progress bar, wallet, doneness label; a backing under all of them
+GEAR_CORNER = 170
+GAUGE_CLEARANCE = 160    # the gauges stand 25..135 units from the screen's sides (icons included)
 
 
 def build_ui(gm, look):
@@ -1088,30 +1109,34 @@ def build_ui(gm, look):
     # ---------------- in-game canvas
     touch = UI("TouchImage", stretch=True, size=(0, 0), active=False, comps=[C("TouchSurface", {})])
     refs["touch"] = touch
-    level_label = label("LevelLabel", "Level 1", (0, -70), (600, 90), 64, WHITE, anchor=(0.5, 1))
-    cur_num = label("CurrentLevelNumber", "1", (0, 0), (80, 80), 44, WHITE)
-    next_num = label("NextLevelNumber", "2", (0, 0), (80, 80), 44, INK)
+    # the top bar: a backing along the top edge, so the world's texts never run into the labels on it
+    top_back = UI("TopBarBack", (0, 0), (0, TOP_BAR_HEIGHT), anchor=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1),
+                  comps=[IMG(col("#2A2140", 0.55), "rect")])
+    level_label = label("LevelLabel", "Level 1", (0, -62), (360, 80), 56, WHITE, anchor=(0.5, 1))
+    cur_num = label("CurrentLevelNumber", "1", (0, 0), (80, 80), 40, WHITE)
+    next_num = label("NextLevelNumber", "2", (0, 0), (80, 80), 40, INK)
     fill = UI("Fill", stretch=True, size=(0, 0), comps=[IMG(ORANGE, "pill")])
-    slider = UI("ProgressSlider", (0, 0), (520, 34), comps=[IMG(col("#2A2140", 0.45), "pill"),
+    slider = UI("ProgressSlider", (0, 0), (380, 28), comps=[IMG(col("#FFFFFF", 0.3), "pill"),
                                                             C("Slider", {"fillRect": R(fill)})], children=[fill])
-    cur_circle = UI("CurrentLevelCircle", (-310, 0), (96, 96), comps=[IMG(ORANGE, "circle")], children=[cur_num])
-    next_circle = UI("NextLevelCircle", (310, 0), (96, 96), comps=[IMG(WHITE, "circle")], children=[next_num])
-    progress = UI("ProgressBar", (0, -170), (760, 110), anchor=(0.5, 1), children=[slider, cur_circle, next_circle])
+    cur_circle = UI("CurrentLevelCircle", (-238, 0), (84, 84), comps=[IMG(ORANGE, "circle")], children=[cur_num])
+    next_circle = UI("NextLevelCircle", (238, 0), (84, 84), comps=[IMG(WHITE, "circle")], children=[next_num])
+    progress = UI("ProgressBar", (0, -152), (560, 84), anchor=(0.5, 1), children=[slider, cur_circle, next_circle])
     progress["components"] = [C("ProgressBar", {"goalCount": 1, "fillSpeed": 0.625, "barForegroundColor": ORANGE,
                                                 "nextLevelBgImage": R(next_circle), "slider": R(slider)})]
     refs.update(level_label=level_label, cur_num=cur_num, next_num=next_num)
 
-    money_text = label("MoneyText", "0", (40, 0), (200, 80), 60, WHITE, align="Left")
-    money_bar = UI("MoneyBar", (-30, -40), (310, 100), anchor=(1, 1), pivot=(1, 1),
-                   comps=[IMG(col("#2A2140", 0.55), "pill")], children=[
-        UI("Coin", (-255, 0), (84, 84), anchor=(1, 0.5), comps=[IMG(WHITE, "coin")]),
-        UI("TextHolder", (0, 0), (310, 100), children=[money_text])])
+    money_text = label("MoneyText", "0", (32, 0), (150, 70), 52, WHITE, align="Left")
+    money_bar = UI("MoneyBar", (-24, -22), (230, 80), anchor=(1, 1), pivot=(1, 1),
+                   comps=[IMG(col("#000000", 0.3), "pill")], children=[
+        UI("Coin", (-190, 0), (70, 70), anchor=(1, 0.5), comps=[IMG(WHITE, "coin")]),
+        UI("TextHolder", (0, 0), (230, 80), children=[money_text])])
     refs.update(money_bar=money_bar, money_text=money_text)
 
-    status_text = label("MealStatusText", "RAW!", (0, 0), (700, 140), 120, BAD)
-    status_panel = UI("MealStatusPanel", (0, -360), (700, 150), anchor=(0.5, 1), children=[status_text])
+    # the doneness label in the top bar, under the progress bar: never over the doors ahead
+    status_text = label("MealStatusText", "RAW!", (0, 0), (620, 96), 84, BAD, outline=3)
+    status_panel = UI("MealStatusPanel", (0, -248), (620, 96), anchor=(0.5, 1), children=[status_text])
     bonus_text = label("BonusMealCountText", "4", (0, -22), (300, 100), 92, YELLOW)
-    bonus_panel = UI("BonusPanel", (200, -330), (340, 170), anchor=(0, 1), scale=0, children=[
+    bonus_panel = UI("BonusPanel", (200, -TOP_BAR_HEIGHT - 100), (340, 170), anchor=(0, 1), scale=0, children=[
         UI("Back", (0, 0), (340, 170), comps=[IMG(col("#2A2140", 0.55), "rounded")]),
         label("Caption", "BONUS MEALS", (0, 48), (330, 50), 38, WHITE), bonus_text])
     refs.update(status_text=status_text, bonus_text=bonus_text)
@@ -1125,43 +1150,58 @@ def build_ui(gm, look):
     refs.update(meal_gauge=meal_gauge, meal_needle=meal_needle, pan_r_gauge=pan_r_gauge, pan_r_needle=pan_r_needle,
                 pan_l_gauge=pan_l_gauge, pan_l_needle=pan_l_needle)
 
-    # the serving texts rise above the deposit plate (on screen: left of the track, above the left gauge)
-    serving_status = label("ServingMealStatusText", "", (-200, 260), (560, 130), 96, GOOD[:3] + [0.0])
-    serving_money = label("ServingMealMoneyValueText", "", (230, 260), (420, 130), 96, GOOD[:3] + [0.0])
+    # the serving texts rise above the deposit plate (on screen: left of the track, above the left gauge),
+    # side by side and clear of the meal gauge; an ink outline keeps them readable on the light floors
+    serving_status = label("ServingMealStatusText", "", (-170, 260), (460, 120), 88, GOOD[:3] + [0.0], outline=4)
+    serving_money = label("ServingMealMoneyValueText", "", (190, 260), (260, 120), 88, GOOD[:3] + [0.0], outline=4)
     refs.update(serving_status=serving_status, serving_money=serving_money)
 
     # the coins set off above the serving texts (clear of the plate and of the texts) and fly to the wallet
     money_icon = UI("MoneyIcon", (-520, -480), (96, 96), anchor=(1, 1), active=False, comps=[IMG(WHITE, "coin")])
-    money_target = UI("MoneyTarget", (-285, -90), (84, 84), anchor=(1, 1), scale=(0.7, 0.7, 1))
+    money_target = UI("MoneyTarget", (-214, -62), (70, 70), anchor=(1, 1), scale=(0.7, 0.7, 1))
     flight = UI("MoneyFlight", stretch=True, size=(0, 0), children=[money_icon, money_target])
     refs.update(money_icon=money_icon, money_target=money_target)
 
-    slider_hint = UI("SwipeHint", (0, -60), (760, 260), anchor=(0.5, 0.5), children=[
-        label("Caption", "SWIPE TO TOSS!", (0, 90), (760, 80), 60, WHITE),
-        UI("Back", (0, -30), (680, 150), comps=[IMG(col("#2A2140", 0.35), "pill")]),
-        UI("ArrowLeft", (-250, -30), (110, 110), comps=[IMG(WHITE, "back")]),
-        UI("ArrowRight", (250, -30), (110, 110), comps=[IMG(WHITE, "play")]),
+    # the swipe hint: caption and arrows on one plate, between the gauges
+    slider_hint = UI("SwipeHint", (0, -60), (640, 250), anchor=(0.5, 0.5), children=[
+        UI("Back", (0, 0), (640, 250), comps=[IMG(col("#2A2140", 0.45), "rounded")]),
+        label("Caption", "SWIPE TO TOSS!", (0, 72), (600, 80), 54, WHITE, outline=3),
+        UI("ArrowLeft", (-220, -40), (110, 110), comps=[IMG(WHITE, "back")]),
+        UI("ArrowRight", (220, -40), (110, 110), comps=[IMG(WHITE, "play")]),
     ], comps=[C("DisableOnLevelComplete"), C("DisableOnFail")])
     refs["slider_hint"] = slider_hint
 
-    inc_btn, inc_icon, inc_lvl, inc_cost = upgrade_button("IncomeButton", -190, "INCOME", "coin", "button", ORANGE)
-    bon_btn, bon_icon, bon_lvl, bon_cost = upgrade_button("BonusButton", 190, "BONUS", "plate", "button", col("#2EB8A6"))
-    upgrade_bar = UI("UpgradeBar", (0, 200), (760, 330), anchor=(0.5, 0), children=[inc_btn, bon_btn])
+    inc_btn, inc_icon, inc_lvl, inc_cost = upgrade_button("IncomeButton", -190, "INCOME", "+$ per meal", "coin",
+                                                          "button", ORANGE)
+    bon_btn, bon_icon, bon_lvl, bon_cost = upgrade_button("BonusButton", 190, "BONUS", "+1 bonus meal", "bonusmeal",
+                                                          "button", col("#2EB8A6"))
+    upgrade_bar = UI("UpgradeBar", (0, 215), (720, 360), anchor=(0.5, 0), children=[inc_btn, bon_btn])
     inc_btn["components"][1]["fields"]["onClick"] = OPS((gm, "GameManager", "IncomeUpgradeButtonEvent"))
     bon_btn["components"][1]["fields"]["onClick"] = OPS((gm, "GameManager", "BonusUpgradeButtonEvent"))
     refs.update(upgrade_bar=upgrade_bar, inc_btn=inc_btn, inc_icon=inc_icon, inc_lvl=inc_lvl, inc_cost=inc_cost,
                 bon_btn=bon_btn, bon_icon=bon_icon, bon_lvl=bon_lvl, bon_cost=bon_cost)
 
+    top_bar = UI("TopBar", stretch=True, size=(0, 0), children=[top_back, level_label, progress, money_bar,
+                                                                 status_panel])
     in_game = UI("InGameCanvas", stretch=True, size=(0, 0), comps=[C("Canvas", {"sortOrder": 0}, cid=True)], children=[
-        touch, level_label, progress, money_bar, status_panel, bonus_panel, meal_gauge, pan_r_gauge, pan_l_gauge,
+        touch, top_bar, bonus_panel, meal_gauge, pan_r_gauge, pan_l_gauge,
         serving_status, serving_money, slider_hint, upgrade_bar, flight])
     refs["in_game"] = in_game
 
     # ---------------- start canvas (first level scene of an application run)
-    # The start panels keep clear of the gauges at the screen's sides (the meal gauge's star stands at
-    # x 952..1048, y 1327..1423 of the reference canvas): 820 units wide at most.
-    tutorial_text = label("TutorialText", "Swipe to toss the meal\nbetween your pans!", (0, 345), (780, 150), 58,
+    # Under the top bar: the title, then the how-to panel, which stays between the gauges at the sides (the
+    # meal gauge's star reaches 463 units above the screen's middle); the swipe hint and the upgrades are the
+    # in-game canvas's.
+    title_back = UI("TitleBack", (0, -TOP_BAR_HEIGHT - 12), (820, 176), anchor=(0.5, 1), pivot=(0.5, 1),
+                    comps=[IMG(col("#FF8A1F", 0.95), "rounded")], children=[
+        label("Title", "SKILLET SPRINT", (0, 22), (800, 100), 76, WHITE),
+        label("Subtitle", "cook it right, serve it hot", (0, -52), (800, 56), 40, col("#FFF3DC"))])
+    tutorial_text = label("TutorialText", "Swipe to toss the meal\nfrom pan to pan!", (0, 104), (620, 130), 48,
                           WHITE)
+    how_to = UI("TutorialBack", (0, 260), (660, 360), comps=[IMG(col("#2A2140", 0.6), "rounded")], children=[
+        tutorial_text,
+        label("Hint", "Hot doors cook it,\ncold doors cool it.\nServe it MEDIUM or WELL!", (0, -70), (620, 170), 38,
+              col("#FFF3DC"))])
     # the tutorial hand swipes between the swipe hint's arrows (positions on the canvas, from its centre)
     hand_a = UI("HandPointA", (-150, -100), (10, 10))
     hand_b = UI("HandPointB", (150, -100), (10, 10))
@@ -1172,58 +1212,56 @@ def build_ui(gm, look):
         C("DisableOnLevelStart"),
     ])
     start = UI("StartCanvas", stretch=True, size=(0, 0), comps=[C("Canvas", {"sortOrder": 2})], children=[
-        UI("TitleBack", (0, -380), (820, 230), anchor=(0.5, 1), comps=[IMG(col("#FF8A1F", 0.95), "rounded")],
-           children=[label("Title", "SKILLET SPRINT", (0, 20), (800, 140), 86, WHITE),
-                     label("Subtitle", "cook it right, serve it hot", (0, -70), (800, 70), 46, col("#FFF3DC"))]),
-        UI("TutorialBack", (0, 255), (800, 350), comps=[IMG(col("#2A2140", 0.5), "rounded")]),
-        tutorial_text,
-        label("Hint", "Hot doors cook it,\ncold doors cool it.\nServe it MEDIUM or WELL!", (0, 168), (780, 150), 42,
-              col("#FFF3DC")),
-        hand_a, hand_b, hand,
+        title_back, how_to, hand_a, hand_b, hand,
     ])
     refs["start"] = start
-    refs["tutorial_text"] = tutorial_text
+    refs["tutorial_text"] = how_to   # the whole how-to panel goes at the first touch
 
-    # ---------------- win canvas: the unlock picture, its percentage, the new-meal banner, the next button
+    # ---------------- win canvas: from the top the level, the title, the stars, the level's earnings and the
+    # wallet, the next meal's card (its picture filling, the percentage on the card), the new-meal banner and
+    # name, the next button; an even, nearly opaque dim over the world
     next_button = UI("NextButton", (0, -680), (560, 170), active=False, comps=[
         IMG(col("#43D86B"), "button", catches=True),
         C("Button", {"interactable": True}),
     ], children=[label("NextLabel", "NEXT", (0, 0), (540, 160), 84, WHITE)])
     refs["next_button"] = next_button
-    card = UI("Card", (0, 40), (600, 640), comps=[IMG(WHITE, "rounded")], children=[
-        label("Caption", "NEXT MEAL", (0, 262), (560, 70), 52, INK)])
-    ghost = UI("ProgressionImageBackground", (0, 20), (460, 460), comps=[IMG(col("#D9D3E6"), "pancake")])
-    fillable = UI("ProgressionImage", (0, 20), (460, 460),
-                  comps=[IMG(col("#FFD23A"), "pancake", fill="Vertical", fill_amount=0.0)])
-    percent = label("ProgressionText", "0%", (0, -360), (500, 120), 110, WHITE)
-    # from the top: level, title, stars (the middle one raised, still below the title's letters), the card
-    title_level = label("WinLevelText", "Level 1", (0, 760), (900, 110), 84, WHITE)
-    title = label("WinTitle", "DELICIOUS!", (0, 620), (980, 170), 140, YELLOW)
-    banner = UI("NewMealText", (0, 320), (860, 130), active=False, scale=0,
-                comps=[IMG(col("#FF5E7E"), "pill")], children=[label("Caption", "NEW MEAL UNLOCKED!", (0, 0), (840, 120), 64, WHITE)])
-    meal_name = label("MealNameText", "PANCAKE", (0, -480), (900, 120), 92, YELLOW, active=False, scale=0)
-    stars = [UI("Star%d" % i, (x, 450 + (25 if i == 1 else 0)), (120, 120), comps=[IMG(YELLOW, "star")])
+    card = UI("Card", (0, -20), (560, 560), comps=[IMG(WHITE, "rounded")])
+    card_caption = label("CardCaption", "NEXT MEAL", (0, 222), (520, 64), 48, INK)
+    ghost = UI("ProgressionImageBackground", (0, 0), (380, 380), comps=[IMG(WHITE, "pancake_gray")])
+    fillable = UI("ProgressionImage", (0, 0), (380, 380),
+                  comps=[IMG(WHITE, "pancake", fill="Vertical", fill_amount=0.0)])
+    percent = label("ProgressionText", "0%", (0, -250), (300, 80), 70, INK)
+    title_level = label("WinLevelText", "Level 1", (0, 800), (600, 90), 64, WHITE)
+    title = label("WinTitle", "DELICIOUS!", (0, 680), (900, 150), 120, YELLOW)
+    stars = [UI("Star%d" % i, (x, 520 + (20 if i == 1 else 0)), (120, 120), comps=[IMG(YELLOW, "star")])
              for i, x in enumerate((-170, 0, 170))]
-    win_panel = UI("WinPanel", stretch=True, size=(0, 0), comps=[IMG(col("#2A2140", 0.82), "rect", catches=True)],
-                   children=[title_level, title] + stars + [card, ghost, fillable, banner, percent, meal_name,
-                                                             next_button])
+    earned = label("LevelEarningsText", "EARNED $0", (0, 400), (700, 80), 64, GOOD)
+    wallet = label("WalletResultText", "WALLET $0", (0, 320), (700, 64), 46, col("#FFF3DC"))
+    banner = UI("NewMealText", (0, -370), (800, 100), active=False, scale=0,
+                comps=[IMG(col("#FF5E7E"), "pill")], children=[label("Caption", "NEW MEAL UNLOCKED!", (0, 0), (780, 90),
+                                                                     58, WHITE)])
+    meal_name = label("MealNameText", "PANCAKE", (0, -490), (800, 100), 80, YELLOW, active=False, scale=0)
+    win_panel = UI("WinPanel", stretch=True, size=(0, 0), comps=[IMG(col("#241C36", 0.93), "rect", catches=True)],
+                   children=[title_level, title] + stars + [earned, wallet, card, card_caption, ghost, fillable,
+                                                             percent, banner, meal_name, next_button])
     win_panel["components"].append(C("PanelBehaviour", {
         "images": [R(s) for s in stars] + [R(card), R(ghost), R(fillable)],
-        "texts": [R(title_level), R(title), R(percent)],
+        "texts": [R(title_level), R(title), R(earned), R(wallet), R(card_caption), R(percent)],
         "panel": R(win_panel), "openTime": 0.5, "initialScaleAmount": 0.5, "NextBtn": R(next_button)}))
     win = UI("WinCanvas", stretch=True, size=(0, 0), active=False, comps=[C("Canvas", {"sortOrder": 10})],
              children=[win_panel])
     refs.update(win=win, win_panel=win_panel, ghost=ghost, fillable=fillable, percent=percent, banner=banner,
-                meal_name=meal_name, win_level=title_level)
+                meal_name=meal_name, win_level=title_level, win_title=title, win_stars=stars, win_earned=earned,
+                win_wallet=wallet)
 
     # ---------------- fail canvas
     retry = UI("RetryButton", (0, -420), (560, 170), comps=[IMG(col("#FF8A1F"), "button", catches=True),
                                                            C("Button", {"interactable": True})],
                children=[label("RetryLabel", "TRY AGAIN", (0, 0), (540, 160), 76, WHITE)])
     fail_icon = UI("FailIcon", (0, 200), (300, 300), comps=[IMG(BAD, "cross")])
-    fail_title = label("FailTitle", "OH NO!", (0, 560), (980, 170), 140, WHITE)
-    fail_sub = label("FailSubtitle", "The kitchen closed early", (0, 420), (980, 90), 60, col("#FFF3DC"))
-    fail_panel = UI("FailPanel", stretch=True, size=(0, 0), comps=[IMG(col("#3A1020", 0.82), "rect", catches=True)],
+    fail_title = label("FailTitle", "OH NO!", (0, 560), (900, 170), 140, WHITE)
+    fail_sub = label("FailSubtitle", "The kitchen closed early", (0, 420), (900, 90), 54, col("#FFF3DC"))
+    fail_panel = UI("FailPanel", stretch=True, size=(0, 0), comps=[IMG(col("#3A1020", 0.93), "rect", catches=True)],
                     children=[fail_title, fail_sub, fail_icon, retry])
     fail_panel["components"].append(C("PanelBehaviour", {
         "images": [R(fail_icon)], "texts": [R(fail_title), R(fail_sub)], "panel": R(fail_panel),
@@ -1252,7 +1290,7 @@ def progression_entries():
     entries = []
     for i in range(len(MEALS)):
         nxt = MEALS[(i + 1) % len(MEALS)]
-        entries.append({"mealBackgroundPanel": "rect", "mealGhostImage": nxt, "mealFillableImage": nxt,
+        entries.append({"mealBackgroundPanel": "rect", "mealGhostImage": nxt + "_gray", "mealFillableImage": nxt,
                         "mealName": MEAL_NAMES[(i + 1) % len(MEALS)], "mealResolutionInProgress": [460.0, 460.0]})
     return entries
 
@@ -1401,7 +1439,7 @@ def build_level_scene(name):
         "incomeBackColored": "button", "incomeBackGray": "button_gray",
         "incomeImageColored": "coin", "incomeImageGray": "coin_gray",
         "bonusBackColored": "button", "bonusBackGray": "button_gray",
-        "bonusImageColored": "plate", "bonusImageGray": "plate_gray",
+        "bonusImageColored": "bonusmeal", "bonusImageGray": "bonusmeal_gray",
         "moneyBarUI": R(u["money_bar"]), "moneyInstantiateRefUI": R(u["money_icon"]),
         "moneyInstantiateTargetUI": R(u["money_target"]), "moneyBarTextUI": R(u["money_text"]),
         "servingMealStatusText": R(u["serving_status"]), "servingMealMoneyValueText": R(u["serving_money"]),
@@ -1409,6 +1447,9 @@ def build_level_scene(name):
         "WinPanel": R(u["win_panel"]), "nextButton": R(u["next_button"]),
         "progressionImage": R(u["fillable"]), "progressionImageBackground": R(u["ghost"]),
         "progressionText": R(u["percent"]), "newMealText": R(u["banner"]), "mealNameText": R(u["meal_name"]),
+        "levelEarningsText": R(u["win_earned"]), "walletResultText": R(u["win_wallet"]),
+        "resultTitleText": R(u["win_title"]), "resultTitles": ["SERVED!", "TASTY!", "DELICIOUS!"],
+        "resultStars": [R(s) for s in u["win_stars"]], "starEarnedPicture": "star", "starMissedPicture": "star_gray",
     })]
     return {"objects": objs}, plans
 
@@ -1471,32 +1512,59 @@ def check_contract(records, plans):
     assert len(progression_entries()) == len(MEALS)
 
 # ---------------------------------------------------------------------------------------------------------
-# Economy table (--economy): what a decent player earns and buys over the first levels.
+# Economy table (--economy): what a decent player earns, buys and reaches on the board over 100 levels.
+
+ECONOMY_LEVELS = 100
 
 
-def economy(levels=20):
-    """A decent player: every deposit served cooked, half of the fork hands dodged, one upgrade bought on
-    the start screen of each level from the second on (the cheaper one that the wallet can pay)."""
+def layout_of_level(n):
+    """Layout index of level n (1-based): the list of every level, then the repeat list round and round."""
+    return ALL_LEVELS[n - 1] if n <= len(ALL_LEVELS) else REPEAT_LEVELS[(n - 1) % len(REPEAT_LEVELS)]
+
+
+def board_slot(collected):
+    """Board row (score and chef rows counted in stacking order from 0) that the money stack of a level
+    that collected `collected` units reaches: N = collected // 2 pieces 1.3 apart from the stack's foot;
+    the top piece's height picks the row whose collider spans it. None when no piece rises."""
+    pieces = collected // 2
+    if pieces <= 0:
+        return None
+    top = MONEY_FOOT[1] + 1.3 * (pieces - 1)
+    return int((top - (BOARD_Y - 0.4 - ROW_HEIGHT / 2)) // ROW_HEIGHT)
+
+
+def score_index(slot):
+    """scoreList index of a board slot, or None for a chef-level row."""
+    if (slot + 1) % (CHEF_EVERY + 1) == 0:
+        return None
+    return slot - (slot + 1) // (CHEF_EVERY + 1)
+
+
+def economy(levels=ECONOMY_LEVELS):
+    """A decent player, as the autoplayer plays: every deposit served cooked, every bonus meal kept from the
+    fork hands, on each start screen from the second level on the cheaper affordable upgrade bought (one a
+    level). Rows: (level, layout, bought, earned, wallet, income level, bonus level, board slot, score row
+    or None for a chef row, new high score, unlocked meal)."""
     cfg = GAME_CONFIG
-    money, inc, bon, progress, meal = 0, 1, 1, 0.0, 0
+    money, inc, bon, progress, meal, best = 0, 1, 1, 0.0, 0, 0
     rows = []
     for n in range(1, levels + 1):
         bought = "-"
         if n > 1:
-            costs = [(cfg["incomeFirstUpgradeCost"] + cfg["incomeUpgradeCostChange"] * (inc - 1), "income"),
-                     (cfg["bonusFirstUpgradeCost"] + cfg["bonusUpgradeCostChange"] * (bon - 1), "bonus")]
+            costs = [(cfg["incomeFirstUpgradeCost"] + cfg["incomeUpgradeCostChange"] * (inc - 1), inc, "income"),
+                     (cfg["bonusFirstUpgradeCost"] + cfg["bonusUpgradeCostChange"] * (bon - 1), bon, "bonus")]
             affordable = [c for c in costs if money >= c[0]]
             if affordable:
-                cost, bought = min(affordable)
+                cost, _, bought = min(affordable)
                 money -= cost
                 if bought == "income":
                     inc += 1
                 else:
                     bon += 1
-        layout = ALL_LEVELS[n - 1] if n <= len(ALL_LEVELS) else REPEAT_LEVELS[(n - 1) % len(REPEAT_LEVELS)]
+        layout = layout_of_level(n)
         plan = LAYOUT_PLANS[layout]
         per_meal = cfg["mealGoodCookedMoneyValue"] + (2 * (inc - 1) if inc <= 20 else 18 + inc)
-        meals = len(plan["segments"]) + bon + cfg["bonusMealFirstCount"] - 1 - len(plan["hands"]) // 2
+        meals = len(plan["segments"]) + bon + cfg["bonusMealFirstCount"] - 1
         earned = meals * per_meal
         money += earned
         progress += cfg["progressionAddValue"] if meal else cfg["progressionAddValueForFirstMeal"]
@@ -1504,9 +1572,37 @@ def economy(levels=20):
         if progress >= 100:
             progress, meal = 0.0, meal + 1
             unlocked = MEAL_NAMES[meal % len(MEALS)]
-        stack_top = MONEY_FOOT[1] + 1.3 * (earned // 2 - 1) - (BOARD_Y - ROW_HEIGHT / 2 - 0.4)
-        rows.append((n, layout, bought, earned, money, inc, bon, int(stack_top // ROW_HEIGHT), unlocked))
+        slot = board_slot(earned)
+        score = score_index(slot) if slot is not None else None
+        new_high = score is not None and score > best
+        if new_high:
+            best = score
+        rows.append((n, layout, bought, earned, money, inc, bon, slot, score, new_high, unlocked))
     return rows
+
+
+def check_economy(rows):
+    """The board holds a decent player for every level of the table, and the high score moves on now and
+    then: at least once in each block of 20 levels."""
+    slots = SCORE_ROWS + SCORE_ROWS // CHEF_EVERY
+    for r in rows:
+        assert r[7] is None or r[7] < slots - 1, "level %d reaches the board's top row" % r[0]
+    for first in range(1, len(rows) + 1, 20):
+        block = [r for r in rows if first <= r[0] < first + 20]
+        assert any(r[9] for r in block), "no new high score in levels %d..%d" % (first, first + 19)
+
+
+def economy_markdown(rows, every=5):
+    """The table of docs/content.md: every `every`th level and the last."""
+    out = ["| level | layout | bought | earned | wallet | income | bonus | score row | high score |",
+           "|---|---|---|---|---|---|---|---|---|"]
+    for r in rows:
+        if r[0] % every and r[0] != 1:
+            continue
+        score = "chef row" if r[8] is None else str(r[8])
+        out.append("| %d | %d | %s | %d | %d | %d | %d | %s | %s |" % (r[0], r[1], r[2], r[3], r[4], r[5], r[6], score,
+                                                                   "new" if r[9] else ""))
+    return "\n".join(out)
 
 # ---------------------------------------------------------------------------------------------------------
 
@@ -1542,14 +1638,21 @@ def generate():
     for name, r in sorted(records.items()):
         write_json(os.path.join(CONTENT, "records", name + ".json"), r, out)
     check_contract(records, plans)
+    check_economy(economy())
     return out
 
 
 def main(argv):
     if "--economy" in argv:
-        print("level layout bought  earned wallet income bonus board-row unlocks")
-        for r in economy():
-            print("%5d %6d %-7s %6d %6d %6d %5d %9d %s" % r)
+        rows = economy()
+        if "--markdown" in argv:
+            print(economy_markdown(rows))
+            return 0
+        print("level layout bought  earned wallet income bonus  slot score  new unlocks")
+        for r in rows:
+            print("%5d %6d %-7s %6d %6d %6d %5d %5s %5s %4s %s" % (
+                r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], "chef" if r[8] is None else r[8],
+                "new" if r[9] else "", r[10]))
         return 0
     out = generate()
     if "--check" in argv:

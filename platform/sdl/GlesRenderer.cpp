@@ -301,24 +301,37 @@ float GlesRenderer::panHeat(MeshRenderer& r, RendererSlot& slot) {
 
 // ---------------------------------------------------------------- scene
 
-void GlesRenderer::renderFrame(Engine& engine, int width, int height) {
+void GlesRenderer::renderFrame(Engine& engine, int width, int height, int originX, int originY) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  const bool letterboxed = originX != 0 || originY != 0;
+  if (letterboxed) {
+    // Black bars beside the game; nothing of the game is drawn over them.
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(originX, originY, width, height);
+  }
+  viewportX_ = originX;
+  viewportY_ = originY;
   const RenderWorld& world = RenderWorld::of(engine);
   cameras_.clear();
   for (Camera* c : world.cameras())
     if (c->isActiveAndEnabled()) cameras_.push_back(c);
   sortSmall(cameras_, [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   if (cameras_.empty()) {
-    glViewport(0, 0, width, height);
+    glViewport(viewportX_, viewportY_, width, height);
     glClearColor(0.f, 0.f, 0.f, 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   for (std::size_t i = 0; i < cameras_.size(); ++i) renderCamera(engine, *cameras_[i], width, height, i == 0);
   renderUi(engine, width, height);
+  viewportX_ = viewportY_ = 0;
+  if (letterboxed) glDisable(GL_SCISSOR_TEST);
 }
 
 void GlesRenderer::renderCamera(Engine& engine, Camera& cam, int width, int height, bool clearColour) {
-  glViewport(0, 0, width, height);
+  glViewport(viewportX_, viewportY_, width, height);
   glDepthMask(GL_TRUE);
   if (clearColour) {
     glClearColor(cam.clearColor.r, cam.clearColor.g, cam.clearColor.b, 1.f);
@@ -531,7 +544,7 @@ void GlesRenderer::drawWorldText(Engine& engine, Camera& cam, const Mat4& view, 
 void GlesRenderer::uiBegin(int width, int height) {
   uiWidth_ = width;
   uiHeight_ = height;
-  glViewport(0, 0, width, height);
+  glViewport(viewportX_, viewportY_, width, height);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
@@ -576,7 +589,7 @@ void GlesRenderer::uiQuad(float x, float y, float w, float h, const Color& c, in
 }
 
 void GlesRenderer::uiGlyphs(std::string_view text, float x, float y, float w, float h, float pixelSize, int alignment,
-                            const Color& c, bool shadow) {
+                            const Color& c, bool shadow, float outline, const Color& outlineColor) {
   const int size = TextAtlas::roundedSize(pixelSize);
   const float k = pixelSize / static_cast<float>(size);
   const TextAtlas::Metrics fm = atlas_.metrics(size);
@@ -616,7 +629,16 @@ void GlesRenderer::uiGlyphs(std::string_view text, float x, float y, float w, fl
           uiVerts_.push_back({gx + ox + gw, gy + oy + gh, u1, v0, l1.x, l1.y, cc.r, cc.g, cc.b, cc.a});
           uiVerts_.push_back({gx + ox, gy + oy + gh, u0, v0, l0.x, l1.y, cc.r, cc.g, cc.b, cc.a});
         };
-        if (shadow) quad(sh * 0.6f, -sh, Color(0.f, 0.f, 0.f, c.a * 0.38f));
+        if (outline > 0.f) {
+          // Eight copies around the glyph in the outline's colour, under it.
+          const Color oc(outlineColor.r, outlineColor.g, outlineColor.b, outlineColor.a * c.a);
+          constexpr float kDiag = 0.7071f;
+          const float d = outline * kDiag;
+          quad(outline, 0.f, oc), quad(-outline, 0.f, oc), quad(0.f, outline, oc), quad(0.f, -outline, oc);
+          quad(d, d, oc), quad(-d, d, oc), quad(d, -d, oc), quad(-d, -d, oc);
+        } else if (shadow) {
+          quad(sh * 0.6f, -sh, Color(0.f, 0.f, 0.f, c.a * 0.38f));
+        }
         quad(0.f, 0.f, c);
       }
       pen += g->advance * k;
@@ -743,7 +765,9 @@ void GlesRenderer::drawText(SceneObject& obj, const Canvas& canvas) {
   const float pixels = label->fontSize * canvas.scaleFactor() * std::abs(frame.scale.y);
   if (pixels < 1.f) return;
   uiVerts_.clear();
-  uiGlyphs(label->text, r.x, r.y, r.width, r.height, pixels, static_cast<int>(label->alignment), label->color, true);
+  const float outline = label->outlineWidth * canvas.scaleFactor() * std::abs(frame.scale.y);
+  uiGlyphs(label->text, r.x, r.y, r.width, r.height, pixels, static_cast<int>(label->alignment), label->color, true,
+           outline, label->outlineColor);
   uiFlush(4, r.width, r.height, 0.f, 0, 1.f);
 }
 

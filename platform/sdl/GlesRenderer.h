@@ -48,8 +48,9 @@ class GlesRenderer {
   bool ready() const { return meshProgram_ != 0; }
 
   /// Draws a frame of the engine into the bound framebuffer of width x height pixels: every enabled
-  /// camera by depth, then the UI.
-  void renderFrame(Engine& engine, int width, int height);
+  /// camera by depth, then the UI. A frame drawn at an origin other than (0, 0) is a letterboxed one:
+  /// the rest of the framebuffer is cleared to black and nothing is drawn outside the frame.
+  void renderFrame(Engine& engine, int width, int height, int originX = 0, int originY = 0);
   /// Draws one camera's view (cleared to its colour) and the UI into an off-screen framebuffer of that
   /// size and reads it back into `out` (rows from the top). The engine's screen size is that size
   /// while it draws, so the UI is laid out as on such a screen.
@@ -106,7 +107,7 @@ class GlesRenderer {
   void uiQuad(float x, float y, float w, float h, const Color& c, int mode, float radius, int fillMethod, float fill);
   /// Lays out glyphs of `text` into the scratch vertices; returns false when nothing was added.
   void uiGlyphs(std::string_view text, float x, float y, float w, float h, float pixelSize, int alignment,
-                const Color& c, bool shadow);
+                const Color& c, bool shadow, float outline = 0.f, const Color& outlineColor = Color());
   void uiFlush(int mode, float w, float h, float radius, int fillMethod, float fill);
   void uiSymbol(uint32_t cp, float x, float y, float w, float h, float fit, const Color& c, int fillMethod, float fill);
   void ensureIndexCapacity(std::size_t quads);
@@ -150,6 +151,7 @@ class GlesRenderer {
   std::vector<Canvas*> canvases_;
   std::vector<uint8_t> readback_;
   int uiWidth_ = 1, uiHeight_ = 1;
+  int viewportX_ = 0, viewportY_ = 0;  ///< where the frame being drawn starts in the framebuffer
   int glyphSizeScratch_ = 0;
 };
 

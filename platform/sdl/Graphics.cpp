@@ -4,6 +4,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/Capture.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/ui/Rect.h"
 
 namespace platform::sdl {
 
@@ -36,18 +37,25 @@ void Graphics::close() {
   platform_.close();
 }
 
-void Graphics::syncScreenSize() {
+Rect Graphics::viewport() const {
   int w = 1, h = 1;
   platform_.drawableSize(w, h);
+  return gameViewport(w, h);
+}
+
+void Graphics::syncScreenSize() {
+  // The engine's screen is the game's viewport: a landscape window letterboxes the portrait game.
+  const Rect vp = viewport();
+  const int w = static_cast<int>(vp.width), h = static_cast<int>(vp.height);
   Input::of(engine_).setScreenSize(w, h);
   RenderWorld::of(engine_).setScreenSize(w, h);
 }
 
 void Graphics::render() {
   if (!isOpen()) return;
-  int w = 1, h = 1;
-  platform_.drawableSize(w, h);
-  renderer_.renderFrame(engine_, w, h);
+  const Rect vp = viewport();
+  renderer_.renderFrame(engine_, static_cast<int>(vp.width), static_cast<int>(vp.height), static_cast<int>(vp.x),
+                        static_cast<int>(vp.y));
 }
 
 bool Graphics::recreateContext(std::string& error) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/core/Engine.h"
+#include "platform/ui/Rect.h"
 #include "platform/sdl/GlesRenderer.h"
 #include "platform/sdl/SdlPlatform.h"
 
@@ -31,8 +32,11 @@ class Graphics : public EngineSystem {
   void present() { platform_.swapBuffers(); }
   /// Rebuilds the GL context and every GL object from CPU data (a lost or reset device).
   bool recreateContext(std::string& error);
-  /// Sets the engine's screen size (input, canvases, cameras) to the window's drawable size.
+  /// Sets the engine's screen size (input, canvases, cameras) to the game's viewport in the window.
   void syncScreenSize();
+  /// Where the game is drawn in the window's drawable surface, in pixels (gameViewport: a landscape
+  /// window letterboxes the portrait game).
+  Rect viewport() const;
 
   SdlPlatform& platform() { return platform_; }
   GlesRenderer& renderer() { return renderer_; }

@@ -22,8 +22,17 @@ PlayLoop::PlayLoop(Engine& engine, Graphics& graphics) : engine_(engine), graphi
 Vec2 PlayLoop::toScreen(float nx, float ny) const {
   // SDL gives finger positions over the window as 0..1 from the top left; the engine counts pixels from
   // the bottom left.
+  // A letterboxed window: positions over the bars are taken at the game's nearest edge.
   const Input& in = Input::of(engine_);
   const float w = static_cast<float>(in.screenWidth()), h = static_cast<float>(in.screenHeight());
+  if (graphics_.isOpen()) {
+    int ww = 1, wh = 1;
+    graphics_.platform().drawableSize(ww, wh);
+    const Rect vp = graphics_.viewport();
+    const float fx = (std::clamp(nx, 0.f, 1.f) * static_cast<float>(ww) - vp.x) / vp.width;
+    const float fy = ((1.f - std::clamp(ny, 0.f, 1.f)) * static_cast<float>(wh) - vp.y) / vp.height;
+    return {std::clamp(fx, 0.f, 1.f) * w, std::clamp(fy, 0.f, 1.f) * h};
+  }
   return {std::clamp(nx, 0.f, 1.f) * w, (1.f - std::clamp(ny, 0.f, 1.f)) * h};
 }
 

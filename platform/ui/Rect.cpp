@@ -1,6 +1,7 @@
 #include "platform/ui/Rect.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Canvas.h"
@@ -59,6 +60,13 @@ Rect screenRectOf(const SceneObject& obj) {
   const Canvas* c = rootCanvasOf(obj);
   const float k = c ? c->scaleFactor() : 1.f;
   return {r.x * k, r.y * k, r.width * k, r.height * k};
+}
+
+Rect gameViewport(int width, int height) {
+  const float w = static_cast<float>(std::max(width, 1)), h = static_cast<float>(std::max(height, 1));
+  if (w <= h) return {0, 0, w, h};
+  const float vw = std::max(1.f, std::floor(h * Canvas::kReferenceWidth / Canvas::kReferenceHeight));
+  return {std::floor((w - vw) * 0.5f), 0, vw, h};
 }
 
 }  // namespace platform

@@ -52,4 +52,10 @@ Rect canvasRectOf(const SceneObject& obj);
 /// The object's rect on the screen, in pixels (origin bottom left).
 Rect screenRectOf(const SceneObject& obj);
 
+/// The part of a window of `width` x `height` pixels that the game is drawn in (origin bottom left): the
+/// whole window unless it is wider than tall; then the largest rect of the reference canvas's shape (9:16),
+/// centred, in whole pixels, with black bars at the sides. The game is portrait and is never stretched
+/// sideways, so no panel's title or button falls off a landscape window.
+Rect gameViewport(int width, int height);
+
 }  // namespace platform

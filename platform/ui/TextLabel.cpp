@@ -25,6 +25,8 @@ const TypeInfo& TextLabel::staticType() {
                                    .field("color", &TextLabel::color)
                                    .field("fontSize", &TextLabel::fontSize)
                                    .field("alignment", &TextLabel::alignment)
+                                   .field("outlineWidth", &TextLabel::outlineWidth)
+                                   .field("outlineColor", &TextLabel::outlineColor)
                                    .build();
   return info;
 }

@@ -27,6 +27,10 @@ class TextLabel : public Component {
   /// Glyph height in canvas units.
   float fontSize = 36.f;
   TextAlignment alignment = TextAlignment::Center;
+  /// Width in canvas units of an outline around the glyphs (0: none); it keeps a text readable over a
+  /// busy or light background. Its alpha is multiplied by the text's, so it fades with the text.
+  float outlineWidth = 0.f;
+  Color outlineColor = Color(0.f, 0.f, 0.f, 1.f);
 
   /// Replaces the text, reusing the string's storage.
   void setText(std::string_view t) { text.assign(t.data(), t.size()); }

@@ -208,7 +208,7 @@ TEST(PlayLoop, OneFingerIsThePointerInEnginePixelsAndKeysGoByName) {
   EXPECT_FALSE(l.send(appEvent(SDL_QUIT)));
 }
 
-TEST(PlayLoop, ResizeKeepsTheCanvasAnchoredToTheScreenEdges) {
+TEST(PlayLoop, ResizeKeepsTheCanvasAnchoredToTheScreenEdgesAndLetterboxesALandscapeWindow) {
   Loop l;
   START_LOOP(l);
   Engine& e = l.kitchen.engine();
@@ -224,14 +224,30 @@ TEST(PlayLoop, ResizeKeepsTheCanvasAnchoredToTheScreenEdges) {
     int dw = 0, dh = 0;
     sdl::Graphics::of(e).platform().drawableSize(dw, dh);
     ASSERT_EQ(dw, width);
-    EXPECT_EQ(Input::of(e).screenWidth(), dw);
+    // A portrait (or square) window is the game's screen; a landscape one shows the game at 9:16 in
+    // its middle, the full height.
+    const int gw = width > height ? height * 9 / 16 : dw;
+    EXPECT_EQ(Input::of(e).screenWidth(), gw);
+    EXPECT_EQ(RenderWorld::of(e).screenWidth(), gw);
     EXPECT_EQ(RenderWorld::of(e).screenHeight(), dh);
     // The bar hangs 40 canvas units under the top edge, centred, whatever the window's shape.
     const float s = canvas->scaleFactor();
     const Rect r = screenRectOf(*bar);
     EXPECT_NEAR(r.y + r.height, static_cast<float>(dh) - 40.f * s, 0.5f);
-    EXPECT_NEAR(r.x + r.width * 0.5f, static_cast<float>(dw) * 0.5f, 0.5f);
+    EXPECT_NEAR(r.x + r.width * 0.5f, static_cast<float>(gw) * 0.5f, 0.5f);
     EXPECT_NEAR(r.width, 1000.f * s, 0.5f);
     l.frames(1);
   }
+  // A finger over the bar beside the letterboxed game is taken at the game's edge; one in the middle of
+  // the window is in the middle of the game.
+  Input& in = Input::of(e);
+  l.send(finger(SDL_FINGERDOWN, 0.05f, 0.5f, 3));
+  l.frames(1);
+  EXPECT_NEAR(in.pointerPosition().x, 0.f, 0.01f);
+  l.send(finger(SDL_FINGERMOTION, 0.5f, 0.25f, 3));
+  l.frames(1);
+  EXPECT_NEAR(in.pointerPosition().x, 1080.f * 9 / 16 * 0.5f, 1.f);
+  EXPECT_NEAR(in.pointerPosition().y, 1080.f * 0.75f, 1.f);
+  l.send(finger(SDL_FINGERUP, 0.5f, 0.25f, 3));
+  l.frames(1);
 }
