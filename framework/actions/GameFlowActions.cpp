@@ -1,7 +1,5 @@
 #include "framework/actions/GameFlowActions.h"
 
-#include "framework/managers/LevelManager.h"
-
 namespace Reusable::Actions {
 
 const platform::TypeInfo& GameFlowActions::staticType() {
@@ -20,13 +18,18 @@ void GameFlowActions::LevelCreated() { onLevelCreated.raise(); }
 
 void GameFlowActions::LevelCompleted(Enumeration::LevelType levelType) {
   // A scene without a LevelManager (a test scene, a menu) still announces the completion.
-  if (Managers::LevelManager* m = Managers::LevelManager::Instance()) m->levelCompleted = true;
+  if (Interfaces::ILevelOutcomeFlags* f = outcomeFlags()) f->MarkLevelCompleted();
   onLevelCompleted.raise(levelType);
 }
 
 void GameFlowActions::LevelFailed() {
-  if (Managers::LevelManager* m = Managers::LevelManager::Instance()) m->gameOver = true;
+  if (Interfaces::ILevelOutcomeFlags* f = outcomeFlags()) f->MarkGameOver();
   onLevelFailed.raise();
+}
+
+void GameFlowActions::SetOutcomeFlags(platform::Component& manager, Interfaces::ILevelOutcomeFlags& flags) {
+  outcomeOwner_ = manager.object();
+  outcomeFlags_ = &flags;
 }
 
 }  // namespace Reusable::Actions

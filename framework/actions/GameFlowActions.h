@@ -4,6 +4,7 @@
 // Subscribers add and remove their own handlers on the public lists.
 #include "framework/actions/HandlerList.h"
 #include "framework/enumeration/LevelType.h"
+#include "framework/interfaces/ILevelOutcomeFlags.h"
 #include "framework/singleton/NonPersistentSingleton.h"
 
 namespace Reusable::Actions {
@@ -22,6 +23,15 @@ class GameFlowActions : public Singleton::NonPersistentSingleton<GameFlowActions
   void LevelCompleted(Enumeration::LevelType levelType);
   /// Marks the level manager's level as over, then raises onLevelFailed.
   void LevelFailed();
+
+  /// The scene's level manager (its singleton instance) registers its outcome flags here as it is
+  /// created; they read absent once its object is gone. A scene without one still raises the events.
+  void SetOutcomeFlags(platform::Component& manager, Interfaces::ILevelOutcomeFlags& flags);
+
+ private:
+  Interfaces::ILevelOutcomeFlags* outcomeFlags() const { return outcomeOwner_ ? outcomeFlags_ : nullptr; }
+  platform::ObjectRef outcomeOwner_;
+  Interfaces::ILevelOutcomeFlags* outcomeFlags_ = nullptr;
 };
 
 }  // namespace Reusable::Actions

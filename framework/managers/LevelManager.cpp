@@ -78,34 +78,32 @@ void LevelManager::awake() {
 void LevelManager::SetupLevelIndex() { currentLevelType1Content = chooseLevelContent(*this, listsOf(*this, true)); }
 
 void LevelManager::Initialize() {
+  // The hub marks the instance's flags on completion and failure; register before the level is
+  // created, so a level completed during its own creation is marked too.
+  Actions::GameFlowActions* hub = Actions::GameFlowActions::Instance();
+  if (hub && Instance() == this) hub->SetOutcomeFlags(*this, *this);
   SetupLevelIndex();
   createAndAnnounce(*this);
-  if (Actions::GameFlowActions* hub = Actions::GameFlowActions::Instance())
-    hub->onLevelStarted.add<&LevelManager::LevelStarted>(*this);
+  if (hub) hub->onLevelStarted.add<&LevelManager::LevelStarted>(*this);
 }
 
 void LevelManager::LevelStarted() { levelStarted = true; }
 
 // ---- Level2Manager / Level3Manager: the counter itself is the index ----
 
-void Level2Manager::awake() {
-  NonPersistentSingleton::awake();
-  Initialize();
-}
-void Level2Manager::SetupLevelIndex() { currentLevelType1Content = chooseLevelContent(*this, listsOf(*this, false)); }
-void Level2Manager::Initialize() {
+template <class Self, class Creator>
+void CountedLevelManager<Self, Creator>::awake() {
+  Singleton::NonPersistentSingleton<Self>::awake();
   SetupLevelIndex();
-  createAndAnnounce(*this);
+  createAndAnnounce(static_cast<Self&>(*this));
+}
+template <class Self, class Creator>
+void CountedLevelManager<Self, Creator>::SetupLevelIndex() {
+  Self& self = static_cast<Self&>(*this);
+  self.currentLevelType1Content = chooseLevelContent(self, listsOf(self, false));
 }
 
-void Level3Manager::awake() {
-  NonPersistentSingleton::awake();
-  Initialize();
-}
-void Level3Manager::SetupLevelIndex() { currentLevelType1Content = chooseLevelContent(*this, listsOf(*this, false)); }
-void Level3Manager::Initialize() {
-  SetupLevelIndex();
-  createAndAnnounce(*this);
-}
+template class CountedLevelManager<Level2Manager, Level2Creator>;
+template class CountedLevelManager<Level3Manager, Level3Creator>;
 
 }  // namespace Reusable::Managers

@@ -1,24 +1,14 @@
 #pragma once
-// Hides its own scene object on the level's completion. It registers before the first frame and again
-// every time it becomes active, and takes one registration back every time it becomes inactive: an
-// object active from the start is registered twice, so the first event runs the handler twice and
-// leaves one registration behind.
+// Hides its own scene object on the level's completion (see DisableOnEvent for when it registers).
 #include "framework/enumeration/LevelType.h"
-#include "platform/core/Component.h"
+#include "framework/utils/DisableOnEvent.h"
 
 namespace Reusable::Utils {
 
-class DisableOnLevelComplete : public platform::Component {
+class DisableOnLevelComplete : public DisableOnEvent<DisableOnLevelComplete, &Actions::GameFlowActions::onLevelCompleted> {
   SKILLET_COMPONENT(DisableOnLevelComplete)
  public:
-  void start() override;
-  void onEnable() override;
-  void onDisable() override;
-
-  void DisableSelf(Enumeration::LevelType type);
-
- private:
-  void addHandler();
+  void DisableSelf(Enumeration::LevelType) { hideSelf(); }
 };
 
 }  // namespace Reusable::Utils

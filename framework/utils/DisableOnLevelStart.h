@@ -1,24 +1,13 @@
 #pragma once
-// Hides its own scene object on the player's first touch. It registers before the first frame and again
-// every time it becomes active, and takes one registration back every time it becomes inactive: an
-// object active from the start is registered twice, so the first event runs the handler twice and
-// leaves one registration behind.
-
-#include "platform/core/Component.h"
+// Hides its own scene object when the level starts (the player's first accepted touch); see DisableOnEvent.
+#include "framework/utils/DisableOnEvent.h"
 
 namespace Reusable::Utils {
 
-class DisableOnLevelStart : public platform::Component {
+class DisableOnLevelStart : public DisableOnEvent<DisableOnLevelStart, &Actions::GameFlowActions::onLevelStarted> {
   SKILLET_COMPONENT(DisableOnLevelStart)
  public:
-  void start() override;
-  void onEnable() override;
-  void onDisable() override;
-
-  void DisableSelf();
-
- private:
-  void addHandler();
+  void DisableSelf() { hideSelf(); }
 };
 
 }  // namespace Reusable::Utils

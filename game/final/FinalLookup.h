@@ -11,13 +11,6 @@
 
 namespace final_detail {
 
-/// A pan's template for a meal kind, or nullptr when the pan has none.
-inline platform::SceneObject* templateOf(const platform::ObjectRef& pan, int mealIndex) {
-  PanScript* p = pan ? pan->getComponent<PanScript>() : nullptr;
-  if (!p || mealIndex < 0 || mealIndex >= static_cast<int>(p->rawMealList.size())) return nullptr;
-  return p->rawMealList[static_cast<std::size_t>(mealIndex)].get();
-}
-
 /// The finish area component of the level, or nullptr.
 inline FinalAreaScript* finalAreaOf(const platform::ObjectRef& area) {
   return area ? area->getComponent<FinalAreaScript>() : nullptr;

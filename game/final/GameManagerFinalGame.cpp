@@ -16,7 +16,6 @@
 #include "platform/tween/Tweens.h"
 #include "platform/ui/TextLabel.h"
 
-using final_detail::templateOf;
 using platform::Ease;
 using platform::ObjectRef;
 using platform::SceneObject;
@@ -87,9 +86,9 @@ platform::Routine GameManager::FinalMealCreatorCoroutine(int count) {
   const float n = static_cast<float>(count);
   for (int i = 0; i < count; ++i) {
     // The right pan's meal height serves both stacks.
-    SceneObject* rightTemplate = templateOf(panRight, currentMealIndex);
+    SceneObject* rightTemplate = PanScript::mealTemplateOf(panRight, currentMealIndex);
     const bool right = i % 2 == 0;
-    SceneObject* tmpl = right ? rightTemplate : templateOf(panLeft, currentMealIndex);
+    SceneObject* tmpl = right ? rightTemplate : PanScript::mealTemplateOf(panLeft, currentMealIndex);
     const MealScript* heightOf = rightTemplate ? rightTemplate->getComponent<MealScript>() : nullptr;
     if (!tmpl || !heightOf) {
       platform::log::error("GameManager " + object().path() + ": the " + (right ? "right" : "left") +
@@ -148,7 +147,7 @@ void GameManager::MoveMealFinalGame(platform::SceneObject& meal) {
   const std::vector<ObjectRef>& target = fromRight ? LeftMealList : RightMealList;
   const ObjectRef& targetPan = fromRight ? panLeft : panRight;
 
-  mealInTargetPan = templateOf(targetPan, currentMealIndex);
+  mealInTargetPan = PanScript::mealTemplateOf(targetPan, currentMealIndex);
   const MealScript* ms = meal.getComponent<MealScript>();
   if (!mealInTargetPan || !ms) {
     platform::log::error("GameManager " + object().path() + ": cannot toss " + meal.path() +

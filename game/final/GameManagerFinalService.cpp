@@ -4,6 +4,7 @@
 
 #include "game/final/FinalLookup.h"
 #include "game/run/GameManager.h"
+#include "game/run/PanScript.h"
 #include "game/run/MealScript.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/TextLabel.h"
 
 using final_detail::finalAreaOf;
-using final_detail::templateOf;
 using platform::ObjectRef;
 using platform::SceneObject;
 using platform::Tweens;
@@ -34,7 +34,7 @@ void clap(const ObjectRef& diner) {
 }  // namespace
 
 float GameManager::ServeStep(const platform::ObjectRef& pan) const {
-  SceneObject* tmpl = templateOf(pan, currentMealIndex);
+  SceneObject* tmpl = PanScript::mealTemplateOf(pan, currentMealIndex);
   const MealScript* ms = tmpl ? tmpl->getComponent<MealScript>() : nullptr;
   return ms ? ms->mealFinalGameDiffY : 0.f;
 }

@@ -2,6 +2,7 @@
 // highest row it reaches is the level's score and may become the stored best ("highScore").
 #include <string>
 
+#include "game/final/FinalAreaScript.h"
 #include "game/final/FinalLookup.h"
 #include "game/final/FinalScoreScript.h"
 #include "game/run/CameraFollow.h"
@@ -181,4 +182,23 @@ platform::Routine GameManager::JudgeReachedRow(platform::SceneObject* reached) {
   if (CameraFollow* f = vcam->object().getComponent<CameraFollow>()) f->setEnabled(false);
   const float climb = static_cast<float>(best - idx) * kClimbTimePerRow;
   tweens.moveY(vcam->object(), bestObject->position().y, climb).onComplete(pulseBestThenSucceed);
+}
+
+// At the level start the stored best row shows "High Score!" from the first frame on.
+void GameManager::ApplyStoredHighScoreMark() {
+  const int best = platform::Prefs::get().getInt(GameKeys::kHighScore);
+  if (best == 0 || !currentFinalArea) return;
+  auto* area = currentFinalArea->getComponent<FinalAreaScript>();
+  if (!area) return;
+  const bool inRange = best > 0 && best < static_cast<int>(area->scoreList.size());
+  SceneObject* row = inRange ? area->scoreList[static_cast<std::size_t>(best)].get() : nullptr;
+  FinalScoreScript* score = row ? row->getComponent<FinalScoreScript>() : nullptr;
+  if (!score || !score->statusText) {
+    platform::log::warning("GameManager: stored \"" + std::string(GameKeys::kHighScore) + "\" is " +
+                           std::to_string(best) + " but the score board of " + currentFinalArea->path() + " has " +
+                           std::to_string(area->scoreList.size()) + " rows; no row is marked");
+    return;
+  }
+  score->statusText->object().setActive(true);
+  score->statusText->text = "High Score!";
 }

@@ -7,8 +7,6 @@
 #include "framework/managers/LevelScript.h"
 #include "framework/save/SaveSystem.h"
 #include "framework/singleton/GameConfigBehaviour.h"
-#include "game/final/FinalAreaScript.h"
-#include "game/final/FinalScoreScript.h"
 #include "game/run/GameKeys.h"
 #include "game/run/GameManager.h"
 #include "game/run/MealScript.h"
@@ -53,13 +51,6 @@ constexpr float kMealDropTime = 0.15f;
 PanScript* panOf(const ObjectRef& pan) { return pan ? pan->getComponent<PanScript>() : nullptr; }
 
 MealScript* mealOf(const ObjectRef& meal) { return meal ? meal->getComponent<MealScript>() : nullptr; }
-
-/// The pan's template for a meal kind, or nullptr when the pan has none.
-SceneObject* templateOf(const ObjectRef& pan, int mealIndex) {
-  PanScript* p = panOf(pan);
-  if (!p || mealIndex < 0 || mealIndex >= static_cast<int>(p->rawMealList.size())) return nullptr;
-  return p->rawMealList[static_cast<std::size_t>(mealIndex)].get();
-}
 
 SceneObject* statusPanel(const platform::CompRef<platform::TextLabel>& label) {
   return label ? label->object().parent() : nullptr;
@@ -149,30 +140,12 @@ void GameManager::start() {
 }
 
 int GameManager::CheckedMealIndex(int index) const {
-  if (templateOf(panRight, index) && templateOf(panLeft, index)) return index;
+  if (PanScript::mealTemplateOf(panRight, index) && PanScript::mealTemplateOf(panLeft, index)) return index;
   const std::string source = cpiScene ? std::string("currentMealType") : "stored \"" + std::string(GameKeys::kCurrentMealIndex) + "\"";
   platform::log::warning("GameManager " + object().path() + ": " + source + " names meal kind " +
                          std::to_string(index) + ", which the pans' rawMealList has no template for; playing meal kind 0 (" +
                          std::string(platform::EnumTraits<MealType>::desc().nameOf(0)) + ")");
   return 0;
-}
-
-void GameManager::ApplyStoredHighScoreMark() {
-  const int best = platform::Prefs::get().getInt(GameKeys::kHighScore);
-  if (best == 0 || !currentFinalArea) return;
-  auto* area = currentFinalArea->getComponent<FinalAreaScript>();
-  if (!area) return;
-  const bool inRange = best > 0 && best < static_cast<int>(area->scoreList.size());
-  SceneObject* row = inRange ? area->scoreList[static_cast<std::size_t>(best)].get() : nullptr;
-  FinalScoreScript* score = row ? row->getComponent<FinalScoreScript>() : nullptr;
-  if (!score || !score->statusText) {
-    platform::log::warning("GameManager: stored \"" + std::string(GameKeys::kHighScore) + "\" is " +
-                           std::to_string(best) + " but the score board of " + currentFinalArea->path() + " has " +
-                           std::to_string(area->scoreList.size()) + " rows; no row is marked");
-    return;
-  }
-  score->statusText->object().setActive(true);
-  score->statusText->text = "High Score!";
 }
 
 void GameManager::OpenTouchAction() {
@@ -242,7 +215,7 @@ void GameManager::MoveMeal(float xPos) {
     tweens.rotateAroundLocalAxis(pan, Vec3(0, 0, 1), kPanBounceAngle * tilt, kTossLegTime).pingPong(1);
   }
 
-  mealInTargetPan = templateOf(target, currentMealIndex);
+  mealInTargetPan = PanScript::mealTemplateOf(target, currentMealIndex);
   MealScript* ms = meal->getComponent<MealScript>();
   const platform::Vec2 angles = ms ? ms->mealAdditionalAnglePositiveAndNegative : platform::Vec2(0.f);
   const Vec3 axis = ms ? ms->mealRotationAxis : Vec3(0, 0, 1);
@@ -262,7 +235,7 @@ void GameManager::MoveMeal(float xPos) {
 platform::SceneObject* GameManager::CreateRawMeal() {
   const float r = object().engine().random().range(-1.f, 1.f);
   const ObjectRef& pan = r >= 0.f ? panRight : panLeft;
-  SceneObject* tmpl = templateOf(pan, currentMealIndex);
+  SceneObject* tmpl = PanScript::mealTemplateOf(pan, currentMealIndex);
   if (!tmpl) {
     platform::log::error("GameManager " + object().path() + ": the pan has no meal template for meal kind " +
                          std::to_string(currentMealIndex));

@@ -148,3 +148,9 @@ void PanScript::StopPanFogs() {
   stopFx(blackSmoke);
   stopFx(fireFX);
 }
+
+platform::SceneObject* PanScript::mealTemplateOf(const platform::ObjectRef& pan, int mealIndex) {
+  PanScript* p = pan ? pan->getComponent<PanScript>() : nullptr;
+  if (!p || mealIndex < 0 || mealIndex >= static_cast<int>(p->rawMealList.size())) return nullptr;
+  return p->rawMealList[static_cast<std::size_t>(mealIndex)].get();
+}

@@ -29,6 +29,10 @@ class PanScript : public platform::Component {
 
   /// Takes the final-game heat (the smaller of the maximum and 50) over 0.1 s.
   void SetFinalGameHeat();
+
+  /// The template of a meal kind (a MealType number) in the pan on `pan`, or nullptr when the object has
+  /// no pan or the pan no template for that kind.
+  static platform::SceneObject* mealTemplateOf(const platform::ObjectRef& pan, int mealIndex);
   /// Stops all smoke and the fire (smoke winds down at simulation speed 6).
   void StopPanFogs();
   /// Shows the smoke of the band that a meal heat falls in.

@@ -1,6 +1,7 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,9 @@ std::size_t Engine::nextSystemId() {
 }
 
 Engine::Engine() {
+  // Each engine gets its own serial number, so that an id made by one engine never resolves in another.
+  static std::atomic<uint32_t> lastSerial{0};
+  serial_ = lastSerial++ % 255 + 1;
   slots_.resize(1);  // slot 0 means "none"
   slots_.reserve(4096);
   components_.reserve(4096);
@@ -61,7 +65,8 @@ SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
     slot = static_cast<uint32_t>(slots_.size());
     slots_.push_back({});
   }
-  ObjectId id{slot, slots_[slot].generation};
+  assert(slot < (1u << 24) && "Engine: more than 16M object slots");
+  ObjectId id{slot, serial_, slots_[slot].generation};
   auto* obj = new SceneObject(*this, id, std::move(name));
   slots_[slot].object = obj;
   ++liveObjects_;
@@ -77,7 +82,7 @@ SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
 }
 
 SceneObject* Engine::resolve(ObjectId id) const {
-  if (id.slot == 0 || id.slot >= slots_.size()) return nullptr;
+  if (id.engine != serial_ || id.slot == 0 || id.slot >= slots_.size()) return nullptr;
   const Slot& s = slots_[id.slot];
   return s.generation == id.generation ? s.object : nullptr;
 }

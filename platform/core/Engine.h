@@ -148,6 +148,7 @@ class Engine {
   void compactComponents();
   void stageAll(FrameStage s);
 
+  uint32_t serial_ = 0;  ///< this engine's number (1..255), carried by every id it makes
   std::vector<Slot> slots_;
   std::vector<uint32_t> freeSlots_;
   std::vector<SceneObject*> roots_;
