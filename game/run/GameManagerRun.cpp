@@ -123,6 +123,7 @@ void GameManager::start() {
   if (incomeUpgradeButton) incomeButtonScaleTemp = incomeUpgradeButton->localScale();
   if (bonusUpgradeButton) bonusButtonScaleTemp = bonusUpgradeButton->localScale();
   GetUpgradeInfos();
+  RefreshMoneyBarText();  // the first frame drawn shows the wallet, not the label's authored text
 
   auto* save = Reusable::Save::SaveSystem::Instance();
   const int levelNumber = save ? save->levelBeingPlayed() : 1;

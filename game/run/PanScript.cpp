@@ -71,9 +71,12 @@ void PanScript::start() {
   if (SceneObject* gm = object().engine().find("GameManager")) gameManScr = gm->getComponent<GameManager>();
   if (!gameManScr) platform::log::warning("PanScript " + object().path() + ": no GameManager object in the scene");
   if (const auto* cfg = Reusable::Singleton::GameConfigBehaviour::currentConfig()) maxPanHeat = cfg->panMaxHeat;
+  PlaceNeedle();  // the level's first frame shows the gauge at the pan's heat already
 }
 
-void PanScript::update() {
+void PanScript::update() { PlaceNeedle(); }
+
+void PanScript::PlaceNeedle() {
   if (!needle) return;
   platform::Vec3 p = needle->localPosition();
   p.y = (maxPanHeat > 0.f ? panHeat / maxPanHeat : 0.f) * kNeedleTravel - kNeedleTravel * 0.5f;

@@ -42,4 +42,6 @@ class PanScript : public platform::Component {
  private:
   /// Places the fire probe by the heat: local Y 7.5 at heat 0, 0.5 at the maximum.
   void SetPanColorByHeat();
+  /// The heat gauge's needle at the pan's heat: local Y -140 at heat 0, +140 at the maximum.
+  void PlaceNeedle();
 };

@@ -213,6 +213,7 @@ void Engine::runAwakeAndEnable(SceneObject& obj) {
 
 void Engine::onComponentAttached(Component& c) {
   components_.push_back(&c);
+  if (stage_ == FrameStage::EndOfFrame) startBeforeRender_ = true;
   if (loadBatchDepth_ > 0) {
     loadBatch_.push_back(&c);
     return;
@@ -392,6 +393,17 @@ void Engine::flushDestroyed() {
   }
 }
 
+void Engine::runStartSteps() {
+  const std::size_t n = components_.size();
+  for (std::size_t i = 0; i < n && i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (!c->started_ && c->awoken_ && c->isActiveAndEnabled()) {
+      c->started_ = true;
+      c->start();
+    }
+  }
+}
+
 void Engine::stageAll(FrameStage s) {
   stage_ = s;
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->onStage(s);
@@ -408,15 +420,8 @@ void Engine::step(float dt) {
   stageAll(FrameStage::Triggers);
 
   stage_ = FrameStage::Update;
+  runStartSteps();
   std::size_t n = components_.size();
-  for (std::size_t i = 0; i < n && i < components_.size(); ++i) {
-    Component* c = components_[i];
-    if (!c->started_ && c->awoken_ && c->isActiveAndEnabled()) {
-      c->started_ = true;
-      c->start();
-    }
-  }
-  n = components_.size();
   for (std::size_t i = 0; i < n && i < components_.size(); ++i) {
     Component* c = components_[i];
     if (c->started_ && c->isActiveAndEnabled()) c->update();
@@ -441,6 +446,14 @@ void Engine::step(float dt) {
   stageAll(FrameStage::EndOfFrame);
   flushDestroyed();
   compactComponents();
+  if (startBeforeRender_) {
+    // A scene loaded at the end of this frame is drawn for the first time with its start steps done
+    // (level layout, colours, wallet): never one frame of a scene that has not set itself up.
+    startBeforeRender_ = false;
+    runStartSteps();
+    flushDestroyed();
+    compactComponents();
+  }
 
   stageAll(FrameStage::Render);
   stage_ = FrameStage::Update;

@@ -11,7 +11,8 @@
 //   5 Tweens      tweens advance; a completion action runs in the frame its tween ends
 //   6 Late        lateUpdate of components, then late systems (camera brain)
 //   7 Destroy     deferred destruction
-//   8 EndOfFrame  queued scene loads (content system)
+//   8 EndOfFrame  queued scene loads (content system); the start steps of the components those loads
+//                 created run right after, so a loaded scene is first drawn fully set up
 //   9 Render      drawing (backend); headless without capture draws nothing
 #include <cstdint>
 #include <memory>
@@ -146,6 +147,8 @@ class Engine {
   void freeObject(SceneObject* obj);
   void flushDestroyed();
   void compactComponents();
+  /// Start steps of the active components that have not started yet, in creation order.
+  void runStartSteps();
   void stageAll(FrameStage s);
 
   uint32_t serial_ = 0;  ///< this engine's number (1..255), carried by every id it makes
@@ -181,6 +184,7 @@ class Engine {
   std::size_t scratchDepth_ = 0;
   int loadBatchDepth_ = 0;
   bool componentsDirty_ = false;
+  bool startBeforeRender_ = false;  ///< components were added at the end of the frame (a scene load)
   std::size_t liveObjects_ = 0;
   uint64_t objectsCreated_ = 0;
   Time time_;

@@ -104,6 +104,7 @@ void Probe::awake() {
   if (flag && !instance()) instance() = platform::CompRef<Probe>(this);
 }
 void Probe::onEnable() { events().push_back("enable " + object().name()); }
+void Probe::start() { events().push_back("start " + object().name()); }
 void Probe::onDisable() { events().push_back("disable " + object().name()); }
 void Probe::onDestroy() { events().push_back("destroy " + object().name()); }
 

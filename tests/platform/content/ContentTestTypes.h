@@ -84,10 +84,11 @@ class Probe : public platform::Component {
   void Ping() { ++pings; }
   void awake() override;
   void onEnable() override;
+  void start() override;
   void onDisable() override;
   void onDestroy() override;
 
-  /// Lifecycle log of every Probe: "awake Name count=N", "enable Name", "disable Name", "destroy Name".
+  /// Lifecycle log of every Probe: "awake Name count=N", "enable Name", "start Name", "disable Name", "destroy Name".
   static std::vector<std::string>& events();
   /// The first Probe that woke with flag set (a scene singleton in miniature).
   static platform::CompRef<Probe>& instance();

@@ -141,6 +141,7 @@ class ContentValidation : public ::testing::Test {
 
 TEST_F(ContentValidation, EveryBrokenSceneIsRefusedWithItsExactErrorsAndTheRunningSceneStays) {
   ASSERT_TRUE(scenes().loadSceneNow("Loader"));
+  engine.step(1.f / 60.f);  // the loader scene's start steps
   ObjectRef boot = engine.find("Boot");
   const std::size_t objects = engine.objectCount();
   Probe::events().clear();

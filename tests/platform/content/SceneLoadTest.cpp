@@ -195,6 +195,7 @@ TEST_F(SceneLoad, TemplatesAreInstancedWithOverridesAndTheirOwnReferences) {
 TEST_F(SceneLoad, ReplacingTheSceneRunsTheOldScenesStepsFirstAndForgetsItsSingletons) {
   ASSERT_TRUE(scenes().loadSceneNow("Loader"));
   ASSERT_TRUE(Probe::instance());
+  engine.step(1.f / 60.f);  // the loader scene's start steps
   SceneObject& kept = engine.createObject("KeptAcrossScenes");
   engine.keepAcrossScenes(kept);
   ObjectRef boot = object("Boot");
@@ -220,6 +221,27 @@ TEST_F(SceneLoad, ReplacingTheSceneRunsTheOldScenesStepsFirstAndForgetsItsSingle
   // The new scene's singleton found the slot empty in its awake and registered itself.
   ASSERT_TRUE(Probe::instance());
   EXPECT_EQ(&Probe::instance()->object(), engine.find("GameManager"));
+}
+
+TEST_F(SceneLoad, ASceneLoadedAtTheEndOfAFrameIsStartedBeforeThatFrameIsDrawn) {
+  // What the renderer would see: the lifecycle log as it stands when the Render stage begins.
+  struct RenderWatch : EngineSystem {
+    explicit RenderWatch(Engine&) {}
+    void onStage(FrameStage s) override {
+      if (s == FrameStage::Render) seen = Probe::events();
+    }
+    std::vector<std::string> seen;
+  };
+  RenderWatch& watch = engine.system<RenderWatch>();
+  ASSERT_TRUE(scenes().loadSceneNow("Loader"));
+  engine.step(1.f / 60.f);
+  Probe::events().clear();
+
+  ASSERT_TRUE(scenes().loadScene("Level1"));
+  engine.step(1.f / 60.f);
+  EXPECT_NE(std::find(watch.seen.begin(), watch.seen.end(), "start GameManager"), watch.seen.end());
+  engine.step(1.f / 60.f);
+  EXPECT_EQ(std::count(Probe::events().begin(), Probe::events().end(), "start GameManager"), 1);
 }
 
 TEST_F(SceneLoad, LoadByBuildIndex) {
