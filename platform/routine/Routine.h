@@ -44,6 +44,10 @@ class Routine {
     Handle child;              ///< routine this one awaits (owned; destroyed with this frame's chain)
     double resumeAt = 0.0;     ///< engine time at which the current wait is over
     int64_t readyFrame = 0;    ///< first frame in which it may resume
+    /// The routine's own time: when the step it is running was due (the end of its last wait, not the
+    /// frame that noticed it). Waits count from here, so a sequence of short waits keeps its total.
+    double clock = 0.0;
+    bool timedWait = false;    ///< the current wait is wait(seconds), not nextFrame()
 
     Routine get_return_object() noexcept { return Routine(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() const noexcept { return {}; }
@@ -63,11 +67,15 @@ class Routine {
       parent = awaiting;
       child.promise().parent = awaiting;
       child.promise().engine = awaiting.promise().engine;
+      child.promise().clock = awaiting.promise().clock;
       awaiting.promise().child = child;
       return child;
     }
     void await_resume() noexcept {
-      if (parent) parent.promise().child = nullptr;
+      if (parent) {
+        parent.promise().child = nullptr;
+        if (child) parent.promise().clock = child.promise().clock;  // the parent goes on where the child ended
+      }
       if (child) child.destroy();
     }
   };
@@ -113,9 +121,14 @@ struct WaitNextFrame {
   void await_resume() const noexcept {}
 };
 
-/// Pauses the routine for `seconds` of game time. It resumes in the Routines stage of the first frame
-/// whose time since the wait began reaches `seconds` (within 1e-5 s), and never in the frame it began:
-/// with 60 frames a second, wait(0.25f) begun in frame F resumes in frame F+15; wait(0) in frame F+1.
+/// Pauses the routine for `seconds` of game time, counted from when the routine's previous wait was due
+/// (or from when it started), not from the frame that resumed it: the part of a frame a wait overshot is
+/// carried into the next one, so N waits of s seconds take N x s at any frame rate. It resumes in the
+/// Routines stage of the first frame whose time reaches that moment (within 1e-5 s); a routine whose
+/// next wait is already over when it begins (waits shorter than a frame) goes on in the same frame, as
+/// many times as their time has come. With 60 frames a second, wait(0.25f) begun in frame F resumes in
+/// frame F+15; 40 waits of 0.02 s take 48 frames, running one or two steps a frame. wait(0), a negative
+/// wait and one under 1e-5 s resume in the next frame and carry nothing.
 inline WaitSeconds wait(float seconds) { return WaitSeconds{seconds}; }
 /// Pauses the routine until the Routines stage of the next frame.
 inline WaitNextFrame nextFrame() { return WaitNextFrame{}; }

@@ -13,9 +13,19 @@ namespace platform {
 void WaitSeconds::await_suspend(Routine::Handle h) const noexcept {
   Routine::promise_type& p = h.promise();
   Engine* e = p.engine ? p.engine : Engine::currentOrNull();
-  const float s = seconds > 0.f ? seconds : 0.f;  // negative and NaN: the next frame
-  p.resumeAt = e ? e->time().time + static_cast<double>(s) : 0.0;
-  p.readyFrame = e ? e->time().frameCount + 1 : 0;
+  const double now = e ? e->time().time : 0.0;
+  const int64_t frame = e ? e->time().frameCount : 0;
+  if (!(static_cast<double>(seconds) > Routines::kTimeEpsilon)) {
+    // Zero, negative, NaN or too short to count: the next frame, nothing carried (and no endless loop).
+    p.resumeAt = now;
+    p.readyFrame = frame + 1;
+    p.timedWait = false;
+    return;
+  }
+  const double from = p.clock < now ? p.clock : now;
+  p.resumeAt = from + static_cast<double>(seconds);
+  p.readyFrame = frame;  // already over (the routine is behind): it may go on in this frame
+  p.timedWait = true;
 }
 
 void WaitNextFrame::await_suspend(Routine::Handle h) const noexcept {
@@ -23,6 +33,7 @@ void WaitNextFrame::await_suspend(Routine::Handle h) const noexcept {
   Engine* e = p.engine ? p.engine : Engine::currentOrNull();
   p.resumeAt = 0.0;
   p.readyFrame = e ? e->time().frameCount + 1 : 0;
+  p.timedWait = false;
 }
 
 // ---- the system ------------------------------------------------------------------------------------------------
@@ -74,12 +85,20 @@ void Routines::kill(std::size_t index) {
   dirty_ = true;
 }
 
+double Routines::now() const { return resumeDepth_ > 0 ? runningClock_ : engine_.time().time; }
+
 void Routines::resumeAt(std::size_t index) {
   Routine::Handle leaf = leafOf(records_[index].root);
+  Routine::promise_type& p = leaf.promise();
   records_[index].running = true;
+  const double outerClock = runningClock_;
+  runningClock_ = p.clock;
+  ++resumeDepth_;
   ++passDepth_;
   leaf.resume();  // may start routines (records_ may grow) or stop this one
   --passDepth_;
+  --resumeDepth_;
+  runningClock_ = outerClock;
   Record& r = records_[index];
   r.running = false;
   if (r.root.done() || r.stopRequested) kill(index);
@@ -102,6 +121,7 @@ RoutineHandle Routines::start(Component& owner, Routine r) {
     return {};
   }
   h.promise().engine = &engine_;
+  h.promise().clock = now();  // started by a routine that is catching up: at that routine's time
   const uint32_t id = nextId_++;
   if (nextId_ == 0) nextId_ = 1;
   Record rec;
@@ -152,7 +172,7 @@ bool Routines::invoke(Component& owner, std::string_view operation, float delayS
   Delayed d;
   d.owner = &owner;
   d.op = op;
-  d.due = engine_.time().time + static_cast<double>(delaySeconds > 0.f ? delaySeconds : 0.f);
+  d.due = now() + static_cast<double>(delaySeconds > 0.f ? delaySeconds : 0.f);
   d.readyFrame = engine_.time().frameCount + 1;
   d.seq = nextSeq_++;
   delayed_.push_back(d);
@@ -201,16 +221,24 @@ void Routines::onComponentDestroyed(Component& c) {
 
 void Routines::runRoutines() {
   const int64_t frame = engine_.time().frameCount;
-  const double now = engine_.time().time;
-  // Routines started during this pass ran up to their first wait already and wait for a later frame.
-  const std::size_t n = records_.size();
-  for (std::size_t i = 0; i < n; ++i) {
+  const double frameTime = engine_.time().time;
+  auto due = [&](std::size_t i) {
     const Record& r = records_[i];
-    if (r.dead || r.running || r.stopRequested) continue;
+    if (r.dead || r.running || r.stopRequested) return false;
     const Routine::promise_type& p = leafOf(r.root).promise();
-    if (frame < p.readyFrame || now + kTimeEpsilon < p.resumeAt) continue;
-    resumeAt(i);
-  }
+    return frame >= p.readyFrame && frameTime + kTimeEpsilon >= p.resumeAt;
+  };
+  // A routine runs every step whose time has come by this frame, one after the other. The list may
+  // grow meanwhile: a routine started by one that is catching up starts at that one's time and may be
+  // due in this frame too; one started at this frame's time waits for a later frame.
+  for (std::size_t i = 0; i < records_.size(); ++i)
+    while (due(i)) {
+      Routine::promise_type& p = leafOf(records_[i].root).promise();
+      // A timed wait ended when it was due, however late in the frame this is; a frame wait ends now.
+      p.clock = p.timedWait ? p.resumeAt : frameTime;
+      p.timedWait = false;
+      resumeAt(i);
+    }
 }
 
 void Routines::runDelayed() {

@@ -2,7 +2,9 @@
 // Timed routines and delayed calls of components.
 //
 // - startRoutine(owner, r) runs r at once up to its first wait, then resumes it in the Routines stage of
-//   the frame its wait is over. The routine belongs to `owner`: when the owner's scene object is
+//   the frame its wait is over. Waits keep their time at any frame rate: each counts from when the
+//   previous one was due, and the steps of waits shorter than a frame run one after the other in the
+//   frame that reached their time (see wait()). The routine belongs to `owner`: when the owner's scene object is
 //   destroyed, the routine's frames are destroyed and none of its code runs again. (A routine that
 //   destroys its own object at once keeps running up to its next wait, then ends.)
 // - invoke(owner, "OpenTouchAction", 0.25f) calls the operation of that name from the owner's field table
@@ -54,8 +56,13 @@ class Routines : public EngineSystem {
   /// Routines alive now.
   int routineCount() const;
 
-  /// Calls `owner`'s operation `operation` after `delaySeconds`. False (and a warning) when the
-  /// component type has no operation of that name.
+  /// The time routines go by: while a routine runs, its own time (when its step was due, which lags the
+  /// frame's time by what the frame overshot); otherwise the engine's time. Routines and delayed calls
+  /// started now count from it.
+  double now() const;
+
+  /// Calls `owner`'s operation `operation` after `delaySeconds` (counted from now()). False (and a
+  /// warning) when the component type has no operation of that name.
   bool invoke(Component& owner, std::string_view operation, float delaySeconds);
   /// Cancels every pending delayed call of a component.
   void cancelInvoke(Component& owner);
@@ -102,6 +109,8 @@ class Routines : public EngineSystem {
   uint32_t nextId_ = 1;
   uint32_t nextSeq_ = 1;
   int passDepth_ = 0;  ///< inside a pass (or a start): no compaction
+  int resumeDepth_ = 0;        ///< routines executing now (one may start another)
+  double runningClock_ = 0.0;  ///< own time of the routine executing now
   bool dirty_ = false;
 };
 

@@ -106,6 +106,32 @@ TEST(Outcome, FillStepsByMealKindAndStore) {
   }
 }
 
+// The fill takes its 0.8 s (after the 0.5 s wait) at any frame rate, however short its steps: the last
+// percent lands within a frame of 1.3 s after the display began.
+TEST(Outcome, TheFillTakesItsNominalTimeAtAnyFrameRate) {
+  for (const float step : {10.f, 25.f})
+    for (const int fps : {30, 60, 120}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(step)) + " steps at " + std::to_string(fps) + " fps");
+      platform::LogCapture log;
+      FinalLevel L;
+      L.f.config.progressionAddValue = step;
+      L.f.prefs().setInt("currentMealIndex", 1);
+      L.f.prefs().setInt("progressionImageIndex", 1);
+      succeed(L);
+      const float dt = 1.f / static_cast<float>(fps);
+      const int target = static_cast<int>(step);
+      double entered = -1.0, lastStep = -1.0;
+      for (int i = 0; i < 6 * fps && lastStep < 0.0; ++i) {
+        L.f.engine.step(dt);
+        if (entered < 0.0 && countLines(log, "ProgressionEntered") == 1) entered = L.f.engine.time().time;
+        if (L.gm->progressionValue == target) lastStep = L.f.engine.time().time;
+      }
+      ASSERT_GE(entered, 0.0);
+      ASSERT_GE(lastStep, 0.0);
+      EXPECT_NEAR(lastStep - entered, 0.5 + 0.8, dt + 1e-4);
+    }
+}
+
 TEST(Outcome, NinetyFivePlusTenUnlocksTheNextMeal) {
   FinalLevel L;
   L.f.config.progressionAddValue = 10.f;

@@ -151,6 +151,35 @@ TEST(ScoreBoard, MoneyStackPieces) {
   }
 }
 
+// The stack rises in 0.8 s whatever its size and the frame rate: the reached row is judged within one
+// frame of 0.8 s after the stack began, for 1 to 1000 pieces at 30, 60 and 120 frames a second.
+TEST(ScoreBoard, TheStackTakesItsTimeAtAnyFrameRate) {
+  for (const int pieces : {1, 40, 256, 1000})
+    for (const int fps : {30, 60, 120}) {
+      SCOPED_TRACE(std::to_string(pieces) + " pieces at " + std::to_string(fps) + " fps");
+      FinalLevel L;
+      buildPaying(L, 0, 5);
+      L.startRun();
+      L.runToFinalGame();
+      L.runToService();
+      L.gm->collectedMoneyInLevel = 2 * pieces;  // what the level earned; no icons in the air
+      ASSERT_TRUE(L.stepUntil([&] { return L.moneyCam->priority == 15; }, 5.f));
+      const double start = L.f.engine.time().time;
+      const float dt = 1.f / static_cast<float>(fps);
+      auto& tweens = platform::Tweens::of(L.f.engine);
+      double judged = -1.0;
+      for (int i = 0; i < 2 * fps && judged < 0.0; ++i) {
+        L.f.engine.step(dt);
+        for (SceneObject* row : L.boardRows)
+          if (tweens.isTweening(*row)) judged = L.f.engine.time().time - start;
+      }
+      EXPECT_EQ(L.moneyPieces(), pieces);
+      // The stack's routine may begin up to a frame (1/60 s) before the frame that shows it began.
+      EXPECT_GT(judged, 0.8 - gametest::kDt - 1e-4);
+      EXPECT_LE(judged, 0.8 + dt + 1e-4);
+    }
+}
+
 TEST(ScoreBoard, FirstPlayReachingRowThreeOrRowZero) {
   struct Case {
     int units, row;

@@ -208,6 +208,29 @@ TEST(ServingFeedback, FirstIconOnTheSpawnPointOthersScatteredWithin20AndEveryUni
   EXPECT_TRUE(s.moneyIcons().empty()) << "icons are destroyed on arrival";
 }
 
+// The icons of a flight come every 0.75 / count s whatever the frame rate, so the last unit of a
+// 32-icon flight is credited within 0.75 + 0.1 + 15 / 32 s at 30, 60 and 120 frames a second.
+TEST(ServingFeedback, AFlightLandsItsLastUnitWithinItsBoundAtAnyFrameRate) {
+  constexpr int kCount = 32;
+  for (const int fps : {30, 60, 120}) {
+    SCOPED_TRACE(std::to_string(fps) + " fps");
+    LevelFixture f;
+    f.build();
+    ServingScene s(f);
+    f.step();
+    const float dt = 1.f / static_cast<float>(fps);
+    const double start = f.engine.time().time;
+    payFlight(f, kCount);
+    double lastCredit = -1.0;
+    for (int i = 0; i < 3 * fps && s.storedMoney() < kCount; ++i) {
+      f.engine.step(dt);
+      if (s.storedMoney() == kCount) lastCredit = f.engine.time().time - start;
+    }
+    ASSERT_EQ(s.storedMoney(), kCount);
+    EXPECT_LE(lastCredit, 0.75 + 0.1 + 15.0 / kCount + 1e-4);
+  }
+}
+
 TEST(ServingFeedback, OverlappingFlightsCreditExactlyTheirCountsAndTheBarPulsesOnceAtATime) {
   struct Case {
     int first, second, gapFrames;

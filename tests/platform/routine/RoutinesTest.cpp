@@ -143,6 +143,77 @@ TEST_F(RoutinesTest, WaitsResumeInTheFrameTheirTimeIsReached) {
   EXPECT_EQ(Routines::of(engine).routineCount(), 0);
 }
 
+// A stack of N pieces put up one every 0.8 / N s: at 30, 60 and 120 frames a second each piece comes in
+// the frame that reaches its moment, at that moment's own time, and the whole stack is done within one
+// frame of 0.8 s, however many pieces share a frame.
+TEST(RoutineWaits, ShortWaitsKeepTheirTotalAtAnyFrameRate) {
+  struct Stack {
+    static Routine build(int n, std::vector<double>* at, std::vector<double>* frameTimes, Engine* e) {
+      const float interval = 0.8f / static_cast<float>(n);
+      for (int i = 0; i < n; ++i) {
+        at->push_back(Routines::of(*e).now());
+        frameTimes->push_back(e->time().time);
+        co_await wait(interval);
+      }
+      at->push_back(Routines::of(*e).now());
+      frameTimes->push_back(e->time().time);
+    }
+  };
+  for (const int fps : {30, 60, 120})
+    for (const int n : {1, 40, 256, 1000}) {
+      SCOPED_TRACE("N=" + std::to_string(n) + " at " + std::to_string(fps) + " fps");
+      Engine engine;
+      Chef& chef = engine.createObject("Chef").addComponent<Chef>();
+      const float dt = 1.f / static_cast<float>(fps);
+      engine.step(dt);
+      const double t0 = engine.time().time;
+      std::vector<double> at, frameTimes;
+      startRoutine(chef, Stack::build(n, &at, &frameTimes, &engine));
+      for (int f = 0; f < 2 * fps && Routines::of(engine).routineCount() > 0; ++f) engine.step(dt);
+      ASSERT_EQ(Routines::of(engine).routineCount(), 0);
+      ASSERT_EQ(at.size(), static_cast<std::size_t>(n) + 1);
+      const double interval = 0.8 / n;
+      for (std::size_t i = 0; i < at.size(); ++i) {
+        const double due = t0 + interval * static_cast<double>(i);
+        ASSERT_NEAR(at[i], due, 1e-4) << "piece " << i << " at the routine's own time";
+        ASSERT_GE(frameTimes[i] + 1e-4, due) << "piece " << i << " came early";
+        ASSERT_LT(frameTimes[i], due + dt + 1e-4) << "piece " << i << " came more than a frame late";
+      }
+      EXPECT_LT(frameTimes.back() - t0, 0.8 + dt + 1e-4);
+    }
+}
+
+// A routine behind the frame's time (short waits) that starts another routine or asks for a delayed
+// call starts them at its own time. At 10 frames a second, the third step of a 0.03 s series is due at
+// 0.09 s and runs in the frame of 0.1 s: the flight it starts ends its 0.05 s wait at 0.14 s (in the
+// frame of 0.2 s), and the call it asks for in 0.105 s is due at 0.195 s, in that frame too, not 0.205 s.
+TEST(RoutineWaits, WorkStartedWhileCatchingUpCountsFromTheRoutinesOwnTime) {
+  struct Series {
+    static Routine flight(std::vector<double>* landed, Engine* e) {
+      co_await wait(0.05f);
+      landed->push_back(Routines::of(*e).now());
+    }
+    static Routine run(Chef* chef, std::vector<double>* landed, Engine* e) {
+      for (int i = 0; i < 3; ++i) co_await wait(0.03f);
+      startRoutine(*chef, flight(landed, e));
+      invoke(*chef, "OpenTouchAction", 0.105f);
+    }
+  };
+  Engine engine;
+  Chef& chef = engine.createObject("Chef").addComponent<Chef>();
+  std::vector<std::string> events;
+  chef.events = &events;
+  std::vector<double> landed;
+  startRoutine(chef, Series::run(&chef, &landed, &engine));
+  const double t0 = engine.time().time;
+  engine.step(0.1f);  // steps at 0.03, 0.06 run here; 0.09 is also over: the flight starts at 0.09
+  ASSERT_EQ(landed.size(), 0u);
+  engine.step(0.1f);
+  ASSERT_EQ(landed.size(), 1u);
+  EXPECT_NEAR(landed[0] - t0, 0.09 + 0.05, 1e-5);
+  EXPECT_EQ(events, std::vector<std::string>{"open@2"});
+}
+
 TEST_F(RoutinesTest, StartRunsUpToTheFirstWaitAndHandleTracksIt) {
   int n = 0;
   RoutineHandle h = startRoutine(*chef, chef->Counter(&n));
