@@ -16,7 +16,6 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Capture.h"
-#include "platform/sdl/Graphics.h"
 #include "platform/ui/TextLabel.h"
 #include "support/SdlTestSupport.h"
 
@@ -53,10 +52,7 @@ class LoadFrameTest : public ::testing::Test {
     o.dataDir = (dir_.path / "data").string();
     int code = 0;
     if (!session_->start(o, why, code)) return false;
-    if (!sdl::installHeadlessCapture(engine())) {
-      why = "no OpenGL ES context can be made here (SDL offscreen driver / EGL)";
-      return false;
-    }
+    if (!sdltest::openCapture(engine(), why)) return false;
     Prefs::of(engine()).store().setInt("money", kWallet);
     SceneManager::of(engine()).setOnSceneLoaded([this](const std::string&, int) { loaded_ = true; });
     return true;

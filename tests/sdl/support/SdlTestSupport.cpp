@@ -53,11 +53,15 @@ bool Kitchen::start(std::string& why, bool openGraphics) {
   o.dataDir = (dir.path / "data").string();
   int code = 0;
   if (!session->start(o, why, code)) return false;
-  if (openGraphics && !platform::sdl::installHeadlessCapture(engine())) {
+  return !openGraphics || openCapture(engine(), why);
+}
+
+bool openCapture(platform::Engine& engine, std::string& why) {
+  if (!platform::sdl::installHeadlessCapture(engine)) {
     why = "no OpenGL ES context can be made here (SDL offscreen driver / EGL)";
     return false;
   }
-  if (openGraphics) pinLoadedLibraries();
+  pinLoadedLibraries();
   return true;
 }
 

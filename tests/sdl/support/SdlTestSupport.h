@@ -38,6 +38,10 @@ struct Kitchen {
   platform::PixelImage capture();
 };
 
+/// Opens the offscreen GL context and installs the renderer as the engine's capture backend (as the
+/// headless run does); false with `why` when no context can be made.
+bool openCapture(platform::Engine& engine, std::string& why);
+
 struct Rgb {
   int r = 0, g = 0, b = 0;
 };
