@@ -379,7 +379,20 @@ def build_materials():
     mat("Grass_Autumn", base="#E7A93C", colors={"_PatternColor": "#EDB850"}, texture="stripes", tiling=(1, 140))
     mat("Counter_Kitchen", base="#FFFFFF", floats={"_Specular": 0.5})
     mat("Counter_Garden", base="#9B5E34")
+    # pictures of the meals (the win panel's card, the bonus upgrade): the meal materials, cooked
+    for m in [m for m in MATERIALS if m["shader"] == "meal"]:
+        p = json.loads(json.dumps(m))
+        p["name"] = picture_material(m["name"])
+        p["floats"]["Vector1_value1"] = MEAL_PICTURE_DONENESS
+        MATERIALS.append(p)
     return {"materials": MATERIALS}
+
+
+MEAL_PICTURE_DONENESS = 0.85   # raw -> cooked blend of the meal pictures: nicely browned, not burnt
+
+
+def picture_material(name):
+    return name + "_Picture"
 
 # ---------------------------------------------------------------------------------------------------------
 # Meals. Each kind: its template, its half height (the meal's centre lies that far above what it rests on),
@@ -1286,6 +1299,56 @@ COLOR_LISTS = {
 }
 
 
+# Meal pictures: each meal kind's own model (its meshes, cooked) under a ModelPicture named by the kind,
+# on the UI layer, which the main camera does not draw; UI images with that picture name show the model.
+PICTURE_LAYER = "UI"
+PICTURE_LAYER_BIT = 5        # the engine's built-in "UI" layer
+MAIN_CAMERA_MASK = -1 & ~(1 << PICTURE_LAYER_BIT)
+PICTURE_VIEWS = {"fish": (45, -60, 0), "sosis": (45, -60, 0), "chicken": (45, -65, 0), "chicken2": (45, -30, 0)}
+PICTURE_VIEW = (50, -20, 0)
+
+
+def visual_copy(d, meal_materials):
+    """The meshes of an object tree (no scripts, bodies or colliders), on the picture layer, meal materials
+    swapped for their cooked picture variants."""
+    comps = []
+    for c in d.get("components", []):
+        if c["type"] != "MeshRenderer":
+            continue
+        c = json.loads(json.dumps(c))
+        if c["fields"]["material"] in meal_materials:
+            c["fields"]["material"] = picture_material(c["fields"]["material"])
+        comps.append(c)
+    return O(d["name"], layer=PICTURE_LAYER, pos=d.get("position"), rot=d.get("rotation"), scale=d.get("scale"),
+             comps=comps, children=[visual_copy(ch, meal_materials) for ch in d.get("children", [])])
+
+
+def build_meal_pictures():
+    """One picture per meal kind, and "bonusmeal": two steaks on a plate. Far below the world."""
+    saved = Doc.current
+    templates = build_meal_templates()
+    Doc.current = saved
+    meal_materials = {m["name"] for m in MATERIALS if m["shader"] == "meal"} if MATERIALS else set()
+    if not meal_materials:
+        build_materials()
+        meal_materials = {m["name"] for m in MATERIALS if m["shader"] == "meal"}
+    pictures = []
+    for i, (kind, tname) in enumerate(zip(MEALS, MEAL_TEMPLATES)):
+        pictures.append(O("Picture_" + kind, layer=PICTURE_LAYER, pos=(6.0 * i, 0, 0),
+                          comps=[C("ModelPicture", {"pictureName": kind, "viewAngles": vec(PICTURE_VIEWS.get(kind, PICTURE_VIEW)),
+                                                    "fill": 0.92})],
+                          children=[visual_copy(templates[tname], meal_materials)]))
+    steak = templates["Steak"]
+    bonus = O("Picture_bonusmeal", layer=PICTURE_LAYER, pos=(6.0 * len(MEALS), 0, 0),
+              comps=[C("ModelPicture", {"pictureName": "bonusmeal", "viewAngles": vec((40, 0, 0)), "fill": 0.95})],
+              children=[
+                  O("Plate", layer=PICTURE_LAYER, comps=[MR("disc", [1.05, 0.08, 40], "Plate")]),
+                  O("Rim", layer=PICTURE_LAYER, pos=(0, 0.05, 0), comps=[MR("torus", [1.0, 0.07, 32, 8], "PlateRim")]),
+              ] + [dict(visual_copy(steak, meal_materials), position=vec((0, 0.2 + 0.3 * k, 0)),
+                        rotation=vec((0, 25 * k, 0))) for k in range(2)])
+    return O("MealPictures", layer=PICTURE_LAYER, pos=(0, -500, 0), children=pictures + [bonus])
+
+
 def progression_entries():
     entries = []
     for i in range(len(MEALS)):
@@ -1364,6 +1427,7 @@ def build_level_scene(name):
     # cameras: the main camera driven by the virtual cameras, the orthographic camera for swipes
     main_cam = O("Main Camera", tag="MainCamera", pos=RUN_CAMERA_OFFSET, rot=RUN_CAMERA_ANGLES, comps=[C("Camera", {
         "orthographic": False, "fieldOfView": 58.0, "nearClip": 0.3, "farClip": 700.0, "depth": 0,
+        "cullingMask": MAIN_CAMERA_MASK,
         "clearColor": look["sky"]})])
     ortho = O("OrtoCam", pos=(0, 0, -30), comps=[C("Camera", {
         "orthographic": True, "orthographicSize": 5.0, "depth": -10, "cullingMask": 0, "clearColor": look["sky"]})])
@@ -1393,6 +1457,7 @@ def build_level_scene(name):
 
     canvases, u = build_ui(gm, look)
     objs += canvases
+    objs.append(build_meal_pictures())
     objs.append(O("DeveloperTools", comps=[
         C("TestControlBehaviour"),
         C("ScreenshotTaker", {"ssKey": "Escape", "Resolutions": [[1080.0, 1920.0], [1242.0, 2688.0], [1284.0, 2778.0]]}),

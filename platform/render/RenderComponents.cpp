@@ -4,6 +4,7 @@
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ModelPicture.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/VirtualCamera.h"
 
@@ -16,6 +17,7 @@ void registerRenderComponents() {
   r.add(ParticleEffect::staticType());
   r.add(Animator::staticType());
   r.add(VirtualCamera::staticType());
+  r.add(ModelPicture::staticType());
 }
 
 }  // namespace platform

@@ -16,6 +16,7 @@ class Camera;
 class MeshRenderer;
 class ParticleEffect;
 class Animator;
+class ModelPicture;
 
 class RenderWorld : public EngineSystem {
  public:
@@ -33,6 +34,7 @@ class RenderWorld : public EngineSystem {
   const std::vector<MeshRenderer*>& renderers() const { return renderers_; }
   const std::vector<ParticleEffect*>& particleEffects() const { return particles_; }
   const std::vector<Animator*>& animators() const { return animators_; }
+  const std::vector<ModelPicture*>& modelPictures() const { return modelPictures_; }
 
   void onStage(FrameStage stage) override;
 
@@ -45,6 +47,8 @@ class RenderWorld : public EngineSystem {
   void remove(ParticleEffect* p) { erase(particles_, p); }
   void add(Animator* a) { animators_.push_back(a); }
   void remove(Animator* a) { erase(animators_, a); }
+  void add(ModelPicture* p) { modelPictures_.push_back(p); }
+  void remove(ModelPicture* p) { erase(modelPictures_, p); }
 
  private:
   template <class T>
@@ -63,6 +67,7 @@ class RenderWorld : public EngineSystem {
   std::vector<MeshRenderer*> renderers_;
   std::vector<ParticleEffect*> particles_;
   std::vector<Animator*> animators_;
+  std::vector<ModelPicture*> modelPictures_;
 };
 
 }  // namespace platform

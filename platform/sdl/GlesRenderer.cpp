@@ -120,7 +120,8 @@ bool GlesRenderer::initGl(std::string& error) {
   }
   const auto m = [&](const char* n) { return glGetUniformLocation(meshProgram_, n); };
   mu_ = {m("uMvp"), m("uModel"), m("uNormalMat"), m("uShader"), m("uPattern"), m("uBase"), m("uA"), m("uB"),
-         m("uC"), m("uP"), m("uTex"), m("uEmission"), m("uSpecular"), m("uLightDir"), m("uCamPos"), m("uBounds")};
+         m("uC"), m("uP"), m("uTex"), m("uEmission"), m("uSpecular"), m("uLightDir"), m("uCamPos"), m("uBounds"),
+         m("uPicture"), m("uPictureGray")};
   pu_ = {glGetUniformLocation(particleProgram_, "uViewProj"), glGetUniformLocation(particleProgram_, "uRight"),
          glGetUniformLocation(particleProgram_, "uUp")};
   const auto u = [&](const char* n) { return glGetUniformLocation(uiProgram_, n); };
@@ -260,6 +261,13 @@ GlesRenderer::GpuMesh& GlesRenderer::meshFor(const std::string& name, const std:
   m->params = params;
   if (!buildMesh(name, params, m->data))
     log::warning("mesh renderer: unknown mesh '" + name + "' is drawn as a unit box (see docs/rendering.md)");
+  if (!m->data.vertices.empty()) {
+    m->lo = m->hi = Vec3(m->data.vertices[0].px, m->data.vertices[0].py, m->data.vertices[0].pz);
+    for (const MeshVertex& v : m->data.vertices) {
+      m->lo = glm::min(m->lo, Vec3(v.px, v.py, v.pz));
+      m->hi = glm::max(m->hi, Vec3(v.px, v.py, v.pz));
+    }
+  }
   if (meshProgram_) uploadMesh(*m);
   meshes_.push_back(std::move(m));
   return *meshes_.back();
@@ -314,6 +322,7 @@ void GlesRenderer::renderFrame(Engine& engine, int width, int height, int origin
   }
   viewportX_ = originX;
   viewportY_ = originY;
+  letterboxed_ = letterboxed;
   const RenderWorld& world = RenderWorld::of(engine);
   cameras_.clear();
   for (Camera* c : world.cameras())
@@ -327,6 +336,7 @@ void GlesRenderer::renderFrame(Engine& engine, int width, int height, int origin
   for (std::size_t i = 0; i < cameras_.size(); ++i) renderCamera(engine, *cameras_[i], width, height, i == 0);
   renderUi(engine, width, height);
   viewportX_ = viewportY_ = 0;
+  letterboxed_ = false;
   if (letterboxed) glDisable(GL_SCISSOR_TEST);
 }
 
@@ -359,6 +369,8 @@ void GlesRenderer::renderCamera(Engine& engine, Camera& cam, int width, int heig
   std::sort(faded_.begin(), faded_.end(), [](const Drawable& a, const Drawable& b) { return a.depth > b.depth; });
 
   glUseProgram(meshProgram_);
+  glUniform4f(mu_.picture, 1.f, 1.f, 1.f, 1.f);
+  glUniform1f(mu_.pictureGray, 0.f);
   glUniform3f(mu_.lightDir, kLightDirection.x, kLightDirection.y, kLightDirection.z);
   glUniform3f(mu_.camPos, camPos.x, camPos.y, camPos.z);
   glEnable(GL_DEPTH_TEST);
@@ -705,6 +717,7 @@ void GlesRenderer::drawImage(SceneObject& obj, const Canvas& canvas) {
   const int fillMethod = static_cast<int>(img->fillMethod);
   const float fill = img->fillAmount();
   if (fillMethod != 0 && fill <= 0.f) return;
+  if (drawModelPicture(obj, *img, r)) return;
   const PictureLook look = lookOfPicture(img->picture.name);
   const Color c = img->color;
   // A grey picture ("coin_gray"): every colour of the look goes to its luminance, dimmed.

@@ -26,6 +26,8 @@ class MeshRenderer;
 class Canvas;
 class SceneObject;
 class TextLabel;
+class Image;
+struct Rect;
 struct PixelImage;
 }  // namespace platform
 
@@ -67,6 +69,7 @@ class GlesRenderer {
     std::string name;
     std::vector<float> params;
     MeshData data;
+    Vec3 lo{0.f}, hi{0.f};  ///< bounds of the vertices
     unsigned vao = 0, vbo = 0, ibo = 0;
   };
   struct RendererSlot {
@@ -102,6 +105,9 @@ class GlesRenderer {
   void drawUiTree(SceneObject& obj, const Canvas& canvas, bool isCanvasRoot);
   void drawImage(SceneObject& obj, const Canvas& canvas);
   void drawText(SceneObject& obj, const Canvas& canvas);
+  /// An image whose picture is a ModelPicture: its model drawn into the image's rect (pixels `r`); false
+  /// when the picture is not a model (ModelPictures.cpp).
+  bool drawModelPicture(SceneObject& obj, const Image& img, const Rect& r);
   // UI primitives, in pixels (origin bottom left).
   void uiBegin(int width, int height);
   void uiQuad(float x, float y, float w, float h, const Color& c, int mode, float radius, int fillMethod, float fill);
@@ -121,6 +127,7 @@ class GlesRenderer {
   unsigned meshProgram_ = 0, particleProgram_ = 0, uiProgram_ = 0, worldTextProgram_ = 0;
   struct MeshUniforms {
     int mvp, model, normalMat, shader, pattern, base, a, b, c, p, tex, emission, specular, lightDir, camPos, bounds;
+    int picture, pictureGray;
   } mu_{};
   struct ParticleUniforms {
     int viewProj, right, up;
@@ -152,6 +159,8 @@ class GlesRenderer {
   std::vector<uint8_t> readback_;
   int uiWidth_ = 1, uiHeight_ = 1;
   int viewportX_ = 0, viewportY_ = 0;  ///< where the frame being drawn starts in the framebuffer
+  bool letterboxed_ = false;           ///< the frame is scissored to its viewport
+  std::vector<MeshRenderer*> pictureRenderers_;  ///< scratch of drawModelPicture
   int glyphSizeScratch_ = 0;
 };
 

@@ -110,6 +110,8 @@ uniform float uSpecular;
 uniform vec3 uLightDir;
 uniform vec3 uCamPos;
 uniform vec2 uBounds;
+uniform vec4 uPicture;      // a model drawn as a UI picture: rgb tint, alpha (1,1,1,1 in the world)
+uniform float uPictureGray; // 1: the picture's grey variant
 out vec4 fragColor;
 
 // 1 inside the first `width` of every unit of t, anti-aliased over a pixel.
@@ -166,7 +168,9 @@ void main() {
   } else {
     col = shade(base, n);
   }
-  fragColor = vec4(col + uEmission, alpha);
+  vec3 outCol = col + uEmission;
+  if (uPictureGray > 0.5) outCol = vec3(0.52 + 0.4 * dot(outCol, vec3(0.3, 0.59, 0.11)));
+  fragColor = vec4(outCol * uPicture.rgb, alpha * uPicture.a);
 }
 )";
 

@@ -12,6 +12,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ModelPicture.h"
 #include "platform/sdl/Graphics.h"
 #include "platform/sdl/Pictures.h"
 #include "platform/ui/Image.h"
@@ -202,4 +203,69 @@ TEST(Pictures, GrayVariantsAndThePadlock) {
   EXPECT_LE(sdltest::difference(sample(with, lock, 0.5f, 0.04f + 0.92f * 0.87f), orange), 40);
   const float hole = 0.04f + 0.92f * 0.70f;
   EXPECT_LE(sdltest::difference(sample(with, lock, 0.5f, hole), sample(without, lock, 0.5f, hole)), 4);
+}
+
+TEST(Pictures, AModelPictureDrawsItsMeshesIntoTheImageTintedGreyedAndFilled) {
+  Kitchen k;
+  SKIP_WITHOUT_GL(k);
+  Engine& e = k.engine();
+  // A red box on the UI layer, which the kitchen camera is told not to draw, is the picture "redbox".
+  Camera* cam = Camera::main();
+  ASSERT_NE(cam, nullptr);
+  constexpr int kPictureLayer = 5;
+  cam->cullingMask = -1 & ~(1 << kPictureLayer);
+  SceneObject& model = e.createObject("RedBoxPicture");
+  model.setLayer(kPictureLayer);
+  model.setPosition({0.f, 2.f, 4.f});  // in front of the camera: it shows only if the layer is drawn
+  auto& mp = model.addComponent<ModelPicture>();
+  mp.pictureName = "RedBox";
+  auto& body = model.addComponent<MeshRenderer>();
+  body.mesh = "box";
+  body.meshParams = {2.f, 1.f, 1.f};
+  Material red("PictureRed", "unlit");
+  red.setColor(Color(1.f, 0.f, 0.f, 1.f));
+  body.setMaterial(red);
+  EXPECT_EQ(findModelPicture(e, "redbox_gray"), &mp) << "found by name, case and grey suffix aside";
+  EXPECT_EQ(findModelPicture(e, "bluebox"), nullptr);
+
+  SceneObject* canvas = e.find("LevelCanvas");
+  ASSERT_NE(canvas, nullptr);
+  auto image = [&](const std::string& picture, Vec2 at) -> Image& {
+    SceneObject& o = e.createObject(picture, canvas);
+    o.setScreenSpace(true);
+    o.setAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    o.setSize({300.f, 300.f});
+    o.setAnchoredPosition(at);
+    auto& img = o.addComponent<Image>();
+    img.picture.name = picture;
+    img.catchesTouches = false;
+    return img;
+  };
+  auto sample = [](const PixelImage& img, const Image& i, float fx, float fy) {
+    const Rect r = screenRectOf(i.object());
+    return averageAround(img, static_cast<int>(r.x + r.width * fx), img.height - static_cast<int>(r.y + r.height * fy), 2);
+  };
+  const PixelImage before = k.capture();
+  Image& plain = image("redbox", {-250.f, 500.f});
+  Image& tinted = image("redbox", {250.f, 500.f});
+  tinted.color = Color(0.5f, 1.f, 1.f, 1.f);
+  Image& grey = image("redbox_gray", {-250.f, 100.f});
+  Image& half = image("redbox", {250.f, 100.f});
+  half.fillMethod = FillMethod::Vertical;
+  half.setFillAmount(0.5f);
+  const PixelImage img = k.capture();
+
+  const Rgb centre = sample(img, plain, 0.5f, 0.5f);
+  EXPECT_LE(sdltest::difference(centre, Rgb{255, 0, 0}), 12) << "the box fills the image's middle";
+  EXPECT_LE(sdltest::difference(sample(img, plain, 0.5f, 0.95f), sample(before, plain, 0.5f, 0.95f)), 4)
+      << "a 2:1 box fitted into a square leaves the top free";
+  EXPECT_LE(sdltest::difference(sample(img, tinted, 0.5f, 0.5f), Rgb{128, 0, 0}), 12) << "tinted by the colour";
+  EXPECT_LE(spread(sample(img, grey, 0.5f, 0.5f)), 6) << "the grey variant";
+  EXPECT_LE(sdltest::difference(sample(img, half, 0.5f, 0.4f), Rgb{255, 0, 0}), 12) << "filled from the bottom";
+  EXPECT_LE(sdltest::difference(sample(img, half, 0.5f, 0.6f), sample(before, half, 0.5f, 0.6f)), 4)
+      << "nothing above the fill";
+  // The world camera does not draw the picture's layer.
+  int x = 0, y = 0;
+  sdltest::pixelOf(*cam, model.position(), img, x, y);
+  EXPECT_LE(sdltest::difference(averageAround(img, x, y, 2), averageAround(before, x, y, 2)), 4);
 }
