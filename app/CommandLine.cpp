@@ -36,7 +36,7 @@ const char* usageText() {
          "  skillet-sprint [--data-dir DIR] [--window WxH]              play in a window\n"
          "  skillet-sprint run --data-dir DIR [--content DIR] [--scene NAME] [--frames N] [--dt S]\n"
          "                 [--seed N] [--input FILE] [--autoplay] [--levels K]\n"
-         "                 [--screenshot FRAME:FILE.png]... [--trace FILE]   headless\n"
+         "                 [--screenshot FRAME[:WxH]:FILE.png]... [--trace FILE]   headless\n"
          "  skillet-sprint prefs --data-dir DIR                           print stored keys as JSON\n"
          "  skillet-sprint validate [--content DIR]                       check the content\n";
 }
@@ -153,7 +153,21 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         r.error = "argument --screenshot: '" + *v + "' is not FRAME:FILE.png";
         return r;
       }
-      o.screenshots.push_back({frame, v->substr(colon + 1)});
+      ScreenshotRequest shot{frame, v->substr(colon + 1)};
+      // FRAME:WxH:FILE.png takes the picture at that size (a phone shape) instead of 1080x1920.
+      const std::size_t colon2 = shot.file.find(':'), x = shot.file.find('x');
+      long long w = 0, h = 0;
+      if (colon2 != std::string::npos && x < colon2 && parseInteger(shot.file.substr(0, x), 64, 8192, w) &&
+          parseInteger(shot.file.substr(x + 1, colon2 - x - 1), 64, 8192, h)) {
+        if (colon2 + 1 >= shot.file.size()) {
+          r.error = "argument --screenshot: '" + *v + "' names no file after the size";
+          return r;
+        }
+        shot.width = static_cast<int>(w);
+        shot.height = static_cast<int>(h);
+        shot.file = shot.file.substr(colon2 + 1);
+      }
+      o.screenshots.push_back(shot);
     } else if (a == "--trace") {
       if (!allowedHere(a, {Command::Run})) return r;
       const std::string* v = needValue(a);

@@ -12,6 +12,8 @@ enum class Command { Play, Run, Prefs, Validate, Help };
 struct ScreenshotRequest {
   long long frame = 0;
   std::string file;
+  int width = 1080;  ///< picture size in pixels; the UI is laid out as on a screen of that size
+  int height = 1920;
 };
 
 struct Options {

@@ -25,7 +25,7 @@ void takeScreenshot(const ScreenshotRequest& s) {
     platform::log::error("screenshot at frame " + std::to_string(s.frame) + ": the scene has no camera");
     return;
   }
-  platform::PixelImage img = platform::captureCamera(*cam, 1080, 1920);
+  platform::PixelImage img = platform::captureCamera(*cam, s.width, s.height);
   if (!platform::writePng(img, s.file)) platform::log::error("screenshot: cannot write '" + s.file + "'");
 }
 }  // namespace

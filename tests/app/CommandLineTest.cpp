@@ -28,7 +28,7 @@ TEST(CommandLine, PlayDefaultsAndWindow) {
 TEST(CommandLine, RunWithEveryOption) {
   auto r = parse({"run", "--data-dir", "D", "--content", "C", "--scene", "Level1", "--frames", "120", "--dt", "0.02",
                   "--seed", "7", "--input", "s.txt", "--autoplay", "--levels", "3", "--screenshot", "60:a.png",
-                  "--screenshot", "90:b.png", "--trace", "t.jsonl"});
+                  "--screenshot", "90:b.png", "--screenshot", "30:720x1600:tall.png", "--trace", "t.jsonl"});
   ASSERT_TRUE(r.ok()) << r.error;
   const auto& o = r.options;
   EXPECT_EQ(o.command, Command::Run);
@@ -41,9 +41,14 @@ TEST(CommandLine, RunWithEveryOption) {
   EXPECT_EQ(o.inputFile, "s.txt");
   EXPECT_TRUE(o.autoplay);
   EXPECT_EQ(*o.levels, 3);
-  ASSERT_EQ(o.screenshots.size(), 2u);
+  ASSERT_EQ(o.screenshots.size(), 3u);
   EXPECT_EQ(o.screenshots[1].frame, 90);
   EXPECT_EQ(o.screenshots[1].file, "b.png");
+  EXPECT_EQ(o.screenshots[1].width, 1080);
+  EXPECT_EQ(o.screenshots[1].height, 1920);
+  EXPECT_EQ(o.screenshots[2].file, "tall.png");
+  EXPECT_EQ(o.screenshots[2].width, 720);
+  EXPECT_EQ(o.screenshots[2].height, 1600);
   EXPECT_EQ(o.traceFile, "t.jsonl");
 }
 
@@ -66,6 +71,8 @@ TEST(CommandLine, BadArgumentsNameTheArgument) {
       {{"run", "--data-dir", "D", "--dt", "nan"}, "argument --dt: 'nan' is not a frame time (seconds, more than 0 and at most 1)"},
       {{"run", "--data-dir", "D", "--screenshot", "60"}, "argument --screenshot: '60' is not FRAME:FILE.png"},
       {{"run", "--data-dir", "D", "--screenshot", "x:a.png"}, "argument --screenshot: 'x:a.png' is not FRAME:FILE.png"},
+      {{"run", "--data-dir", "D", "--screenshot", "5:720x1600:"},
+       "argument --screenshot: '5:720x1600:' names no file after the size"},
       {{"run", "--data-dir", "D", "--levels", "2"}, "argument --levels needs --autoplay"},
       {{"--window", "12x"}, "argument --window: '12x' is not WIDTHxHEIGHT (64 to 16384 pixels each)"},
       {{"run", "--data-dir", "D", "--window", "540x960"}, "argument --window is not valid for this command"},
