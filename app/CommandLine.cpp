@@ -29,14 +29,30 @@ bool parseFloat(const std::string& s, float& out) {
   return true;
 }
 
+/// A replay brings its own seed, frame times, input and first scene.
+bool checkReplay(const std::vector<std::string>& args, const Options& o, std::string& error) {
+  if (!o.replayFile.empty()) {
+    for (const char* flag : {"--input", "--autoplay", "--dt", "--seed", "--scene", "--levels"})
+      for (const std::string& a : args)
+        if (a == flag) {
+          error = std::string("argument ") + flag +
+                  " cannot be used with --replay (the recording holds the game's own)";
+          return false;
+        }
+  }
+  return true;
+}
+
 }  // namespace
 
 const char* usageText() {
   return "usage:\n"
-         "  skillet-sprint [--data-dir DIR] [--window WxH]              play in a window\n"
+         "  skillet-sprint [--data-dir DIR] [--window WxH] [--record FILE]   play in a window\n"
          "  skillet-sprint run --data-dir DIR [--content DIR] [--scene NAME] [--frames N] [--dt S]\n"
          "                 [--seed N] [--input FILE] [--autoplay] [--levels K]\n"
          "                 [--screenshot FRAME[:WxH]:FILE.png]... [--trace FILE]   headless\n"
+         "  skillet-sprint run --replay FILE --data-dir DIR [--content DIR] [--frames N]\n"
+         "                 [--screenshot FRAME[:WxH]:FILE.png]... [--trace FILE]   replay a recorded game\n"
          "  skillet-sprint prefs --data-dir DIR                           print stored keys as JSON\n"
          "  skillet-sprint validate [--content DIR]                       check the content\n";
 }
@@ -186,11 +202,17 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
       }
       o.windowWidth = static_cast<int>(w);
       o.windowHeight = static_cast<int>(h);
+    } else if (a == "--record" || a == "--replay") {
+      if (!allowedHere(a, {a == "--record" ? Command::Play : Command::Run})) return r;
+      const std::string* v = needValue(a);
+      if (!v) return r;
+      (a == "--record" ? o.recordFile : o.replayFile) = *v;
     } else {
       r.error = "unknown argument '" + a + "'";
       return r;
     }
   }
+  if (!checkReplay(args, o, r.error)) return r;
   if ((o.command == Command::Run || o.command == Command::Prefs) && o.dataDir.empty()) {
     r.error = std::string("argument --data-dir is required for '") + (o.command == Command::Run ? "run" : "prefs") + "'";
     return r;

@@ -31,6 +31,8 @@ struct Options {
   std::string traceFile;         ///< --trace FILE
   int windowWidth = 540;         ///< --window WxH
   int windowHeight = 960;
+  std::string recordFile;        ///< --record FILE (play): write every input event and frame time
+  std::string replayFile;        ///< --replay FILE (run): play a recording instead of a script
 };
 
 /// Result of parsing: the options, or a one-line error naming the argument (exit code 2).

@@ -83,6 +83,9 @@ bool GameSession::start(const Options& o, std::string& error, int& exitCode) {
     exitCode = 2;
     return false;
   }
+  platform::SceneManager::of(e).setOnSceneLoaded([](const std::string& name, int index) {
+    platform::Trace::write("scene", "\"name\":\"" + name + "\",\"index\":" + std::to_string(index));
+  });
   const std::string content = o.contentDir.empty() ? bundledContentDir() : o.contentDir;
   auto& scenes = platform::SceneManager::of(e);
   if (!scenes.setContentFolder(content)) {

@@ -6,6 +6,7 @@
 
 #include "app/Autoplayer.h"
 #include "app/GameSession.h"
+#include "app/Recording.h"
 #include "platform/content/SceneManager.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/ScriptedInput.h"
@@ -18,7 +19,6 @@
 
 namespace app {
 
-namespace {
 void takeScreenshot(const ScreenshotRequest& s) {
   platform::Camera* cam = platform::Camera::main();
   if (!cam) {
@@ -28,9 +28,9 @@ void takeScreenshot(const ScreenshotRequest& s) {
   platform::PixelImage img = platform::captureCamera(*cam, s.width, s.height);
   if (!platform::writePng(img, s.file)) platform::log::error("screenshot: cannot write '" + s.file + "'");
 }
-}  // namespace
 
 int runHeadless(const Options& o) {
+  if (!o.replayFile.empty()) return runReplay(o);
   platform::InputScript script;
   if (!o.inputFile.empty()) {
     std::string err;
@@ -42,9 +42,6 @@ int runHeadless(const Options& o) {
   GameSession session;
   std::string error;
   int code = 0;
-  platform::SceneManager::of(session.engine()).setOnSceneLoaded([](const std::string& name, int index) {
-    platform::Trace::write("scene", "\"name\":\"" + name + "\",\"index\":" + std::to_string(index));
-  });
   if (!session.start(o, error, code)) {
     std::fprintf(stderr, "error: %s\n", error.c_str());
     return code;

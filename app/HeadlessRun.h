@@ -8,6 +8,9 @@ namespace app {
 /// is given. Returns the exit code: 0 done, 1 the game reported an error, 2 bad arguments.
 int runHeadless(const Options& options);
 
+/// Writes the main camera's picture at 1080x1920 to the request's file (errors are logged).
+void takeScreenshot(const ScreenshotRequest& request);
+
 /// Seconds a scripted run goes on after its last event, so its consequences play out.
 inline constexpr double kScriptTailSeconds = 3.0;
 

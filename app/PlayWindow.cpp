@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "app/GameSession.h"
+#include "app/Recording.h"
 #include "platform/sdl/Graphics.h"
 #include "platform/sdl/PlayLoop.h"
 
@@ -40,12 +41,17 @@ int playInWindow(const Options& options) {
     return 1;
   }
   graphics.syncScreenSize();
+  if (!o.recordFile.empty() && !beginRecording(engine, o, error)) {
+    std::fprintf(stderr, "error: %s\n", error.c_str());
+    return 2;
+  }
   int code = 0;
   if (!session.start(o, error, code)) {
     std::fprintf(stderr, "error: %s\n", error.c_str());
     return code;
   }
   platform::sdl::PlayLoop loop(engine, graphics);
+  if (!o.recordFile.empty()) loop.setLifecycleListener([&engine](const char* what) { markRecording(engine, what); });
   bool running = true;
   while (running) {
     double now = secondsNow();
@@ -65,6 +71,10 @@ int playInWindow(const Options& options) {
   }
   session.quit();
   graphics.close();
+  if (!endRecording(engine, error)) {
+    std::fprintf(stderr, "error: %s: %s\n", o.recordFile.c_str(), error.c_str());
+    return 1;
+  }
   return session.errorCount() > 0 ? 1 : 0;
 }
 

@@ -55,18 +55,25 @@ void Input::setScreenSize(int widthPixels, int heightPixels) {
   screenHeight_ = std::max(1, heightPixels);
 }
 
-void Input::pushPointerDown(float x, float y) { queue_.push_back({EventKind::PointerDown, -1, x, y}); }
-void Input::pushPointerMove(float x, float y) { queue_.push_back({EventKind::PointerMove, -1, x, y}); }
-void Input::pushPointerUp() { queue_.push_back({EventKind::PointerUp, -1, 0, 0}); }
-void Input::pushPointerUp(float x, float y) { queue_.push_back({EventKind::PointerUpAt, -1, x, y}); }
+void Input::push(EventKind kind, int key, float x, float y) {
+  queue_.push_back({kind, key, x, y});
+  if (!observer_) return;
+  const std::string_view name = key >= 0 ? std::string_view(keys_[static_cast<std::size_t>(key)].name) : "";
+  observer_->inputPushed(kind, name, x, y);
+}
+
+void Input::pushPointerDown(float x, float y) { push(EventKind::PointerDown, -1, x, y); }
+void Input::pushPointerMove(float x, float y) { push(EventKind::PointerMove, -1, x, y); }
+void Input::pushPointerUp() { push(EventKind::PointerUp, -1, 0, 0); }
+void Input::pushPointerUp(float x, float y) { push(EventKind::PointerUpAt, -1, x, y); }
 
 void Input::pushKey(std::string_view name) {
   const int k = keyIndex(name);
-  queue_.push_back({EventKind::KeyDown, k, 0, 0});
-  queue_.push_back({EventKind::KeyUp, k, 0, 0});
+  push(EventKind::KeyDown, k, 0, 0);
+  push(EventKind::KeyUp, k, 0, 0);
 }
-void Input::pushKeyDown(std::string_view name) { queue_.push_back({EventKind::KeyDown, keyIndex(name), 0, 0}); }
-void Input::pushKeyUp(std::string_view name) { queue_.push_back({EventKind::KeyUp, keyIndex(name), 0, 0}); }
+void Input::pushKeyDown(std::string_view name) { push(EventKind::KeyDown, keyIndex(name), 0, 0); }
+void Input::pushKeyUp(std::string_view name) { push(EventKind::KeyUp, keyIndex(name), 0, 0); }
 
 InputSource& Input::addSource(std::unique_ptr<InputSource> source) {
   sources_.push_back(std::move(source));

@@ -33,6 +33,17 @@ class InputSource {
   virtual void feed(Input& input, double timeSeconds) = 0;
 };
 
+/// What was pushed into the Input system (see the push functions of Input).
+enum class InputEventKind : uint8_t { PointerDown, PointerMove, PointerUp, PointerUpAt, KeyDown, KeyUp };
+
+/// Sees every event pushed into the Input system, as it is pushed (the recorder of a played game).
+class InputObserver {
+ public:
+  virtual ~InputObserver() = default;
+  /// `key` is the key's name for key events, empty otherwise; x, y are pixels (0 for PointerUp).
+  virtual void inputPushed(InputEventKind kind, std::string_view key, float x, float y) = 0;
+};
+
 /// Finds the centre, in pixels, of the active screen-space object named `name`; false when there is none.
 /// The UI module installs one so that the input script can click objects by name.
 using ScreenObjectLocator = bool (*)(Engine& engine, std::string_view name, Vec2& centrePixels,
@@ -90,6 +101,9 @@ class Input : public EngineSystem {
   /// Removes (and frees) a source added before; unknown sources are ignored.
   void removeSource(InputSource& source);
 
+  /// Sets the observer of pushed events (nullptr: none); not owned, must outlive its use.
+  void setObserver(InputObserver* observer) { observer_ = observer; }
+
   /// The UI module's object locator (for clicks by object name); nullptr when no UI runs.
   void setScreenObjectLocator(ScreenObjectLocator locator) { locator_ = locator; }
   ScreenObjectLocator screenObjectLocator() const { return locator_; }
@@ -98,7 +112,7 @@ class Input : public EngineSystem {
   void onStage(FrameStage stage) override;
 
  private:
-  enum class EventKind : uint8_t { PointerDown, PointerMove, PointerUp, PointerUpAt, KeyDown, KeyUp };
+  using EventKind = InputEventKind;
   struct Event {
     EventKind kind;
     int key;  ///< index into keys_ for key events
@@ -113,6 +127,7 @@ class Input : public EngineSystem {
   int keyIndex(std::string_view name);  ///< adds the key when new
   const Key* findKey(std::string_view name) const;
   void applyEvents();
+  void push(EventKind kind, int key, float x, float y);
 
   Engine& engine_;
   Vec2 pointer_{0, 0};
@@ -124,6 +139,7 @@ class Input : public EngineSystem {
   std::vector<Key> keys_;
   std::vector<std::unique_ptr<InputSource>> sources_;
   ScreenObjectLocator locator_ = nullptr;
+  InputObserver* observer_ = nullptr;
 };
 
 }  // namespace platform

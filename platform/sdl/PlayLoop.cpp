@@ -47,6 +47,7 @@ void PlayLoop::pause(Reason r, double now) {
   const bool was = paused();
   pauseReasons_ |= r;
   if (was) return;
+  tell(r == FocusLost ? "pause focus-lost" : r == Minimised ? "pause minimised" : "pause background");
   wasInPlay_ = inPlay(now) || awaitingTap_;
   saveStore();
   if (finger_ != -1) {
@@ -63,7 +64,11 @@ void PlayLoop::resume(Reason r, double now) {
   pauseReasons_ &= static_cast<uint8_t>(~r);
   if (paused()) return;
   resetClock_ = true;
-  if (wasInPlay_) awaitingTap_ = true;
+  tell("resume");
+  if (wasInPlay_) {
+    awaitingTap_ = true;
+    tell("overlay");
+  }
 }
 
 void PlayLoop::pointerDown(float nx, float ny, int64_t finger, double now) {
@@ -73,6 +78,7 @@ void PlayLoop::pointerDown(float nx, float ny, int64_t finger, double now) {
   if (pauseReasons_ == FocusLost) resume(FocusLost, now);
   if (awaitingTap_) {
     awaitingTap_ = false;
+    tell("overlay-tap");
     swallowRelease_ = true;
     resetClock_ = true;
     return;

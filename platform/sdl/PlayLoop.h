@@ -15,6 +15,7 @@
 // Time comes from the caller (seconds, any origin), so tests drive the loop with synthetic events and a
 // fixed clock.
 #include <cstdint>
+#include <functional>
 
 #include "platform/core/Math.h"
 
@@ -60,6 +61,10 @@ class PlayLoop {
   /// Times the stored preferences were committed by the lifecycle (tests read it).
   int savesOnPause() const { return saves_; }
 
+  /// Told what the loop does to the game's clock, as it happens: "pause focus-lost" (or minimised,
+  /// background), "resume", "overlay" (frozen until a tap), "overlay-tap" (the tap that continues).
+  void setLifecycleListener(std::function<void(const char*)> listener) { listener_ = std::move(listener); }
+
   /// The overlay's text.
   static constexpr const char* kOverlayText = "Tap to continue";
 
@@ -68,6 +73,9 @@ class PlayLoop {
   void pause(Reason r, double now);
   void resume(Reason r, double now);
   void saveStore();
+  void tell(const char* what) {
+    if (listener_) listener_(what);
+  }
   void pointerDown(float nx, float ny, int64_t finger, double now);
   Vec2 toScreen(float nx, float ny) const;
 
@@ -87,6 +95,7 @@ class PlayLoop {
   int64_t stepped_ = 0;
   int saves_ = 0;
   bool screensaverAllowed_ = true;
+  std::function<void(const char*)> listener_;
 };
 
 }  // namespace platform::sdl

@@ -52,6 +52,16 @@ TEST(CommandLine, RunWithEveryOption) {
   EXPECT_EQ(o.traceFile, "t.jsonl");
 }
 
+TEST(CommandLine, RecordAndReplay) {
+  auto r = parse({"--record", "g.rec", "--data-dir", "D"});
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(r.options.recordFile, "g.rec");
+  r = parse({"run", "--replay", "g.rec", "--data-dir", "D", "--frames", "30", "--screenshot", "20:a.png"});
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(r.options.replayFile, "g.rec");
+  EXPECT_EQ(*r.options.frames, 30);
+}
+
 TEST(CommandLine, BadArgumentsNameTheArgument) {
   struct Case {
     std::vector<std::string> args;
@@ -77,6 +87,12 @@ TEST(CommandLine, BadArgumentsNameTheArgument) {
       {{"--window", "12x"}, "argument --window: '12x' is not WIDTHxHEIGHT (64 to 16384 pixels each)"},
       {{"run", "--data-dir", "D", "--window", "540x960"}, "argument --window is not valid for this command"},
       {{"validate", "--frames", "3"}, "argument --frames is not valid for this command"},
+      {{"run", "--data-dir", "D", "--record", "g.rec"}, "argument --record is not valid for this command"},
+      {{"--replay", "g.rec"}, "argument --replay is not valid for this command"},
+      {{"run", "--data-dir", "D", "--replay", "g.rec", "--seed", "2"},
+       "argument --seed cannot be used with --replay (the recording holds the game's own)"},
+      {{"run", "--data-dir", "D", "--replay", "g.rec", "--input", "s.txt"},
+       "argument --input cannot be used with --replay (the recording holds the game's own)"},
   };
   for (const Case& c : cases) {
     auto r = parse(c.args);

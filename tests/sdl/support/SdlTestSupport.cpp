@@ -31,7 +31,6 @@ TempDir::~TempDir() {
 
 std::string kitchenContent() { return std::string(SKILLET_TEST_FIXTURES) + "/sdl/fixtures/content"; }
 
-namespace {
 // Keeps every shared library loaded so far in memory until the program ends. The GL driver unloads its
 // modules when the last context goes; what it leaked then shows up in the sanitizer's leak report with
 // no module name, and cannot be told apart from ours. Pinned, its leaks are named and suppressed.
@@ -43,7 +42,6 @@ void pinLoadedLibraries() {
       },
       nullptr);
 }
-}  // namespace
 
 bool Kitchen::start(std::string& why, bool openGraphics) {
   session = std::make_unique<app::GameSession>();

@@ -22,6 +22,9 @@ struct TempDir {
   ~TempDir();
 };
 
+/// Keeps the shared libraries loaded so far (the GL driver's) until exit, so the sanitizer names their leaks.
+void pinLoadedLibraries();
+
 /// The fixture content folder (a track, pans, a meal, doors, a band, a score board and a level canvas).
 std::string kitchenContent();
 
