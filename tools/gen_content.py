@@ -1147,7 +1147,10 @@ def build_ui(gm, look):
 
     # the doneness label in the top bar, under the progress bar: never over the doors ahead
     status_text = label("MealStatusText", "RAW!", (0, 0), (620, 96), 84, BAD, outline=3)
-    status_panel = UI("MealStatusPanel", (0, -248), (620, 96), anchor=(0.5, 1), children=[status_text])
+    # authored at the scale the run controller gives it for every meal after the first (0.73), so every
+    # meal shows the label at one size; the bonus panel comes up at this scale too
+    status_panel = UI("MealStatusPanel", (0, -248), (620, 96), anchor=(0.5, 1), scale=(0.73, 0.73, 0.73),
+                      children=[status_text])
     bonus_text = label("BonusMealCountText", "4", (0, -22), (300, 100), 92, YELLOW)
     bonus_panel = UI("BonusPanel", (200, -TOP_BAR_HEIGHT - 100), (340, 170), anchor=(0, 1), scale=0, children=[
         UI("Back", (0, 0), (340, 170), comps=[IMG(col("#2A2140", 0.55), "rounded")]),

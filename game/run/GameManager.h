@@ -17,6 +17,7 @@
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 #include "platform/routine/Routine.h"
+#include "platform/tween/Tweens.h"
 
 namespace platform {
 class Camera;
@@ -239,6 +240,10 @@ class GameManager : public platform::Component {
   int CheckedMealIndex(int index) const;
   platform::ObjectRef mealInTargetPan;               ///< target pan's template during a toss
   static constexpr float kTossLegTime = 0.125f;      ///< seconds per leg of a toss
+  /// Scale the status label's panel rests at (the edited scale from the first press, the new-meal scale
+  /// after a deposit): a pulse grows it from there and brings it back there, however often it changes.
+  platform::Vec3 statusRestScale{1, 1, 1};
+  platform::Tween statusPulse;                       ///< the status label's running pulse
 
   // ---- deposit and plating ----
   /// Plating at 0.25 s: the meal comes down from above the pose marker onto it.

@@ -132,6 +132,7 @@ void GameManager::start() {
   // The status label stays hidden until the first press.
   if (SceneObject* panel = statusPanel(mealStatusText)) {
     mealStatusTextScaleTemp = panel->localScale();
+    statusRestScale = mealStatusTextScaleTemp;
     panel->setLocalScale(Vec3(0.f));
   }
 
@@ -258,8 +259,11 @@ platform::SceneObject* GameManager::CreateRawMeal() {
 
 void GameManager::SetNewRawMealToCurrentMeal() {
   currentMeal = CreateRawMeal();
-  if (SceneObject* panel = statusPanel(mealStatusText))
-    Tweens::get().scaleTo(*panel, Vec3(kNewMealStatusScale), kNewMealStatusTime);
+  if (SceneObject* panel = statusPanel(mealStatusText)) {
+    statusPulse.cancel();
+    statusRestScale = Vec3(kNewMealStatusScale);
+    Tweens::get().scaleTo(*panel, statusRestScale, kNewMealStatusTime);
+  }
 }
 
 void GameManager::SetMealStatus() {
@@ -291,8 +295,24 @@ void GameManager::SetMealStatus() {
   // Between the bands the label keeps what it said.
   if (!candidate || label.text == candidate) return;
   label.text = candidate;
-  if (SceneObject* panel = statusPanel(mealStatusText))
-    Tweens::get().scaleTo(*panel, panel->localScale() * kStatusPulseScale, kStatusPulseTime).pingPong(1);
+  if (SceneObject* panel = statusPanel(mealStatusText)) {
+    // A pulse still running from the last change is cut short: the new one grows from the rest scale,
+    // so two changes in quick succession do not leave the label resting enlarged.
+    if (statusPulse.alive()) {
+      statusPulse.cancel();
+      panel->setLocalScale(statusRestScale);
+    }
+    // It ends at the rest scale even when it began while the panel was still growing or shrinking.
+    const platform::ObjectRef panelRef(*panel);
+    const platform::CompRef<GameManager> self(this);
+    statusPulse = Tweens::get()
+                      .scaleTo(*panel, statusRestScale * kStatusPulseScale, kStatusPulseTime)
+                      .pingPong(1)
+                      .onComplete([panelRef, self] {
+                        if (panelRef && self && !Tweens::get().isTweening(*panelRef))
+                          panelRef->setLocalScale(self->statusRestScale);
+                      });
+  }
 }
 
 void GameManager::SetMealNeedle() {

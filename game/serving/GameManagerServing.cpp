@@ -88,6 +88,9 @@ void GameManager::RiseServingText(platform::TextLabel& text, platform::Vec2& pos
   // The fades belong to the run controller's object, not the text's: the text's own is-tweening guard
   // covers only its delay and rise (0.95 s), so the next meal's text may start during the fade out.
   const ObjectRef owner(object());
+  // Invisible until the fade in takes its first step, which comes a frame later when this is called from
+  // the landing's completion action: no frame of the text at full colour before it fades in.
+  setAlpha(textObj, clr, 0.f);
 
   tweens.moveLocalY(obj, home.y + kTextRise, kTextRiseTime).ease(Ease::InOutSine).delay(kTextRiseDelay);
   tweens.floatTo(object(), 0.f, 1.f, kTextFadeTime, [textObj, clr](float a) { setAlpha(textObj, clr, a); })

@@ -7,13 +7,18 @@
 // Rules of the road:
 // - One pool of tweens with a capacity set once (1200 by default). A full pool refuses a new tween with a
 //   logged warning and hands back an invalid Tween, whose options do nothing.
-// - Tweens advance in the engine's Tweens stage. A tween started in frame F first advances in frame F+1,
-//   so a tween of 0.25 s started in frame F ends in frame F+15 at 60 frames a second. A tween ends in the
-//   first frame whose accumulated time reaches its duration, within 1e-5 s (float sums of 1/60 drift).
+// - Tweens advance in the engine's Tweens stage, after input, trigger contacts, the per-frame steps,
+//   routines and delayed calls. A tween started by any of those advances in the same frame by the whole
+//   frame time: a 0.25 s tween started from an update (a trigger, a routine) in frame F makes its first
+//   step in F and ends in F+14 at 60 frames a second. A tween started inside the Tweens stage (by a
+//   completion or step action), by a late step or between frames first advances in the next frame: a
+//   0.25 s tween chained on a completion in frame F ends in F+15. A tween ends in the first frame whose
+//   accumulated time reaches its duration, within 1e-5 s (float sums of 1/60 drift).
 // - The start value is read when the tween starts running, after its delay (the usual tween libraries do
 //   the same), so a delayed move starts from wherever the object is when the delay is over.
 // - A finished tween sits exactly on its target; then its completion action runs, in that same frame.
-//   The completion action may start new tweens, on the same object too (they first advance next frame).
+//   The completion action may start new tweens, on the same object too (they first advance next frame,
+//   so a chain shows each link's start value for one frame).
 // - Ping-pong with loops=1 goes A->B then B->A and completes after the return; loops=-1 never ends.
 //   The way back retraces the same curve. The start delay is waited once, before the first leg.
 // - cancel(object) stops every tween of that object where it is and runs no completion action.

@@ -263,6 +263,35 @@ TEST(RunController, DonenessLabelBandsGapsAndOnePulsePerChange) {
   }
 }
 
+// Two changes of the label within one pulse (0.25 s): the second pulse grows from the rest scale, not
+// from where the first had got to, so the label comes back to rest at its size; after a new meal too,
+// where it rests at the new-meal scale.
+TEST(RunController, QuickChangesOfTheLabelLeaveItAtItsRestScale) {
+  for (const bool afterNewMeal : {false, true}) {
+    SCOPED_TRACE(afterNewMeal ? "after a new meal" : "first meal");
+    LevelFixture f;
+    f.build();
+    startRun(f);
+    f.stepSeconds(0.2f);
+    platform::Vec3 rest = f.gm->mealStatusTextScaleTemp;
+    if (afterNewMeal) {
+      f.gm->SetNewRawMealToCurrentMeal();
+      f.stepSeconds(0.3f);
+      rest = platform::Vec3(0.73f);
+    }
+    ASSERT_NEAR(f.statusPanel->localScale().x, rest.x, 1e-5f);
+    for (const float value : {30.f, 60.f, 35.f}) {  // MEDIUM!, WELL!, MEDIUM! four frames apart
+      f.mealScript()->mealValue = value;
+      f.step(4);
+    }
+    EXPECT_LE(f.statusPanel->localScale().x, rest.x * 1.2f + 1e-4f) << "never above one pulse";
+    f.stepSeconds(0.4f);
+    EXPECT_FALSE(Tweens::of(f.engine).isTweening(*f.statusPanel));
+    EXPECT_NEAR(f.statusPanel->localScale().x, rest.x, 1e-5f);
+    EXPECT_NEAR(f.statusPanel->localScale().y, rest.y, 1e-5f);
+  }
+}
+
 TEST(RunController, MediumToWellThroughADoorPulsesTheLabelOnce) {
   LevelFixture f;
   f.build();

@@ -106,6 +106,13 @@ TEST(ServingFeedback, TextsRiseFadeInHoldFadeOutAndReturn) {
   runToLanding(f);
   platform::Tweens& tweens = platform::Tweens::of(f.engine);
   EXPECT_TRUE(tweens.isTweening(s.servingMoney->object()));
+  // The frame the meal lands in is drawn before the fade in makes its first step: the texts are
+  // invisible in it, not at full colour for one frame.
+  EXPECT_FLOAT_EQ(s.servingMoney->color.a, 0.f);
+  EXPECT_FLOAT_EQ(s.servingStatus->color.a, 0.f);
+  EXPECT_TRUE(sameRgb(s.servingMoney->color, f.gm->mealPositiveCookingTextColor) ||
+              sameRgb(s.servingMoney->color, f.gm->mealNegativeCookingTextColor))
+      << "in the result's colour";
   f.step(9);  // 0.15 s
   EXPECT_FLOAT_EQ(s.servingMoney->color.a, 1.f) << "faded in";
   EXPECT_FLOAT_EQ(s.servingStatus->color.a, 1.f);

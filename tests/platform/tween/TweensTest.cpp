@@ -93,6 +93,56 @@ TEST_F(TweensTest, EndsInTheFrameItsTimeIsReachedExactlyOnTargetAndCompletesThen
   EXPECT_EQ(tweens.activeCount(), 0);
 }
 
+// Which frame a tween makes its first step in depends on where in the frame it was started: before the
+// Tweens stage (input, trigger contacts, updates, routines) it steps in that same frame; inside it (a
+// completion action) or after it (late steps) it waits for the next frame.
+TEST(TweenStartFrame, SameFrameBeforeTheTweensStageNextFrameFromACompletionOrLater) {
+  struct Starter : EngineSystem {
+    explicit Starter(Engine& e) : engine(e) {}
+    void onStage(FrameStage s) override {
+      if (s != when || !target || started) return;
+      started = true;
+      if (fromCompletion)
+        Tweens::of(engine).floatTo(*target, 0.f, 0.f, 0.f, [](float) {}).onComplete([this] { startMove(); });
+      else
+        startMove();
+    }
+    void startMove() { Tweens::of(engine).moveLocalX(*target, 60.f, 1.f); }  // one unit a frame at 60 fps
+    Engine& engine;
+    FrameStage when = FrameStage::Update;
+    bool fromCompletion = false;
+    bool started = false;
+    SceneObject* target = nullptr;
+  };
+  struct Case {
+    const char* name;
+    FrameStage stage;
+    bool fromCompletion;
+    float afterItsFrame;  ///< local X once the frame that started it is over
+  };
+  const Case cases[] = {{"input", FrameStage::Input, false, 1.f},
+                        {"trigger contact", FrameStage::Triggers, false, 1.f},
+                        {"per-frame step", FrameStage::Update, false, 1.f},
+                        {"routine or delayed call", FrameStage::Routines, false, 1.f},
+                        {"completion action", FrameStage::Update, true, 0.f},
+                        {"late step", FrameStage::Late, false, 0.f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine engine;
+    Tweens::of(engine);  // the tween system first, as in the game: a Starter's stage comes after its own
+    Starter& starter = engine.system<Starter>();
+    SceneObject& o = engine.createObject("Pan");
+    starter.target = &o;
+    starter.when = c.stage;
+    starter.fromCompletion = c.fromCompletion;
+    engine.step(kDt);
+    ASSERT_TRUE(starter.started);
+    EXPECT_NEAR(o.localPosition().x, c.afterItsFrame, 1e-3f);
+    engine.step(kDt);
+    EXPECT_NEAR(o.localPosition().x, c.afterItsFrame + 1.f, 1e-3f);
+  }
+}
+
 TEST_F(TweensTest, LinearMoveIsHalfwayAtHalfTime) {
   SceneObject& o = engine.createObject("Pan");
   tweens.moveLocalX(o, 10.f, 1.f);
