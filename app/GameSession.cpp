@@ -45,7 +45,7 @@ std::string bundledContentDir() {
 GameSession::GameSession() : engine_(std::make_unique<platform::Engine>()) {
   registerAllTypes();
   platform::Engine& e = *engine_;
-  // Systems in the order they take part in a frame's stages.
+  // Every system of the game, made up front; their order inside each stage is SystemOrder's table.
   platform::Input::of(e);
   platform::PointerDispatch::of(e);
   platform::Physics::of(e);

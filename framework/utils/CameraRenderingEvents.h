@@ -21,6 +21,7 @@ class CameraRenderingListener {
 
 class CameraRenderingEvents : public platform::EngineSystem {
  public:
+  platform::SystemOrder order() const override { return platform::SystemOrder::FrameworkCameraEvents; }
   explicit CameraRenderingEvents(platform::Engine& engine);
   static CameraRenderingEvents& of(platform::Engine& engine) { return engine.system<CameraRenderingEvents>(); }
 

@@ -16,6 +16,7 @@ namespace platform {
 
 class SceneManager : public EngineSystem {
  public:
+  SystemOrder order() const override { return SystemOrder::SceneManager; }
   explicit SceneManager(Engine& engine);
 
   /// The scene manager of an engine / of the running engine.

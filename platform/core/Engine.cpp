@@ -14,6 +14,13 @@ std::vector<Engine*>& engineStack() {
 }
 }  // namespace
 
+void Engine::insertSystem(std::unique_ptr<EngineSystem> s) {
+  const int rank = static_cast<int>(s->order());
+  auto at = std::upper_bound(systems_.begin(), systems_.end(), rank,
+                             [](int r, const std::unique_ptr<EngineSystem>& x) { return r < static_cast<int>(x->order()); });
+  systems_.insert(at, std::move(s));
+}
+
 std::size_t Engine::nextSystemId() {
   static std::size_t next = 0;
   return next++;
@@ -406,7 +413,14 @@ void Engine::runStartSteps() {
 
 void Engine::stageAll(FrameStage s) {
   stage_ = s;
-  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->onStage(s);
+  for (std::size_t i = 0; i < systems_.size(); ++i) {
+    EngineSystem* current = systems_[i].get();
+    current->onStage(s);
+    // A system created during its stage step is inserted at its rank; keep walking from this one.
+    if (i >= systems_.size() || systems_[i].get() != current)
+      for (std::size_t j = 0; j < systems_.size(); ++j)
+        if (systems_[j].get() == current) i = j;
+  }
 }
 
 void Engine::step(float dt) {

@@ -22,6 +22,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/SystemOrder.h"
 #include "platform/core/Time.h"
 
 namespace platform {
@@ -32,7 +33,9 @@ enum class FrameStage { Input, Triggers, Update, Routines, Tweens, Late, Destroy
 class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
-  /// Called at every stage of every frame, in system creation order.
+  /// This system's place inside every stage (the table in SystemOrder.h).
+  virtual SystemOrder order() const { return SystemOrder::Unranked; }
+  /// Called at every stage of every frame, systems in the order of their ranks.
   virtual void onStage(FrameStage stage) { (void)stage; }
   /// An object is about to be freed (after its components' onDestroy).
   virtual void onObjectDestroyed(SceneObject& obj) { (void)obj; }
@@ -113,7 +116,7 @@ class Engine {
     if (!systemsById_[id]) {
       auto s = std::make_unique<T>(*this);
       systemsById_[id] = s.get();
-      systems_.push_back(std::move(s));
+      insertSystem(std::move(s));
     }
     return *static_cast<T*>(systemsById_[id]);
   }
@@ -131,6 +134,8 @@ class Engine {
 
  private:
   static std::size_t nextSystemId();
+  /// Keeps systems_ sorted by rank (equal ranks in creation order).
+  void insertSystem(std::unique_ptr<EngineSystem> s);
   template <class T>
   static std::size_t systemId() {
     static const std::size_t id = nextSystemId();

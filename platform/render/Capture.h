@@ -28,6 +28,7 @@ struct PixelImage {
 /// The capture hook of an engine.
 class Capture : public EngineSystem {
  public:
+  SystemOrder order() const override { return SystemOrder::Capture; }
   /// Fills `out` (already sized width x height, cleared to the camera's clear colour) with the camera's
   /// view rendered at that size; returns false when it could not render.
   using Backend = std::function<bool(Camera& camera, int width, int height, PixelImage& out)>;

@@ -14,6 +14,7 @@ namespace platform {
 
 class MaterialLibrary : public EngineSystem {
  public:
+  SystemOrder order() const override { return SystemOrder::MaterialLibrary; }
   explicit MaterialLibrary(Engine& engine);
 
   /// The library of an engine (created on first use).

@@ -34,6 +34,7 @@ struct RoutineHandle {
 
 class Routines : public EngineSystem {
  public:
+  SystemOrder order() const override { return SystemOrder::Routines; }
   /// Accumulated time counts as reaching a wait or a delay within this many seconds.
   static constexpr double kTimeEpsilon = 1e-5;
 

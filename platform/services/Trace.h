@@ -18,6 +18,7 @@ namespace platform {
 
 class Trace : public EngineSystem {
  public:
+  SystemOrder order() const override { return SystemOrder::Trace; }
   explicit Trace(Engine& engine);
   ~Trace() override;
   static Trace& of(Engine& engine) { return engine.system<Trace>(); }

@@ -28,6 +28,7 @@ class Input;
 
 class PointerDispatch : public EngineSystem {
  public:
+  SystemOrder order() const override { return SystemOrder::PointerDispatch; }
   explicit PointerDispatch(Engine& engine);
   static PointerDispatch& of(Engine& engine) { return engine.system<PointerDispatch>(); }
 
