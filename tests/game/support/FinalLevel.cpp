@@ -18,6 +18,7 @@
 #include "platform/routine/Routines.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
+#include "game/support/UiObjects.h"
 
 using platform::SceneObject;
 using platform::Vec2;
@@ -71,15 +72,6 @@ constexpr float kBoardZ = 40.f;       // world z of the score board
 constexpr float kStackFootZ = 38.f;   // the money stack stands 2 units in front of it
 constexpr float kRowSpacing = 6.5f;
 constexpr float kFirstRowY = -0.4f;
-
-SceneObject& uiObject(platform::Engine& e, const std::string& name, SceneObject& parent, Vec2 pos, Vec2 size) {
-  SceneObject& o = e.createObject(name, &parent);
-  o.setScreenSpace(true);
-  o.setAnchors(Vec2(0.5f), Vec2(0.5f));
-  o.setAnchoredPosition(pos);
-  o.setSize(size);
-  return o;
-}
 
 /// Collider and renderer of a board row: the row covers one row spacing upwards from its origin.
 void makeRowBody(SceneObject& row) {

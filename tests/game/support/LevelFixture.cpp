@@ -32,6 +32,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/TouchSurface.h"
+#include "game/support/UiObjects.h"
 
 using platform::SceneObject;
 using platform::Vec2;
@@ -41,15 +42,6 @@ namespace gametest {
 namespace {
 
 constexpr float kPanX = 1.5f;
-
-SceneObject& uiObject(platform::Engine& e, const std::string& name, SceneObject& parent, Vec2 pos, Vec2 size) {
-  SceneObject& o = e.createObject(name, &parent);
-  o.setScreenSpace(true);
-  o.setAnchors(Vec2(0.5f), Vec2(0.5f));
-  o.setAnchoredPosition(pos);
-  o.setSize(size);
-  return o;
-}
 
 platform::TextLabel& label(platform::Engine& e, const std::string& name, SceneObject& parent) {
   return uiObject(e, name, parent, Vec2(0.f), Vec2(300.f, 80.f)).addComponent<platform::TextLabel>();

@@ -16,6 +16,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/PointerDispatch.h"
 #include "platform/ui/TextLabel.h"
+#include "game/support/UiObjects.h"
 
 using platform::SceneObject;
 using platform::Vec2;
@@ -25,15 +26,6 @@ namespace gametest {
 namespace {
 
 constexpr const char* kConnectionMaterial = "FixtureBandConnection";
-
-SceneObject& uiObject(platform::Engine& e, const std::string& name, SceneObject& parent, Vec2 pos, Vec2 size) {
-  SceneObject& o = e.createObject(name, &parent);
-  o.setScreenSpace(true);
-  o.setAnchors(Vec2(0.5f), Vec2(0.5f));
-  o.setAnchoredPosition(pos);
-  o.setSize(size);
-  return o;
-}
 
 platform::TextLabel& label(platform::Engine& e, const std::string& name, SceneObject& parent, Vec2 pos) {
   return uiObject(e, name, parent, pos, Vec2(300.f, 80.f)).addComponent<platform::TextLabel>();
