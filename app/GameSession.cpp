@@ -4,6 +4,7 @@
 
 #include "app/PrefsCommand.h"
 #include "framework/Registration.h"
+#include "framework/ui/LevelCanvasManager.h"
 #include "game/Registration.h"
 #include "platform/content/SceneManager.h"
 #include "platform/input/Input.h"
@@ -78,6 +79,7 @@ bool GameSession::start(const Options& o, std::string& error, int& exitCode) {
     }
     platform::Prefs::of(e).open(prefsPathIn(o.dataDir));
   }
+  Reusable::UI::LevelCanvasManager::ResetForNewLaunch(platform::Prefs::of(e).store());
   if (!o.traceFile.empty() && !platform::Trace::of(e).open(o.traceFile)) {
     error = "cannot write the trace file '" + o.traceFile + "'";
     exitCode = 2;

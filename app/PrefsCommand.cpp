@@ -9,16 +9,23 @@ namespace app {
 
 std::string prefsPathIn(const std::string& dataDir) { return (std::filesystem::path(dataDir) / "prefs.sqlite3").string(); }
 
-int printPrefs(const std::string& dataDir, std::ostream& out) {
-  std::error_code ec;
-  const std::string path = prefsPathIn(dataDir);
-  if (!std::filesystem::exists(path, ec)) {
-    out << "{}\n";
-    return 0;
+int printPrefs(const std::string& dataDir, std::ostream& out, std::ostream& err) {
+  const platform::PrefsInspection look = platform::PrefsStore::inspect(prefsPathIn(dataDir));
+  using State = platform::PrefsInspection::State;
+  switch (look.state) {
+    case State::Absent:
+      out << "{}\n";
+      return 0;
+    case State::Sound:
+      out << platform::prefsToJson(look.values) << "\n";
+      return 0;
+    case State::Damaged:
+    case State::Newer:
+    case State::Unreadable:
+      break;
   }
-  platform::PrefsStore store(path);
-  out << platform::prefsToJson(store.all()) << "\n";
-  return 0;
+  err << "error: prefs: " << look.problem << "\n";
+  return 1;
 }
 
 }  // namespace app

@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
       std::fputs(app::usageText(), stdout);
       return 0;
     case app::Command::Prefs:
-      return app::printPrefs(o.dataDir, std::cout);
+      return app::printPrefs(o.dataDir, std::cout, std::cerr);
     case app::Command::Run:
       return app::runHeadless(o);
     case app::Command::Validate:

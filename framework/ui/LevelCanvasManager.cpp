@@ -37,6 +37,8 @@ const platform::TypeInfo& LevelCanvasManager::staticType() {
   return info;
 }
 
+void LevelCanvasManager::ResetForNewLaunch(platform::PrefsStore& prefs) { prefs.setInt(kDisplayStartCanvasKey, 0); }
+
 void LevelCanvasManager::awake() {
   platform::PrefsStore& prefs = Save::frameworkPrefs();
   if (prefs.getInt(kDisplayStartCanvasKey, 0) != 0) {

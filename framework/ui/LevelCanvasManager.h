@@ -10,6 +10,7 @@
 #include "framework/enumeration/LevelType.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
+#include "platform/prefs/PrefsStore.h"
 #include "platform/routine/Routines.h"
 
 namespace Reusable::UI {
@@ -26,6 +27,10 @@ class LevelCanvasManager : public platform::Component {
   platform::ObjectRef levelFailedCanvas;
   float particleDelay = 1.f;   ///< seconds: first wait of the victory sequence
   float endScreenDelay = 1.f;  ///< seconds: second wait of the victory sequence, only wait of the defeat one
+
+  /// Called once when the application starts, before its first scene: the start canvas shows once per launch,
+  /// whatever ended the last one (a phone kills an app far more often than it lets it quit).
+  static void ResetForNewLaunch(platform::PrefsStore& prefs);
 
   void awake() override;
   void onDestroy() override;

@@ -118,6 +118,8 @@ void GameManager::BuyUpgrade(const char* eventName, const char* levelKey, int co
   prefs.setInt(GameKeys::kMoney, money - cost);
   prefs.setInt(levelKey, prefs.getInt(levelKey) + 1);
   GetUpgradeInfos();
+  // Handed to the disk at once, as a completed level is: a phone may kill the game right after a purchase.
+  prefs.save();
 }
 
 void GameManager::IncomeUpgradeButtonEvent() {

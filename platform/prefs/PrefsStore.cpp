@@ -20,17 +20,24 @@ PrefsStore::PrefsStore(std::string path, PrefsOptions options)
   for (auto& [key, value] : opened.values) {
     Entry e;
     e.value = value;
-    e.dirty = false;
+    e.dirty = opened.valuesPending;
     entries_.emplace_hint(entries_.end(), std::move(key), e);
   }
+  if (opened.valuesPending && !entries_.empty()) markDirty();
   if (!openProblem_.empty()) {
-    if (openResult_ == PrefsOpenResult::NewerVersion) {
-      log::warning(openProblem_);
-    } else {
+    // A file kept aside with the game carrying on (on its values or on defaults) is recovered: a warning. Only a
+    // session that cannot save at all is an error.
+    if (openResult_ == PrefsOpenResult::Unreadable) {
       log::error(openProblem_);
+    } else {
+      log::warning(openProblem_);
     }
   }
   if (opened.writable) writer_ = std::make_unique<prefsdetail::PrefsWriter>(path_, options_);
+}
+
+PrefsInspection PrefsStore::inspect(const std::string& path, const PrefsOptions& options) {
+  return prefsdetail::inspectStore(path, options);
 }
 
 PrefsStore::~PrefsStore() {

@@ -16,10 +16,18 @@
 //    on every flush().
 //  - flush() (quit, going to the background) and the destructor block until everything is committed.
 //
-// Opening never throws. A damaged or foreign file (not a database, corrupt, failing quick_check,
-// a value that is not a 32-bit integer) is renamed aside with its -wal/-journal/-shm files and the
-// game starts from defaults; a file written by a newer version of the game is left untouched and the
-// game plays on defaults in memory. Every such outcome is one log line.
+//  - Every commit also rewrites a seal: a checksum over the store's id, a commit count and every key
+//    and value. A -wal is copied into the store right after each commit, so it never holds more than
+//    one commit's pages (a nearly full disk still saves).
+//
+// Opening never throws. The file is first read as found, without its -wal or -journal. A store whose
+// values check out (the seal matches; an older file without a seal passes SQLite's quick_check) but
+// that SQLite reports damaged, or whose writes cannot run (a test commit is rolled back at open), has
+// its values carried into a fresh store. A damaged or foreign file whose values cannot be trusted (not
+// a database, a seal that does not match, a -wal of another store or older than the store, a value
+// that is not a 32-bit integer) is renamed aside with its -wal/-journal/-shm files as found and the game
+// starts from defaults; a file written by a newer version of the game is left untouched and the game
+// plays on defaults in memory. Every such outcome is one log line (a warning when the game recovered).
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -40,7 +48,9 @@ struct PrefsOptions {
   double autoSaveDelay = 0.5;
   /// Real seconds between the writer's retries of a commit that failed.
   double retrySeconds = 1.0;
-  /// Damaged copies kept beside the store (prefs.sqlite3.damaged-1 ...); beyond that nothing is moved.
+  /// Damaged copies kept beside the store (prefs.sqlite3.damaged-1 is the oldest). When they are all there, the
+  /// oldest goes, the others move down one number and the newest takes the last one: a damaged store is always
+  /// moved out of the way, and the newest copies are kept.
   int maxDamagedCopies = 5;
   /// Tests only: no journal and no syncs, so that a kill can tear the store.
   bool journalOff = false;
@@ -56,8 +66,24 @@ enum class PrefsOpenResult {
   Opened,        ///< an existing store was read
   Created,       ///< no file or a zero-length file: a new store
   MovedAside,    ///< the file was damaged or foreign and is now beside the store; starting from defaults
+  CarriedOver,   ///< the file could not be saved to (or SQLite saw damage) but its values check out: they are in a
+                 ///< fresh store and the file is kept beside it
   NewerVersion,  ///< written by a newer game: playing on defaults in memory, the file is never written
   Unreadable,    ///< could not be read or moved aside: playing on defaults in memory, the file is never written
+};
+
+/// What a look at a store file found, without changing anything (`skillet-sprint prefs`).
+struct PrefsInspection {
+  enum class State {
+    Absent,   ///< no store yet
+    Sound,    ///< the values below are what the game would read
+    Damaged,  ///< the game would move it aside (or carry its values over when `values` is not empty)
+    Newer,    ///< written by a newer version of the game
+    Unreadable,
+  };
+  State state = State::Absent;
+  std::vector<std::pair<std::string, int32_t>> values;
+  std::string problem;  ///< why, when not Sound or Absent
 };
 
 /// The engine's stored preferences. Used from the game's thread only; the store owns one writer thread.
@@ -65,6 +91,8 @@ class PrefsStore {
  public:
   /// Opens (or creates) the store file at `path` (e.g. DATA/prefs.sqlite3). Never throws; damaged files are moved aside.
   explicit PrefsStore(std::string path, PrefsOptions options = PrefsOptions());
+  /// Reads the store at `path` without moving, making or writing anything.
+  static PrefsInspection inspect(const std::string& path, const PrefsOptions& options = PrefsOptions());
   /// In-memory store with no file (tests, tools).
   PrefsStore();
   /// Waits for every pending write to be committed (logs an error if the disk refuses).

@@ -148,7 +148,12 @@ bool PrefsWriter::exec(const char* sql, std::string& error) {
 
 bool PrefsWriter::openConnection(std::string& error) {
   if (db_) return true;
-  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+  // A store is made whole under a temporary name and renamed into place: a kill during the first launch leaves
+  // no store or an empty one, never a half-made file beside a journal.
+  if (fileSize(path_) <= 0 && fileSize(path_ + "-wal") <= 0 && fileSize(path_ + "-journal") <= 0) {
+    if (!createStore(path_, {}, options_, error)) return false;
+  }
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
   const int rc = sqlite3_open_v2(path_.c_str(), &db_, flags, options_.vfsName.empty() ? nullptr : options_.vfsName.c_str());
   if (rc != SQLITE_OK) {
     error = sqlError(db_, rc);
@@ -174,7 +179,9 @@ bool PrefsWriter::openConnection(std::string& error) {
       return false;
     }
   }
-  if (!exec(options_.journalOff ? "PRAGMA synchronous=OFF" : "PRAGMA synchronous=FULL", error)) {
+  // The -wal never grows past one commit's pages: each commit is copied into the store at once (below), and
+  // what is left of a log is cut back, so a nearly full disk still has room for the next commit.
+  if (!exec(options_.journalOff ? "PRAGMA synchronous=OFF" : "PRAGMA synchronous=FULL; PRAGMA journal_size_limit=0", error)) {
     closeConnection();
     return false;
   }
@@ -189,10 +196,7 @@ bool PrefsWriter::openConnection(std::string& error) {
 }
 
 void PrefsWriter::closeConnection() {
-  sqlite3_finalize(upsert_);
-  sqlite3_finalize(erase_);
-  upsert_ = nullptr;
-  erase_ = nullptr;
+  statements_.finalize();
   if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;
 }
@@ -207,45 +211,11 @@ bool PrefsWriter::commitPending(std::string& error) {
     return false;
   };
   if (!exec("BEGIN IMMEDIATE", error)) return fail(SQLITE_ERROR);
-  int version = 0;
-  {
-    StmtFinalizer st;
-    int rc = sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &st.stmt, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_step(st.stmt);
-    if (rc != SQLITE_ROW) return fail(rc);
-    version = sqlite3_column_int(st.stmt, 0);
-  }
-  if (version > kStoreVersion) {
-    error = "the file was written by a newer version of the game; it is not overwritten";
-    return fail(SQLITE_ERROR);
-  }
-  if (version < kStoreVersion) {
-    if (!exec(kCreateTableSql, error)) return fail(SQLITE_ERROR);
-    const std::string setVersion = "PRAGMA user_version=" + std::to_string(kStoreVersion);
-    if (!exec(setVersion.c_str(), error)) return fail(SQLITE_ERROR);
-  }
-  if (pendingClearAll_ && !exec("DELETE FROM prefs", error)) return fail(SQLITE_ERROR);
-  if (!upsert_) {
-    int rc = sqlite3_prepare_v2(db_, "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                                -1, &upsert_, nullptr);
-    if (rc != SQLITE_OK) return fail(rc);
-    rc = sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?1", -1, &erase_, nullptr);
-    if (rc != SQLITE_OK) return fail(rc);
-  }
-  for (const auto& [key, value] : pending_) {
-    sqlite3_stmt* st = value ? upsert_ : erase_;
-    sqlite3_reset(st);
-    int rc = sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    if (rc == SQLITE_OK && value) rc = sqlite3_bind_int(st, 2, *value);
-    if (rc == SQLITE_OK) rc = sqlite3_step(st);
-    if (rc != SQLITE_DONE) {
-      error = sqlError(db_, rc);
-      return fail(rc);
-    }
-    sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
-  }
+  const int rc = writeChanges(db_, statements_, pending_, pendingClearAll_, error);
+  if (rc != SQLITE_OK) return fail(rc);
   if (!exec("COMMIT", error)) return fail(SQLITE_ERROR);
+  // Committed. Copying the log into the store may fail (busy, full disk); the commit stands either way.
+  if (!options_.journalOff) sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/prefs/PrefsSql.h"
 #include "platform/prefs/PrefsStore.h"
 
 namespace platform::prefsdetail {
@@ -85,11 +86,10 @@ class PrefsWriter {
 
   // Writer thread only.
   PrefsBatch work_;
-  std::map<std::string, std::optional<int32_t>, std::less<>> pending_;  // nullopt: delete
+  PendingChanges pending_;
   bool pendingClearAll_ = false;
   sqlite3* db_ = nullptr;
-  sqlite3_stmt* upsert_ = nullptr;
-  sqlite3_stmt* erase_ = nullptr;
+  WriteStatements statements_;
 
   std::thread thread_;  // last: starts once everything above is built
 };

@@ -105,3 +105,41 @@ TEST(NativeHeadlessFlow, UnknownSceneExitsWithOne) {
   EXPECT_EQ(o.code, 1) << o.text;
   EXPECT_NE(o.text.find("NoSuchScene"), std::string::npos) << o.text;
 }
+
+// A damaged store found at launch is moved aside and the game plays on: one warning, and a run that did its work
+// exits 0. `prefs` only reads: it says what is wrong with a store (exit 1) and moves nothing.
+TEST(NativeHeadlessFlow, ADamagedStoreIsOneWarningAndPrefsOnlyReadsIt) {
+  if (!forkAllowed()) GTEST_SKIP() << "SKILLET_NO_FORK is set";
+  TempDir dir;
+  const fs::path data = dir.path / "data";
+  fs::create_directories(data);
+  const std::string garbage(5000, 'x');
+  std::ofstream(data / "prefs.sqlite3", std::ios::binary) << garbage;
+
+  Output look = runProgram("prefs --data-dir " + data.string());
+  EXPECT_EQ(look.code, 1) << look.text;
+  EXPECT_NE(look.text.find("is damaged"), std::string::npos) << look.text;
+  EXPECT_TRUE(fs::exists(data / "prefs.sqlite3"));
+  EXPECT_FALSE(fs::exists(data / "prefs.sqlite3.damaged-1"));
+
+  Output run = runProgram("run --data-dir " + data.string() + " --content " + std::string(SKILLET_TEST_FIXTURES) +
+                          "/app/fixtures/flow --frames 30");
+  EXPECT_EQ(run.code, 0) << run.text;
+  std::size_t warnings = 0;
+  for (std::size_t at = run.text.find("warning: prefs:"); at != std::string::npos;
+       at = run.text.find("warning: prefs:", at + 1))
+    ++warnings;
+  EXPECT_EQ(warnings, 1u) << run.text;
+  EXPECT_EQ(run.text.find("error"), std::string::npos) << run.text;
+  EXPECT_EQ(readFile(data / "prefs.sqlite3.damaged-1"), garbage);
+
+  look = runProgram("prefs --data-dir " + data.string());
+  EXPECT_EQ(look.code, 0) << look.text;
+  EXPECT_NE(look.text.find("\"displayStartCanvas\""), std::string::npos) << look.text;
+
+  std::ofstream(data / "prefs.sqlite3", std::ios::binary | std::ios::trunc) << garbage;
+  look = runProgram("prefs --data-dir " + (dir.path / "nothing-here").string());
+  EXPECT_EQ(look.code, 0);
+  EXPECT_EQ(look.text, "{}\n");
+  EXPECT_FALSE(fs::exists(dir.path / "nothing-here"));
+}

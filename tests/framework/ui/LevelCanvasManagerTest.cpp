@@ -103,16 +103,12 @@ TEST_F(CanvasScenes, StartCanvasOnlyInTheFirstLevelSceneOfARun) {
   EXPECT_EQ(platform::Prefs::get().getInt("displayStartCanvas"), -1);
 }
 
-TEST_F(CanvasScenes, QuittingResetsTheKeySoTheNextLaunchShowsTheStartCanvas) {
+TEST_F(CanvasScenes, EveryLaunchShowsTheStartCanvasWhateverEndedTheLastOne) {
   fwtest::TempFolder dir;
   const std::string file = (dir.path / "prefs.sqlite3").string();
-  struct Launch {
-    bool quitNotified;
-    bool startCanvasAtNextLaunch;
-  };
-  // Without the quit notification (the app was killed) the key stays -1.
-  for (const Launch& launch : {Launch{true, true}, Launch{false, false}}) {
-    SCOPED_TRACE(launch.quitNotified ? "quit" : "killed");
+  // Quitting resets the key; a kill does not, and the next launch resets it when it starts.
+  for (bool quitNotified : {true, false}) {
+    SCOPED_TRACE(quitNotified ? "quit" : "killed");
     std::filesystem::remove(file);
     {
       Engine engine;
@@ -121,7 +117,7 @@ TEST_F(CanvasScenes, QuittingResetsTheKeySoTheNextLaunchShowsTheStartCanvas) {
       ASSERT_TRUE(platform::SceneManager::get().loadSceneNow("CanvasLevelB"));
       EXPECT_TRUE(shown(engine, "StartCanvas"));
       fwtest::stepFrames(engine, 2);
-      if (launch.quitNotified) {
+      if (quitNotified) {
         engine.applicationQuit();
         EXPECT_EQ(platform::Prefs::get().getInt("displayStartCanvas", 99), 0);
       }
@@ -129,10 +125,12 @@ TEST_F(CanvasScenes, QuittingResetsTheKeySoTheNextLaunchShowsTheStartCanvas) {
     }
     Engine next;
     platform::Prefs::of(next).open(file);
+    EXPECT_EQ(platform::Prefs::get().getInt("displayStartCanvas", 99), quitNotified ? 0 : -1);
+    Reusable::UI::LevelCanvasManager::ResetForNewLaunch(platform::Prefs::get());
     useFixtures(next);
     ASSERT_TRUE(platform::SceneManager::get().loadSceneNow("CanvasLevelB"));
-    EXPECT_EQ(shown(next, "StartCanvas"), launch.startCanvasAtNextLaunch);
-    EXPECT_EQ(shown(next, "InGameCanvas"), !launch.startCanvasAtNextLaunch);
+    EXPECT_TRUE(shown(next, "StartCanvas"));
+    EXPECT_FALSE(shown(next, "InGameCanvas"));
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "PrefsTestFiles.h"
 #include "platform/core/Log.h"
+#include "platform/prefs/PrefsSql.h"
 #include "platform/prefs/PrefsStore.h"
 
 using platform::LogCapture;
@@ -75,7 +76,7 @@ const DamagedCase kCases[] = {
        makeStore(p, {{"CURRENT_LEVEL", 3}});
        rawExec(p, "PRAGMA ignore_check_constraints=1; INSERT INTO prefs VALUES('money', 'lots')");
      },
-     PrefsOpenResult::MovedAside, {}, "CHECK constraint failed"},
+     PrefsOpenResult::MovedAside, {}, "\"money\" is not a 32-bit integer"},
     {"value beyond 32 bits in a table without the check",
      [](const std::string& p) {
        rawExec(p, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER) WITHOUT ROWID; PRAGMA user_version=1;"
@@ -91,7 +92,7 @@ const DamagedCase kCases[] = {
     {"newer version",
      [](const std::string& p) {
        makeStore(p, {{"money", 5}});
-       rawExec(p, "PRAGMA user_version=2");
+       rawExec(p, "PRAGMA user_version=" + std::to_string(platform::prefsdetail::kStoreVersion + 1));
      },
      PrefsOpenResult::NewerVersion, {}, "newer version"},
     {"-wal left behind by a kill", storeWithWalLeftBehind, PrefsOpenResult::Opened, {{"money", 41}}, nullptr},
@@ -142,7 +143,7 @@ TEST(PrefsDamagedFile, EachKindOfFileHasItsOutcome) {
         // Kept aside byte for byte with its companions, and the game carries on with a fresh store.
         const std::string copy = path + ".damaged-1";
         EXPECT_EQ(prefs.damagedCopyPath(), copy);
-        EXPECT_EQ(log.count(LogLevel::Error), 1);
+        EXPECT_EQ(log.count(LogLevel::Warning), 1);  // recovered: the game plays on and saves
         EXPECT_TRUE(log.contains(copy));
         for (int i = 0; i < 3; ++i) {
           // Reading a WAL store leaves an empty -wal where there was none; that one is allowed.
@@ -175,32 +176,28 @@ TEST(PrefsDamagedFile, EachKindOfFileHasItsOutcome) {
   }
 }
 
-// Damaged copies pile up under new numbers and are never deleted; once the few allowed are there, the game
-// stops moving files, plays on defaults and leaves the file where it is.
-TEST(PrefsDamagedFile, DamagedCopiesAreNumberedAndNeverReplaced) {
+// Damaged copies are numbered from the oldest; once the few allowed are there, the oldest goes and the others move
+// down one, so a damaged store is always moved out of the way and the game always saves again.
+TEST(PrefsDamagedFile, DamagedCopiesRotateAndTheStoreAlwaysMovesAside) {
   TempDir dir;
   const std::string path = dir.file("prefs.sqlite3");
   PrefsOptions options;
   options.maxDamagedCopies = 2;
-  for (int round = 1; round <= 3; ++round) {
+  auto damagedBytes = [](int round) { return "round " + std::to_string(round) + garbage(4000); };
+  for (int round = 1; round <= 4; ++round) {
     SCOPED_TRACE(round);
-    const std::string bytes = "round " + std::to_string(round) + garbage(4000);
-    writeBytes(path, bytes);
+    writeBytes(path, damagedBytes(round));
     LogCapture log;
     PrefsStore prefs(path, options);
-    EXPECT_EQ(log.count(LogLevel::Error), 1);
-    if (round <= 2) {
-      EXPECT_EQ(prefs.openResult(), PrefsOpenResult::MovedAside);
-      EXPECT_EQ(readBytes(path + ".damaged-" + std::to_string(round)), bytes);
-    } else {
-      EXPECT_EQ(prefs.openResult(), PrefsOpenResult::Unreadable);
-      EXPECT_TRUE(log.contains("already 2 damaged copies"));
-      prefs.setInt("money", 3);
-      EXPECT_FALSE(prefs.flush());
-      EXPECT_EQ(readBytes(path), bytes);
-    }
+    EXPECT_EQ(log.count(LogLevel::Warning), 1);
+    EXPECT_EQ(log.count(LogLevel::Error), 0);
+    EXPECT_EQ(prefs.openResult(), PrefsOpenResult::MovedAside);
+    prefs.setInt("money", round);
+    EXPECT_TRUE(prefs.flush());
   }
-  EXPECT_TRUE(exists(path + ".damaged-1"));
-  EXPECT_TRUE(exists(path + ".damaged-2"));
+  // The two newest damaged files, oldest first; the store itself saved the last round.
+  EXPECT_EQ(readBytes(path + ".damaged-1"), damagedBytes(3));
+  EXPECT_EQ(readBytes(path + ".damaged-2"), damagedBytes(4));
   EXPECT_FALSE(exists(path + ".damaged-3"));
+  EXPECT_EQ(rawRows(path), (Rows{{"money", 4}}));
 }

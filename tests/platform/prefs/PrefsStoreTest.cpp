@@ -4,6 +4,7 @@
 
 #include "PrefsTestFiles.h"
 #include "platform/core/Log.h"
+#include "platform/prefs/PrefsSql.h"
 
 using platform::PrefsOpenResult;
 using platform::PrefsStore;
@@ -58,7 +59,7 @@ TEST(PrefsStore, EveryWriteKindSurvivesReopening) {
     prefs.deleteKey("gone");  // after a save: the delete must reach the file too
     EXPECT_TRUE(prefs.flush());
   }
-  EXPECT_EQ(rawUserVersion(path), 1);
+  EXPECT_EQ(rawUserVersion(path), platform::prefsdetail::kStoreVersion);
   const Rows expected{{"", 2},
                       {"'; DROP TABLE prefs; --", 1},
                       {"highScore", INT32_MAX},
