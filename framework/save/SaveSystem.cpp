@@ -28,8 +28,9 @@ void SaveSystem::awake() {
   currentLevelsForEachGameType.clear();
   currentLevelsForEachGameType.reserve(Enumeration::kLevelTypeCount);
   for (int t = 0; t < Enumeration::kLevelTypeCount; ++t)
-    currentLevelsForEachGameType.push_back(prefs.getInt(PlayerPrefConstants::gameTypeKey(static_cast<LevelType>(t)), 1));
-  currentLevel = prefs.getInt(PlayerPrefConstants::CURRENT_LEVEL_KEY, 1);
+    currentLevelsForEachGameType.push_back(readStoredInRange(
+        prefs, PlayerPrefConstants::gameTypeKey(static_cast<LevelType>(t)), 1, 1, kMaxLevelNumber));
+  currentLevel = readStoredInRange(prefs, PlayerPrefConstants::CURRENT_LEVEL_KEY, 1, 1, kMaxLevelNumber);
 }
 
 void SaveSystem::onEnable() {
@@ -47,12 +48,13 @@ void SaveSystem::onDisable() {
 
 void SaveSystem::LevelCompleted(LevelType levelType) {
   levelCountIncreased = true;
-  ++currentLevel;
+  if (currentLevel < kMaxLevelNumber) ++currentLevel;
   platform::PrefsStore& prefs = frameworkPrefs();
   const int t = Enumeration::levelTypeNumber(levelType);
   if (t >= 0 && t < static_cast<int>(currentLevelsForEachGameType.size())) {
     // The list in memory keeps the scene-start value; the next scene reads the new one.
-    prefs.setInt(PlayerPrefConstants::gameTypeKey(levelType), currentLevelsForEachGameType[static_cast<std::size_t>(t)] + 1);
+    const int32_t counter = currentLevelsForEachGameType[static_cast<std::size_t>(t)];
+    prefs.setInt(PlayerPrefConstants::gameTypeKey(levelType), counter < kMaxLevelNumber ? counter + 1 : counter);
   } else {
     platform::log::error("SaveSystem on '" + object().path() + "': completed level type " + std::to_string(t) +
                          " has no counter; only the overall level is saved");

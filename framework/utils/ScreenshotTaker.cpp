@@ -36,7 +36,7 @@ const platform::TypeInfo& ScreenshotTaker::staticType() {
 void ScreenshotTaker::start() {
   myCamera = platform::Camera::main();
   platform::PrefsStore& prefs = Save::frameworkPrefs();
-  const int32_t stored = prefs.getInt(kSsCountKey, 0);
+  const int32_t stored = Save::readStoredInRange(prefs, kSsCountKey, 0, 0, Save::kMaxLevelNumber);
   if (stored == 0)
     prefs.setInt(kSsCountKey, ssCount);
   else
@@ -83,7 +83,7 @@ platform::Routine ScreenshotTaker::TakeScreenshots() {
     if (pixelSize(Resolutions[i], w, h)) TakeScreenShot(w, h);
     co_await platform::wait(kCaptureInterval);
   }
-  ++ssCount;
+  if (ssCount < Save::kMaxLevelNumber) ++ssCount;
   Save::frameworkPrefs().setInt(kSsCountKey, ssCount);
   coroutineControl = false;
 }

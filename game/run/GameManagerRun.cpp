@@ -69,7 +69,7 @@ void GameManager::start() {
   platform::PrefsStore& prefs = platform::Prefs::get();
 
   // Unlock progress and its pictures.
-  progressionValue = prefs.getInt(GameKeys::kProgressionValue);
+  progressionValue = GameKeys::readInRange(prefs, GameKeys::kProgressionValue, 0, 100);
   progressionImageIndex = prefs.getInt(GameKeys::kProgressionImageIndex);
   const int entries = static_cast<int>(mealProgressionInfoList.size());
   if (progressionImageIndex > entries - 1) {

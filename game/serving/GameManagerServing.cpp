@@ -1,6 +1,7 @@
 // Serving feedback: the doneness and money texts rise and fade when a meal lands on its plate, and the
 // money flight pays the meal: one icon per unit of money springs up on screen and flies into the money
 // bar, crediting the stored wallet by one as it arrives.
+#include <cstdint>
 #include <string>
 
 #include "game/run/GameKeys.h"
@@ -113,12 +114,12 @@ platform::Routine GameManager::CreateMoney(int count) {
     platform::log::warning("GameManager: a money flight of " + std::to_string(count) + " units was refused");
     co_return;
   }
-  collectedMoneyInLevel += count;
+  collectedMoneyInLevel = GameKeys::clampToInt(int64_t{collectedMoneyInLevel} + count, 0, GameKeys::kMaxMoney);
   // Nothing to pay: no icons and no credit (and no division by a zero count).
   if (count == 0) co_return;
   // Every unit is owed from now on; an icon's arrival pays one, and the rest is settled if the level
   // goes first (the player taps next while icons fly, or the template is gone).
-  moneyInFlight += count;
+  moneyInFlight = GameKeys::clampToInt(int64_t{moneyInFlight} + count, 0, GameKeys::kMaxMoney);
   SceneObject* ref = moneyInstantiateRefUI.get();
   if (!ref) {
     platform::log::warning("GameManager " + object().path() + ": no moneyInstantiateRefUI; " + std::to_string(count) +
@@ -167,8 +168,7 @@ platform::Routine GameManager::CreateMoney(int count) {
         GameManager* gm = self.get();
         if (SceneObject* b = gm ? gm->moneyBarUI.get() : nullptr; b && !tw.isTweening(*b))
           tw.scaleTo(*b, b->localScale() * kBarPulseScale, pulseTime).pingPong(1);
-        platform::PrefsStore& prefs = platform::Prefs::get();
-        prefs.setInt(GameKeys::kMoney, prefs.getInt(GameKeys::kMoney) + 1);
+        GameKeys::creditMoney(platform::Prefs::get(), 1);
         if (gm && gm->moneyInFlight > 0) --gm->moneyInFlight;
         if (SceneObject* m2 = icon.get()) platform::Engine::current().destroy(*m2);
       });
@@ -179,8 +179,7 @@ platform::Routine GameManager::CreateMoney(int count) {
 
 void GameManager::SettleMoneyInFlight() {
   if (moneyInFlight <= 0) return;
-  platform::PrefsStore& prefs = platform::Prefs::get();
-  prefs.setInt(GameKeys::kMoney, prefs.getInt(GameKeys::kMoney) + moneyInFlight);
+  GameKeys::creditMoney(platform::Prefs::get(), moneyInFlight);
   moneyInFlight = 0;
 }
 

@@ -1,7 +1,9 @@
 // Upgrades and wallet: the income and bonus upgrades (levels, costs, buttons), their purchases, the
 // economy reset, and the wallet label that shows the stored money every frame.
 #include <charconv>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "framework/save/SaveSystem.h"
 #include "framework/singleton/GameConfigBehaviour.h"
@@ -31,6 +33,12 @@ void setLabel(const platform::CompRef<platform::TextLabel>& label, const std::st
   if (label) label->setText(text);
 }
 
+// first + change x (level - 1), in 64 bits and within what a wallet can hold.
+int upgradeCost(int first, int change, int level) {
+  return GameKeys::clampToInt(int64_t{first} + int64_t{change} * (int64_t{level} - 1), -GameKeys::kMaxMoney,
+                              GameKeys::kMaxMoney);
+}
+
 }  // namespace
 
 void GameManager::GetUpgradeInfos() {
@@ -47,31 +55,36 @@ void GameManager::GetUpgradeInfos() {
     prefs.setInt(GameKeys::kIncomeUpgradeLevel, 1);
     prefs.setInt(GameKeys::kBonusUpgradeLevel, 1);
   }
-  incomeUpgradeLevel = prefs.getInt(GameKeys::kIncomeUpgradeLevel);
+  // Levels within their bounds, costs in 64 bits: a stored level at the int limits costs at most the largest wallet.
+  incomeUpgradeLevel = GameKeys::readInRange(prefs, GameKeys::kIncomeUpgradeLevel, 0, GameKeys::kMaxIncomeUpgradeLevel);
   setLabel(incomeUpgradeLevelText, "Level " + std::to_string(incomeUpgradeLevel));
-  incomeUpgradeCost = cfg.incomeFirstUpgradeCost + cfg.incomeUpgradeCostChange * (incomeUpgradeLevel - 1);
+  incomeUpgradeCost = upgradeCost(cfg.incomeFirstUpgradeCost, cfg.incomeUpgradeCostChange, incomeUpgradeLevel);
   setLabel(incomeUpgradeCostText, std::to_string(incomeUpgradeCost));
 
-  bonusUpgradeLevel = prefs.getInt(GameKeys::kBonusUpgradeLevel);
+  bonusUpgradeLevel = GameKeys::readInRange(prefs, GameKeys::kBonusUpgradeLevel, 0, GameKeys::kMaxBonusUpgradeLevel);
   setLabel(bonusUpgradeLevelText, "Level " + std::to_string(bonusUpgradeLevel));
-  bonusUpgradeCost = cfg.bonusFirstUpgradeCost + cfg.bonusUpgradeCostChange * (bonusUpgradeLevel - 1);
+  bonusUpgradeCost = upgradeCost(cfg.bonusFirstUpgradeCost, cfg.bonusUpgradeCostChange, bonusUpgradeLevel);
   setLabel(bonusUpgradeCostText, std::to_string(bonusUpgradeCost));
 
-  // Both buttons are judged against one reading of the wallet.
-  const int money = prefs.getInt(GameKeys::kMoney);
-  RefreshUpgradeButton(money, incomeUpgradeCost, incomeUpgradeButton, incomeButtonScaleTemp, incomeUpgradeButtonClicker,
+  // Both buttons are judged against one reading of the wallet; an upgrade at its top level is never affordable.
+  const int money = GameKeys::readMoney(prefs);
+  RefreshUpgradeButton(incomeUpgradeLevel >= GameKeys::kMaxIncomeUpgradeLevel ? -1 : money, incomeUpgradeCost,
+                       incomeUpgradeButton, incomeButtonScaleTemp, incomeUpgradeButtonClicker,
                        incomeImage, incomeBackColored, incomeBackGray, incomeImageColored, incomeImageGray,
                        incomeButtonPulsing);
-  RefreshUpgradeButton(money, bonusUpgradeCost, bonusUpgradeButton, bonusButtonScaleTemp, bonusUpgradeButtonClicker,
+  RefreshUpgradeButton(bonusUpgradeLevel >= GameKeys::kMaxBonusUpgradeLevel ? -1 : money, bonusUpgradeCost,
+                       bonusUpgradeButton, bonusButtonScaleTemp, bonusUpgradeButtonClicker,
                        bonusImage, bonusBackColored, bonusBackGray, bonusImageColored, bonusImageGray,
                        bonusButtonPulsing);
 
   const int L = incomeUpgradeLevel;
   // +38 at level 20, +39 at level 21, +40 at level 22, ...
-  cookedMealMoneyValue = L <= kIncomeSteepLevels ? cfg.mealGoodCookedMoneyValue + 2 * (L - 1)
-                                                 : cfg.mealGoodCookedMoneyValue + 18 + L;
+  const int64_t cooked = L <= kIncomeSteepLevels ? int64_t{cfg.mealGoodCookedMoneyValue} + 2 * (L - 1)
+                                                 : int64_t{cfg.mealGoodCookedMoneyValue} + 18 + L;
+  cookedMealMoneyValue = GameKeys::clampToInt(cooked, -GameKeys::kMaxMoney, GameKeys::kMaxMoney);
   rawAndBurntMealMoneyValue = cfg.mealBadCookedMoneyValue;
-  bonusMealCount = bonusUpgradeLevel + cfg.bonusMealFirstCount - 1;
+  bonusMealCount = GameKeys::clampToInt(int64_t{bonusUpgradeLevel} + cfg.bonusMealFirstCount - 1, -GameKeys::kMaxMoney,
+                                        GameKeys::kMaxMoney);
 }
 
 void GameManager::RefreshUpgradeButton(int money, int cost, const platform::ObjectRef& button, platform::Vec3 restScale,
@@ -103,20 +116,23 @@ void GameManager::RefreshUpgradeButton(int money, int cost, const platform::Obje
 
 void GameManager::BuyUpgrade(const char* eventName, const char* levelKey, int cost) {
   platform::PrefsStore& prefs = platform::Prefs::get();
-  const int money = prefs.getInt(GameKeys::kMoney);
+  const int money = GameKeys::readMoney(prefs);
+  const int topLevel = std::string_view(levelKey) == GameKeys::kBonusUpgradeLevel ? GameKeys::kMaxBonusUpgradeLevel
+                                                                                  : GameKeys::kMaxIncomeUpgradeLevel;
+  const int level = GameKeys::readInRange(prefs, levelKey, 0, topLevel);
   // The button may still look affordable when the wallet changed since the last refresh: the wallet
-  // never goes below zero, and a negative cost (a broken tuning record) never pays the player.
-  if (cost < 0 || money < cost) {
+  // never goes below zero, a negative cost (a broken tuning record) never pays the player, and an
+  // upgrade at its top level is not sold again.
+  if (cost < 0 || money < cost || level >= topLevel) {
     platform::log::warning("GameManager: upgrade \"" + std::string(levelKey) + "\" costs " + std::to_string(cost) +
                            " and the wallet holds " + std::to_string(money) + "; not bought");
     GetUpgradeInfos();
     return;
   }
   auto* save = Reusable::Save::SaveSystem::Instance();
-  const int level = save ? save->levelBeingPlayed() : 1;
-  platform::Services::get().analytics().customEvent(eventName, level);
+  platform::Services::get().analytics().customEvent(eventName, save ? save->levelBeingPlayed() : 1);
   prefs.setInt(GameKeys::kMoney, money - cost);
-  prefs.setInt(levelKey, prefs.getInt(levelKey) + 1);
+  prefs.setInt(levelKey, level + 1);
   GetUpgradeInfos();
   // Handed to the disk at once, as a completed level is: a phone may kill the game right after a purchase.
   prefs.save();
@@ -141,7 +157,8 @@ void GameManager::DeleteEconomyPlayerPrefs() {
 
 void GameManager::RefreshMoneyBarText() {
   if (!moneyBarTextUI) return;
-  const int money = platform::Prefs::get().getInt(GameKeys::kMoney);
+  const int stored = platform::Prefs::get().getInt(GameKeys::kMoney);
+  const int money = stored < 0 ? 0 : stored;  // the wallet is never shown below zero
   char digits[16];
   const auto res = std::to_chars(digits, digits + sizeof digits, money);
   const std::string_view text(digits, static_cast<std::size_t>(res.ptr - digits));

@@ -7,6 +7,7 @@
 //   - the first meal kind is unlocked before level 8.
 // Seven levels in one run, then the eighth in a second run on the same data folder (a new launch).
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -220,4 +221,43 @@ TEST(NativeAutoplay, EightLevelsOnAFreshDataFolderKeepTheWalletAndUnlockTheFirst
       << "the best score row reached is the stored high score";
   // Unlocked by the end of level 7: the next meal kind is the one of level 8 on.
   EXPECT_GE(prefsAfterSeven["currentMealIndex"], 1) << "the first meal kind was not unlocked before level 8";
+}
+
+// Every stored key at an int limit (damage, tampering, years of play): a whole level plays to its end (under the
+// sanitizers, with no undefined behaviour), and what is stored afterwards is within the game's ranges.
+TEST(NativeAutoplay, StoredValuesAtTheIntLimitsPlayAWholeLevelAndStayInRange) {
+  if (!forkAllowed()) GTEST_SKIP() << "SKILLET_NO_FORK is set";
+  const char* keys[] = {"CURRENT_LEVEL", "GAME_TYPE_0", "GAME_TYPE_1", "GAME_TYPE_2", "money", "incomeUpgradeLevel",
+                        "bonusUpgradeLevel", "currentMealIndex", "progressionImageIndex", "progressionValue",
+                        "allMealsUnlocked", "highScore", "displayStartCanvas", "ssCount"};
+  for (long long limit : {2147483647LL, -2147483648LL}) {
+    SCOPED_TRACE(limit);
+    TempDir dir;
+    const fs::path data = dir.path / "data";
+    fs::create_directories(data);
+    {
+      // An older store (no seal) holding the values, as an earlier game would have left them.
+      std::string sql = "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;"
+                        "PRAGMA user_version=1;";
+      for (const char* k : keys) sql += std::string("INSERT INTO prefs VALUES('") + k + "', " + std::to_string(limit) + ");";
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open((data / "prefs.sqlite3").string().c_str(), &db), SQLITE_OK);
+      ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+      sqlite3_close(db);
+    }
+    const Output run = runProgram("run --data-dir " + data.string() + " --autoplay --levels 1", dir.path / "err.txt");
+    ASSERT_EQ(run.code, 0) << run.out << readFile(dir.path / "err.txt");
+    const json level = json::parse(run.out.substr(0, run.out.find('\n')));
+    EXPECT_GE(level["wallet"].get<long long>(), 0);
+    EXPECT_LE(level["wallet"].get<long long>(), 2000000000LL);
+    const Output look = runProgram("prefs --data-dir " + data.string(), dir.path / "err2.txt");
+    ASSERT_EQ(look.code, 0) << readFile(dir.path / "err2.txt");
+    const json stored = json::parse(look.out);
+    EXPECT_GE(stored["money"].get<long long>(), 0);
+    EXPECT_LE(stored["money"].get<long long>(), 2000000000LL);
+    EXPECT_GE(stored["CURRENT_LEVEL"].get<long long>(), 2);
+    EXPECT_LE(stored["CURRENT_LEVEL"].get<long long>(), 100000000LL);
+    EXPECT_GE(stored["progressionValue"].get<long long>(), 0);
+    EXPECT_LE(stored["progressionValue"].get<long long>(), 100);
+  }
 }

@@ -151,7 +151,6 @@ TEST(LevelManager, UncoveredCounterLogsTheManagerAndCounterAndTheSceneGoesOn) {
   const Case cases[] = {
       {"past allLevels, no repeatLevels", 4, 3, 0, false, "counter GAME_TYPE_0 = 4 is past allLevels (3 entries) and repeatLevels is empty"},
       {"missing allLevels entry", 2, 3, 1, true, "allLevels[1] is missing (counter GAME_TYPE_0 = 2)"},
-      {"counter below 1", 0, 3, 1, false, "counter GAME_TYPE_0 = 0 gives no level"},
   };
   for (const Case& c : cases) {
     ManagerScene s(c.counter);
@@ -169,6 +168,19 @@ TEST(LevelManager, UncoveredCounterLogsTheManagerAndCounterAndTheSceneGoesOn) {
     EXPECT_EQ(s.watcher->created, 1) << "the level is still announced";
     fwtest::stepFrames(s.engine, 2);
   }
+}
+
+// A stored counter below 1 (damage) is read as level 1 by the save system, with a warning: the level still has content.
+TEST(LevelManager, StoredCounterBelowOnePlaysTheFirstLevel) {
+  ManagerScene s(0);
+  s.engine.beginLoadBatch();
+  platform::SceneObject& o = s.engine.createObject("Managers");
+  LevelManager& lm = o.addComponent<LevelManager>();
+  lm.allLevels = fwtest::levelRecords(3, 0);
+  s.engine.endLoadBatch();
+  ASSERT_TRUE(lm.currentLevelType1Content);
+  EXPECT_TRUE(s.log.contains("stored \"GAME_TYPE_0\" is 0", platform::LogLevel::Warning));
+  EXPECT_EQ(s.log.count(platform::LogLevel::Error), 0);
 }
 
 TEST(LevelManager, MissingRepeatEntryIsNamed) {

@@ -71,6 +71,32 @@ TEST_F(SaveScene, CompletingLevelOneAdvancesAndStoresTheCounters) {
   EXPECT_FALSE(save->levelCountIncreased);
 }
 
+// Stored level numbers at the int limits (damage, tampering) are played within 1..kMaxLevelNumber, and a
+// completion at the top stays there: nothing overflows, and the same numbers are stored again.
+TEST_F(SaveScene, StoredLevelsAtTheIntLimitsArePlayedWithinTheirRange) {
+  struct Case {
+    int32_t stored;
+    int32_t played;
+  };
+  const int32_t top = Reusable::Save::kMaxLevelNumber;
+  for (const Case& c : {Case{INT32_MAX, top}, Case{INT32_MIN, 1}, Case{0, 1}, Case{top, top}}) {
+    SCOPED_TRACE(c.stored);
+    log.clear();
+    prefs().setInt("CURRENT_LEVEL", c.stored);
+    prefs().setInt("GAME_TYPE_0", c.stored);
+    loadScene();
+    EXPECT_EQ(save->currentLevel, c.played);
+    EXPECT_EQ(save->currentLevelsForEachGameType[0], c.played);
+    EXPECT_EQ(log.count(platform::LogLevel::Warning), c.stored == c.played ? 0 : 2);
+    hub->LevelCompleted(LevelType::LevelType_1);
+    const int32_t next = c.played < top ? c.played + 1 : top;
+    EXPECT_EQ(save->currentLevel, next);
+    EXPECT_EQ(save->levelBeingPlayed(), next == top && c.played == top ? top - 1 : c.played);
+    EXPECT_EQ(prefs().getInt("CURRENT_LEVEL"), next);
+    EXPECT_EQ(prefs().getInt("GAME_TYPE_0"), next);
+  }
+}
+
 TEST_F(SaveScene, CompletionTwiceInOneSceneAdvancesTheLevelTwiceButTheTypeCounterOnce) {
   loadScene();
   hub->LevelCompleted(LevelType::LevelType_2);

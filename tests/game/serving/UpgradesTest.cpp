@@ -168,6 +168,55 @@ TEST(Upgrades, StoredIncomeLevelWithoutABonusKeyLeavesTheBonusAtLevelZero) {
   EXPECT_EQ(f.gm->cookedMealMoneyValue, 10 + 6);
 }
 
+// Stored levels and money at the int limits: read within the game's ranges, costs in 64 bits, no upgrade past its
+// top level (the final stacks of a bonus level stay playable), and nothing wraps around.
+TEST(Upgrades, StoredValuesAtTheIntLimitsStayInTheGamesRanges) {
+  struct Case {
+    const char* what;
+    int32_t money, income, bonus;
+    int32_t incomeLevel, bonusLevel;  // as played
+    bool incomeBuyable, bonusBuyable;
+  };
+  const Case cases[] = {
+      {"everything at the top", INT32_MAX, INT32_MAX, INT32_MAX, GameKeys::kMaxIncomeUpgradeLevel,
+       GameKeys::kMaxBonusUpgradeLevel, false, false},
+      {"one below the top levels, a full wallet", INT32_MAX, GameKeys::kMaxIncomeUpgradeLevel - 1,
+       GameKeys::kMaxBonusUpgradeLevel - 1, GameKeys::kMaxIncomeUpgradeLevel - 1, GameKeys::kMaxBonusUpgradeLevel - 1,
+       true, true},
+      {"everything at the bottom", INT32_MIN, INT32_MIN, INT32_MIN, 0, 0, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LevelFixture f;
+    f.currentLevel = 3;
+    f.prefs().setInt(GameKeys::kMoney, c.money);
+    f.prefs().setInt(GameKeys::kIncomeUpgradeLevel, c.income);
+    f.prefs().setInt(GameKeys::kBonusUpgradeLevel, c.bonus);
+    f.build();
+    ServingScene s(f);
+    f.step();
+    EXPECT_EQ(f.gm->incomeUpgradeLevel, c.incomeLevel);
+    EXPECT_EQ(f.gm->bonusUpgradeLevel, c.bonusLevel);
+    EXPECT_EQ(f.gm->incomeUpgradeCost, 100 + 50 * (c.incomeLevel - 1));
+    EXPECT_EQ(f.gm->bonusMealCount, c.bonusLevel + 3 - 1);
+    EXPECT_EQ(s.incomeClicker->interactable, c.incomeBuyable);
+    EXPECT_EQ(s.bonusClicker->interactable, c.bonusBuyable);
+    const int32_t wallet = c.money < 0 ? 0 : GameKeys::kMaxMoney;
+    s.click("IncomeUpgradeButton");
+    s.click("BonusUpgradeButton");
+    const int32_t spent = (c.incomeBuyable ? f.gm->incomeUpgradeCost - 50 : 0) + (c.bonusBuyable ? 100 + 50 * (c.bonusLevel - 1) : 0);
+    EXPECT_EQ(f.prefs().getInt(GameKeys::kMoney), c.incomeBuyable || c.bonusBuyable ? wallet - spent : c.money)
+        << "a refused purchase writes nothing";
+    EXPECT_LE(f.prefs().getInt(GameKeys::kIncomeUpgradeLevel), c.incomeBuyable ? GameKeys::kMaxIncomeUpgradeLevel : c.income);
+    EXPECT_LE(f.prefs().getInt(GameKeys::kBonusUpgradeLevel), c.bonusBuyable ? GameKeys::kMaxBonusUpgradeLevel : c.bonus);
+    // Credits stop at the largest wallet.
+    GameKeys::creditMoney(f.prefs(), INT32_MAX);
+    EXPECT_EQ(f.prefs().getInt(GameKeys::kMoney), GameKeys::kMaxMoney);
+    f.step();
+    EXPECT_EQ(s.wallet->text, std::to_string(GameKeys::kMaxMoney));
+  }
+}
+
 TEST(Upgrades, AStaleButtonCannotDriveTheWalletBelowZero) {
   Level l(100);
   LevelFixture& f = l.f;
