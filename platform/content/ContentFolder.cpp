@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 #include <system_error>
 
 namespace platform {
@@ -101,30 +102,104 @@ bool ContentFolder::exists(std::string_view relative) const {
   return resolve(relative, full, why) && fs::is_regular_file(full, ec);
 }
 
-bool ContentFolder::parseJson(std::string_view text, nlohmann::json& out, std::string& error) {
-  bool tooDeep = false;
-  // The parser itself keeps its own stack, so a deep file cannot overflow ours; containers nested
-  // deeper than the cap are dropped and the whole file refused.
-  auto cb = [&tooDeep](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
-    if ((event == nlohmann::json::parse_event_t::object_start || event == nlohmann::json::parse_event_t::array_start) &&
-        depth >= kMaxDepth) {
-      tooDeep = true;
+namespace {
+
+// Builds the document from the parser's events, in one pass and in time linear in the file: it refuses
+// containers nested deeper than the cap (the parser keeps its own stack, so a deep file cannot overflow
+// ours) and a key given twice in one object, which a plain parse would quietly let the last one win.
+class DocumentBuilder {
+ public:
+  using json = nlohmann::json;
+  DocumentBuilder(json& root, int maxDepth) : root_(root), maxDepth_(maxDepth) {}
+
+  bool null() { return put(json(nullptr)); }
+  bool boolean(bool v) { return put(json(v)); }
+  bool number_integer(json::number_integer_t v) { return put(json(v)); }
+  bool number_unsigned(json::number_unsigned_t v) { return put(json(v)); }
+  bool number_float(json::number_float_t v, const json::string_t&) { return put(json(v)); }
+  bool string(json::string_t& v) { return put(json(std::move(v))); }
+  bool binary(json::binary_t& v) { return put(json::binary(std::move(v))); }
+  bool start_object(std::size_t) { return open(json::object()); }
+  bool start_array(std::size_t) { return open(json::array()); }
+  bool end_object() { return close(); }
+  bool end_array() { return close(); }
+  bool key(json::string_t& k) {
+    json& obj = *stack_.back();
+    if (obj.contains(k)) {
+      problem_ = "key \"" + ContentFolder::printable(k) + "\" given twice in one object";
       return false;
     }
-    return !tooDeep;
-  };
-  try {
-    out = nlohmann::json::parse(text.begin(), text.end(), cb, true, false);
-  } catch (const nlohmann::json::exception& e) {  // parse errors, and numbers too large for a double
+    key_ = &obj[k];
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
     std::string what = e.what();
     // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." -> drop the bracket tag
+    if (auto p = what.find("] "); what.rfind("[json.exception", 0) == 0 && p != std::string::npos) what = what.substr(p + 2);
+    problem_ = what;
+    return false;
+  }
+  const std::string& problem() const { return problem_; }
+
+ private:
+  // Where the next value goes: the root, the slot of the last key, or the end of an array.
+  json* slot() {
+    if (stack_.empty()) return &root_;
+    json& top = *stack_.back();
+    if (top.is_array()) {
+      top.push_back(nullptr);
+      return &top.back();
+    }
+    json* k = key_;
+    key_ = nullptr;
+    return k;
+  }
+  bool put(json&& v) {
+    json* s = slot();
+    if (!s) return false;
+    *s = std::move(v);
+    return true;
+  }
+  bool open(json&& container) {
+    if (static_cast<int>(stack_.size()) >= maxDepth_) {
+      problem_ = "nested deeper than " + std::to_string(maxDepth_) + " levels";
+      return false;
+    }
+    json* s = slot();
+    if (!s) return false;
+    *s = std::move(container);
+    stack_.push_back(s);
+    return true;
+  }
+  bool close() {
+    stack_.pop_back();
+    return true;
+  }
+
+  json& root_;
+  int maxDepth_;
+  std::vector<json*> stack_;
+  json* key_ = nullptr;
+  std::string problem_;
+};
+
+}  // namespace
+
+bool ContentFolder::parseJson(std::string_view text, nlohmann::json& out, std::string& error) {
+  out = nullptr;
+  DocumentBuilder builder(out, kMaxDepth);
+  bool ok = false;
+  try {
+    ok = nlohmann::json::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json, true, false);
+  } catch (const nlohmann::json::exception& e) {  // numbers too large for a double
+    std::string what = e.what();
     if (auto p = what.find("] "); what.rfind("[json.exception", 0) == 0 && p != std::string::npos) what = what.substr(p + 2);
     error = "malformed JSON: " + what;
     out = nullptr;
     return false;
   }
-  if (tooDeep) {
-    error = "malformed JSON: nested deeper than " + std::to_string(kMaxDepth) + " levels";
+  if (!ok) {
+    error = "malformed JSON: " + (builder.problem().empty() ? std::string("cannot be parsed") : builder.problem());
     out = nullptr;
     return false;
   }

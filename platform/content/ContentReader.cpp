@@ -13,14 +13,35 @@ namespace {
 
 using json = nlohmann::json;
 
+// Text from a content file as it may reach the log: control characters (NUL, terminal escapes) as \xNN,
+// and no longer than `limit` bytes.
+void appendCleaned(std::string& m, std::string_view text, std::size_t limit) {
+  static const char* hex = "0123456789ABCDEF";
+  for (std::size_t i = 0; i < text.size() && i < limit; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7F) {
+      m += "\\x";
+      m += hex[c >> 4];
+      m += hex[c & 15];
+    } else {
+      m += static_cast<char>(c);
+    }
+  }
+  if (text.size() > limit) m += "...";
+}
+
+// Object paths and field names come from the file: a name may be long or hold anything.
+constexpr std::size_t kMessagePartBytes = 200;
+constexpr std::size_t kMessageTextBytes = 600;
+
 std::string joinMessage(std::string_view file, std::string_view object, std::string_view field, std::string_view what) {
   std::string m;
   for (std::string_view part : {file, object, field}) {
     if (part.empty()) continue;
-    m += part;
+    appendCleaned(m, part, kMessagePartBytes);
     m += ": ";
   }
-  m += what;
+  appendCleaned(m, what, kMessageTextBytes);
   return m;
 }
 
@@ -195,7 +216,9 @@ struct ContentReader::Impl {
       : owner(o), folder(f), registry(r), layers(l) {}
 
   // ---- errors ----
-  void error(std::string message) {
+  /// A message from other code (a file reader, a record reader) passes through the same filter as the parts below.
+  void error(const std::string& message) { record(joinMessage({}, {}, {}, message)); }
+  void record(std::string message) {
     if (!seen.insert(message).second) return;
     if (owner.errors_.size() >= kMaxErrors) {
       if (!truncated) owner.errors_.push_back("... more errors not shown");
@@ -205,7 +228,7 @@ struct ContentReader::Impl {
     owner.errors_.push_back(std::move(message));
   }
   void error(const std::string& file, const std::string& object, const std::string& field, const std::string& what) {
-    error(joinMessage(file, object, field, what));
+    record(joinMessage(file, object, field, what));
   }
   void error(const Ctx& c, const std::string& what) { error(*c.file, c.object, c.field, what); }
 
@@ -408,6 +431,13 @@ struct ContentReader::Impl {
 
   /// Reads one object entry (a plain object or a template instance) under `parent`; returns its index or -1.
   int readEntry(const json& e, int scope, int parent, const std::string& slot, const std::string* instanceName = nullptr) {
+    // A few hundred bytes of templates that place each other many times would grow without end: the scene
+    // as built, templates expanded, has a cap.
+    if (out->objects.size() >= kMaxObjects) {
+      error(scopes.front().file, "", "", "more than " + std::to_string(kMaxObjects) +
+                                             " objects once its templates are expanded; the scene is refused");
+      return -1;
+    }
     const std::string file = scopes[static_cast<std::size_t>(scope)].file;
     const std::string parentPath = parent >= 0 ? pathOf(parent) : std::string();
     if (!e.is_object()) {

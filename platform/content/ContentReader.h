@@ -24,6 +24,8 @@ class ContentReader {
  public:
   /// Deepest chain of templates inside templates.
   static constexpr int kMaxTemplateDepth = 16;
+  /// Most objects a scene may hold once its templates are expanded (the game's scenes hold a few thousand).
+  static constexpr std::size_t kMaxObjects = 100000;
   /// Errors kept per read; a file broken everywhere does not flood the log.
   static constexpr std::size_t kMaxErrors = 100;
 

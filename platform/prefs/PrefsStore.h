@@ -17,8 +17,9 @@
 //  - flush() (quit, going to the background) and the destructor block until everything is committed.
 //
 //  - Every commit also rewrites a seal: a checksum over the store's id, a commit count and every key
-//    and value. A -wal is copied into the store right after each commit, so it never holds more than
-//    one commit's pages (a nearly full disk still saves).
+//    and value. The -wal is copied into the store and cut back after each commit that no other
+//    hand-over waits behind, so it holds no more than one burst of commits (a nearly full disk still
+//    saves); flush() returns once that is done.
 //
 // Opening never throws. The file is first read as found, without its -wal or -journal. A store whose
 // values check out (the seal matches; an older file without a seal passes SQLite's quick_check) but

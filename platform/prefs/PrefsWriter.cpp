@@ -97,6 +97,14 @@ void PrefsWriter::run() {
       pending_.clear();
       pendingClearAll_ = false;
     }
+    if (ok && hasWork && !options_.journalOff) {
+      // The -wal is copied into the store and cut back once no other snapshot waits: a burst of hand-overs is
+      // committed first, and the log never holds more than that burst (a nearly full disk still saves).
+      lock.lock();
+      const bool moreWaiting = submitted_ > taken_;
+      lock.unlock();
+      if (!moreWaiting) sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    }
     const size_t kept = pending_.size();
 
     lock.lock();
@@ -179,8 +187,8 @@ bool PrefsWriter::openConnection(std::string& error) {
       return false;
     }
   }
-  // The -wal never grows past one commit's pages: each commit is copied into the store at once (below), and
-  // what is left of a log is cut back, so a nearly full disk still has room for the next commit.
+  // The -wal stays small: it is copied into the store after each burst of commits (run()), and what is left of a
+  // log is cut back, so a nearly full disk still has room for the next commit.
   if (!exec(options_.journalOff ? "PRAGMA synchronous=OFF" : "PRAGMA synchronous=FULL; PRAGMA journal_size_limit=0", error)) {
     closeConnection();
     return false;
@@ -214,8 +222,6 @@ bool PrefsWriter::commitPending(std::string& error) {
   const int rc = writeChanges(db_, statements_, pending_, pendingClearAll_, error);
   if (rc != SQLITE_OK) return fail(rc);
   if (!exec("COMMIT", error)) return fail(SQLITE_ERROR);
-  // Committed. Copying the log into the store may fail (busy, full disk); the commit stands either way.
-  if (!options_.journalOff) sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
   return true;
 }
 

@@ -32,6 +32,12 @@ const BrokenScene kBroken[] = {
      {"scenes/bad_malformed.json: malformed JSON: parse error at line 2, column 16: syntax error while parsing object key - "
       "unexpected ','; expected string literal"}},
     {"bad_deep", {"scenes/bad_deep.json: malformed JSON: nested deeper than 64 levels"}},
+    {"bad_duplicate_key", {"scenes/bad_duplicate_key.json: malformed JSON: key \"name\" given twice in one object"}},
+    // names from the file reach the log without control characters, and cut
+    {"bad_control_name",
+     {"scenes/bad_control_name.json: Evil\\x00\\x1B[31mRed: components[0]: unknown component type 'NoSuchScript'"}},
+    {"bad_long_name",
+     {"scenes/bad_long_name.json: " + std::string(200, 'a') + "...: components[0]: unknown component type 'NoSuchScript'"}},
     {"bad_scene_shape", {"scenes/bad_scene_shape.json: expected a scene {\"objects\": [...]}, got an array"}},
     {"bad_unknown_key",
      {"scenes/bad_unknown_key.json: Root: postion: unknown object key (expected one of id, name, tag, layer, active, "
@@ -117,6 +123,8 @@ const BrokenScene kBroken[] = {
     {"bad_template_name",
      {"scenes/bad_template_name.json: PanLeft: template: refused template name '../templates/Pan': name contains a slash "
       "(expected a bare name)"}},
+    {"bad_template_bomb",
+     {"scenes/bad_template_bomb.json: more than 100000 objects once its templates are expanded; the scene is refused"}},
     {"bad_template_cycle", {"templates/CycleB.json: Loop/B/A: template: template cycle CycleA -> CycleB -> CycleA"}},
     {"bad_template_content", {"templates/BadField.json: Broken/Part: Label.txt: unknown field of Label"}},
     {"bad_override_path", {"scenes/bad_override_path.json: PanLeft: overrides[0].path: no object at path 'Handle' in template Pan"}},
@@ -229,6 +237,25 @@ TEST(ContentJson, NumbersAndDepthAtTheEdges) {
   EXPECT_FALSE(ContentFolder::parseJson(std::string(100000, '['), j, error));
   EXPECT_FALSE(ContentFolder::parseJson(std::string(100000, '[') + std::string(100000, ']'), j, error));
   EXPECT_EQ(error, "malformed JSON: nested deeper than 64 levels");
+}
+
+// A key twice in one object is refused however it is spelled; the same key in two objects is fine. A large flat
+// file (2 MB, a hundred thousand elements) is read whole.
+TEST(ContentJson, DuplicateKeysAndLargeFiles) {
+  nlohmann::json j;
+  std::string error;
+  EXPECT_FALSE(ContentFolder::parseJson(R"({"a": 1, "b": {"c": 2}, "\u0061": 3})", j, error));
+  EXPECT_EQ(error, "malformed JSON: key \"a\" given twice in one object");
+  EXPECT_TRUE(j.is_null());
+  EXPECT_TRUE(ContentFolder::parseJson(R"({"a": 1, "b": {"a": 2}, "c": [{"a": 3}, {"a": 4}]})", j, error)) << error;
+  EXPECT_EQ(j["c"][1]["a"], 4);
+
+  std::string big = "[";
+  while (big.size() < 2u * 1024u * 1024u) big += "{\"x\": [1, 2.5, \"s\"]},";
+  big.back() = ']';
+  ASSERT_TRUE(ContentFolder::parseJson(big, j, error)) << error;
+  EXPECT_GT(j.size(), 90000u);
+  EXPECT_EQ(j.back()["x"][1], 2.5);
 }
 
 }  // namespace
