@@ -395,11 +395,15 @@ void Autoplayer::steer(GameManager& gm, double t) {
   if (rows_.empty()) return;
   const float firstRoom = rows_.front().z - kClearance - blockedUntil;
   const bool canTossFirst = firstRoom >= reach;
-  const float minGap = 2.f * kClearance + speed_ * (kTossTime + kDoorPulseTime) + kRowMerge;
+  const float minGap = minTossGap(speed_);
   const autoplay::LanePlan plan = autoplay::planLanes(rows_, mealValue_, lane, canTossFirst, minGap, belief_);
   if (!plan.valid || plan.lanes[0] == lane || danger) return;
   swipe(gm, plan.lanes[0] == Lane::Right ? 1 : -1);
 }
+
+float Autoplayer::doorRowMerge() { return kRowMerge; }
+
+float Autoplayer::minTossGap(float speed) { return 2.f * kClearance + speed * (kTossTime + kDoorPulseTime) + kRowMerge; }
 
 void Autoplayer::swipe(GameManager& gm, int direction) {
   // Pixels for kSwipeWorld world units through the camera the game reads the pointer with.

@@ -90,6 +90,12 @@ class Autoplayer : public platform::InputSource {
 
   void feed(platform::Input& input, double timeSeconds) override;
 
+  /// Doors closer than this along the track (world units) stand in one row of the lane plan.
+  static float doorRowMerge();
+  /// The least distance (world units) between two rows of doors that leaves time for a toss at `speed`
+  /// world units a second.
+  static float minTossGap(float speed);
+
   /// Done: the levels were completed, or the player gave up (see error()).
   bool finished() const { return finished_; }
   /// Why the player gave up; empty when it did not.

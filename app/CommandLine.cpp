@@ -53,6 +53,8 @@ const char* usageText() {
          "                 [--screenshot FRAME[:WxH]:FILE.png]... [--trace FILE]   headless\n"
          "  skillet-sprint run --replay FILE --data-dir DIR [--content DIR] [--frames N]\n"
          "                 [--screenshot FRAME[:WxH]:FILE.png]... [--trace FILE]   replay a recorded game\n"
+         "  skillet-sprint map [--content DIR] --scene NAME --layout N [--autoplay] OUT.png\n"
+         "                                                               draw a layout from above\n"
          "  skillet-sprint prefs --data-dir DIR                           print stored keys as JSON\n"
          "  skillet-sprint validate [--content DIR]                       check the content\n";
 }
@@ -66,8 +68,9 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     if (c == "run") o.command = Command::Run;
     else if (c == "prefs") o.command = Command::Prefs;
     else if (c == "validate") o.command = Command::Validate;
+    else if (c == "map") o.command = Command::Map;
     else {
-      r.error = "unknown command '" + c + "' (expected run, prefs or validate)";
+      r.error = "unknown command '" + c + "' (expected run, prefs, validate or map)";
       return r;
     }
     ++i;
@@ -101,12 +104,12 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
       }
       o.dataDir = *v;
     } else if (a == "--content") {
-      if (!allowedHere(a, {Command::Play, Command::Run, Command::Validate})) return r;
+      if (!allowedHere(a, {Command::Play, Command::Run, Command::Validate, Command::Map})) return r;
       const std::string* v = needValue(a);
       if (!v) return r;
       o.contentDir = *v;
     } else if (a == "--scene") {
-      if (!allowedHere(a, {Command::Run})) return r;
+      if (!allowedHere(a, {Command::Run, Command::Map})) return r;
       const std::string* v = needValue(a);
       if (!v) return r;
       o.scene = *v;
@@ -146,7 +149,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
       if (!v) return r;
       o.inputFile = *v;
     } else if (a == "--autoplay") {
-      if (!allowedHere(a, {Command::Run})) return r;
+      if (!allowedHere(a, {Command::Run, Command::Map})) return r;
       o.autoplay = true;
     } else if (a == "--levels") {
       if (!allowedHere(a, {Command::Run})) return r;
@@ -207,12 +210,30 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
       const std::string* v = needValue(a);
       if (!v) return r;
       (a == "--record" ? o.recordFile : o.replayFile) = *v;
+    } else if (a == "--layout") {
+      if (!allowedHere(a, {Command::Map})) return r;
+      const std::string* v = needValue(a);
+      if (!v) return r;
+      long long n;
+      if (!parseInteger(*v, 0, 1000, n)) {
+        r.error = "argument --layout: '" + *v + "' is not a layout index (a whole number >= 0)";
+        return r;
+      }
+      o.layout = static_cast<int>(n);
+    } else if (o.command == Command::Map && !a.empty() && a[0] != '-' && o.mapFile.empty()) {
+      o.mapFile = a;
     } else {
       r.error = "unknown argument '" + a + "'";
       return r;
     }
   }
   if (!checkReplay(args, o, r.error)) return r;
+  if (o.command == Command::Map) {
+    if (o.scene.empty()) r.error = "map needs --scene NAME";
+    else if (!o.layout) r.error = "map needs --layout N";
+    else if (o.mapFile.empty()) r.error = "map needs the picture to write (OUT.png)";
+    if (!r.ok()) return r;
+  }
   if ((o.command == Command::Run || o.command == Command::Prefs) && o.dataDir.empty()) {
     r.error = std::string("argument --data-dir is required for '") + (o.command == Command::Run ? "run" : "prefs") + "'";
     return r;

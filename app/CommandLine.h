@@ -6,7 +6,7 @@
 
 namespace app {
 
-enum class Command { Play, Run, Prefs, Validate, Help };
+enum class Command { Play, Run, Prefs, Validate, Map, Help };
 
 /// A screenshot request of a headless run: write the frame's picture to a PNG file.
 struct ScreenshotRequest {
@@ -33,6 +33,8 @@ struct Options {
   int windowHeight = 960;
   std::string recordFile;        ///< --record FILE (play): write every input event and frame time
   std::string replayFile;        ///< --replay FILE (run): play a recording instead of a script
+  std::optional<int> layout;     ///< map --layout N
+  std::string mapFile;           ///< map OUT.png
 };
 
 /// Result of parsing: the options, or a one-line error naming the argument (exit code 2).

@@ -6,6 +6,7 @@
 
 #include "app/CommandLine.h"
 #include "app/HeadlessRun.h"
+#include "app/LevelMap.h"
 #include "app/PrefsCommand.h"
 #include "app/Validate.h"
 #ifdef SKILLET_HAS_BACKEND
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
       return app::runHeadless(o);
     case app::Command::Validate:
       return app::validateContent(o, std::cout);
+    case app::Command::Map:
+      return app::drawLevelMap(o);
     case app::Command::Play:
 #ifdef SKILLET_HAS_BACKEND
       return app::playInWindow(o);

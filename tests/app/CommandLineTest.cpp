@@ -62,13 +62,24 @@ TEST(CommandLine, RecordAndReplay) {
   EXPECT_EQ(*r.options.frames, 30);
 }
 
+TEST(CommandLine, Map) {
+  auto r = parse({"map", "--content", "C", "--scene", "Level1", "--layout", "3", "--autoplay", "out.png"});
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(r.options.command, Command::Map);
+  EXPECT_EQ(r.options.contentDir, "C");
+  EXPECT_EQ(r.options.scene, "Level1");
+  EXPECT_EQ(*r.options.layout, 3);
+  EXPECT_TRUE(r.options.autoplay);
+  EXPECT_EQ(r.options.mapFile, "out.png");
+}
+
 TEST(CommandLine, BadArgumentsNameTheArgument) {
   struct Case {
     std::vector<std::string> args;
     std::string error;
   };
   const Case cases[] = {
-      {{"fly"}, "unknown command 'fly' (expected run, prefs or validate)"},
+      {{"fly"}, "unknown command 'fly' (expected run, prefs, validate or map)"},
       {{"run", "--data-dir", "D", "--bogus"}, "unknown argument '--bogus'"},
       {{"run"}, "argument --data-dir is required for 'run'"},
       {{"prefs"}, "argument --data-dir is required for 'prefs'"},
@@ -93,6 +104,14 @@ TEST(CommandLine, BadArgumentsNameTheArgument) {
        "argument --seed cannot be used with --replay (the recording holds the game's own)"},
       {{"run", "--data-dir", "D", "--replay", "g.rec", "--input", "s.txt"},
        "argument --input cannot be used with --replay (the recording holds the game's own)"},
+      {{"map", "--layout", "2", "a.png"}, "map needs --scene NAME"},
+      {{"map", "--scene", "Level1", "a.png"}, "map needs --layout N"},
+      {{"map", "--scene", "Level1", "--layout", "2"}, "map needs the picture to write (OUT.png)"},
+      {{"map", "--scene", "Level1", "--layout", "-1", "a.png"},
+       "argument --layout: '-1' is not a layout index (a whole number >= 0)"},
+      {{"map", "--scene", "Level1", "--layout", "1", "a.png", "b.png"}, "unknown argument 'b.png'"},
+      {{"map", "--scene", "Level1", "--layout", "1", "--data-dir", "D", "a.png"},
+       "argument --data-dir is not valid for this command"},
   };
   for (const Case& c : cases) {
     auto r = parse(c.args);
