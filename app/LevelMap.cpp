@@ -333,7 +333,7 @@ void drawTrack(MapPicture& pic, const Layout& L, float length) {
       pic.fill(L.px(c, -5.f) - (big ? 8 : 4), y, L.px(c, -5.f), y + 1, kMark);
       if (big) {
         const std::string n = std::to_string(static_cast<int>(z));
-        pic.text(L.px(c, -5.f) - 10 - MapPicture::textWidth(n), y - 3, n, kMark);
+        pic.text(L.columnLeft(c) + 3, y - 3, n, kMark);  // door values keep the gutter's inner side
       }
     }
   }
