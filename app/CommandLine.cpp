@@ -19,6 +19,8 @@ bool parseInteger(const std::string& s, long long minValue, long long maxValue, 
   return true;
 }
 
+constexpr float kMinFrameTime = 0.0001f;
+
 bool parseFloat(const std::string& s, float& out) {
   if (s.empty()) return false;
   errno = 0;
@@ -107,6 +109,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
       if (!allowedHere(a, {Command::Play, Command::Run, Command::Validate, Command::Map})) return r;
       const std::string* v = needValue(a);
       if (!v) return r;
+      if (v->empty()) {
+        r.error = "argument --content: empty folder name";
+        return r;
+      }
       o.contentDir = *v;
     } else if (a == "--scene") {
       if (!allowedHere(a, {Command::Run, Command::Map})) return r;
@@ -128,8 +134,9 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
       const std::string* v = needValue(a);
       if (!v) return r;
       float dt;
-      if (!parseFloat(*v, dt) || dt <= 0.f || dt > 1.f) {
-        r.error = "argument --dt: '" + *v + "' is not a frame time (seconds, more than 0 and at most 1)";
+      // At least 0.1 ms: a run's frame count (script time / dt) stays a count a run can step.
+      if (!parseFloat(*v, dt) || dt < kMinFrameTime || dt > 1.f) {
+        r.error = "argument --dt: '" + *v + "' is not a frame time (seconds, 0.0001 to 1)";
         return r;
       }
       o.dt = dt;

@@ -72,12 +72,18 @@ int runHeadless(const Options& o) {
   } else {
     frames = static_cast<long long>(std::ceil(10.0 / o.dt));
   }
+  long long lastFrame = 0;
   for (long long f = 1; f <= frames && !(autoplayer && autoplayer->finished()); ++f) {
     session.step(o.dt);
+    lastFrame = f;
     for (const ScreenshotRequest& s : o.screenshots)
       if (s.frame == f) takeScreenshot(s);
   }
   session.quit();
+  for (const ScreenshotRequest& s : o.screenshots)
+    if (s.frame > lastFrame)
+      platform::log::error("screenshot at frame " + std::to_string(s.frame) + " ('" + s.file +
+                           "') was not taken: the run ended at frame " + std::to_string(lastFrame));
   if (autoplayer && !autoplayer->error().empty()) {
     std::fprintf(stderr, "error: %s\n", autoplayer->error().c_str());
     return 1;

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
-#include <sstream>
+#include <sys/stat.h>
 
 namespace platform {
 namespace {
@@ -36,7 +36,25 @@ bool parseNumber(std::string_view w, T& out) {
   return ec == std::errc() && ptr == end && std::isfinite(out);
 }
 
-std::string quoted(std::string_view w) { return "\"" + std::string(w) + "\""; }
+// Text from the script as it may reach a message: control characters as \xNN, cut after `limit` bytes.
+std::string shown(std::string_view text, std::size_t limit) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (std::size_t i = 0; i < text.size() && i < limit; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7F) {
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  if (text.size() > limit) out += "...";
+  return out;
+}
+
+std::string quoted(std::string_view w) { return "\"" + shown(w, 40) + "\""; }
 
 }  // namespace
 
@@ -59,7 +77,7 @@ bool parseInputScript(std::string_view text, std::string_view sourceName, InputS
     if (line.empty()) continue;
 
     auto fail = [&](const std::string& what) {
-      error = std::string(sourceName) + ":" + std::to_string(lineNo) + ": " + what + ": " + std::string(trim(raw));
+      error = std::string(sourceName) + ":" + std::to_string(lineNo) + ": " + what + ": " + shown(trim(raw), 120);
       return false;
     };
 
@@ -69,6 +87,11 @@ bool parseInputScript(std::string_view text, std::string_view sourceName, InputS
     ev.line = lineNo;
     if (!parseNumber(timeWord, ev.time)) return fail("time " + quoted(timeWord) + " is not a number of seconds");
     if (ev.time < 0) return fail("time " + quoted(timeWord) + " is negative");
+    if (ev.time > kMaxScriptSeconds)
+      return fail("time " + quoted(timeWord) + " is past the longest script (" + std::to_string(static_cast<long long>(kMaxScriptSeconds)) +
+                  " seconds)");
+    if (out.events.size() >= kMaxScriptEvents)
+      return fail("more than " + std::to_string(kMaxScriptEvents) + " events");
     if (!out.events.empty() && ev.time < lastTime)
       return fail("time " + quoted(timeWord) + " is earlier than the event before it (" + std::string(lastTimeWord) +
                   ")");
@@ -89,10 +112,13 @@ bool parseInputScript(std::string_view text, std::string_view sourceName, InputS
       ev.verb = ScriptVerb::Key;
       const std::string_view name = nextWord(rest);
       if (name.empty() || !rest.empty()) return fail("key takes one key NAME");
+      if (name.size() > kMaxScriptNameBytes) return fail("key name longer than " + std::to_string(kMaxScriptNameBytes) + " bytes");
       ev.name = std::string(name);
     } else if (verb == "click") {
       ev.verb = ScriptVerb::Click;
       if (rest.empty()) return fail("click takes an OBJECT_NAME");
+      if (rest.size() > kMaxScriptNameBytes)
+        return fail("object name longer than " + std::to_string(kMaxScriptNameBytes) + " bytes");
       ev.name = std::string(rest);
     } else {
       return fail("unknown event " + quoted(verb) + " (down, move, up, key or click)");
@@ -105,16 +131,36 @@ bool parseInputScript(std::string_view text, std::string_view sourceName, InputS
 }
 
 bool loadInputScript(const std::string& path, InputScript& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    out.source = path;
-    out.events.clear();
+  out.source = path;
+  out.events.clear();
+  // A regular file of a bounded size: not a folder (read as nothing), not a device or a pipe (read without end).
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
     error = "cannot read input script " + path;
     return false;
   }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return parseInputScript(ss.str(), path, out, error);
+  if (!S_ISREG(st.st_mode)) {
+    error = "input script " + path + " is not a regular file";
+    return false;
+  }
+  if (static_cast<unsigned long long>(st.st_size) > kMaxScriptBytes) {
+    error = "input script " + path + " is larger than " + std::to_string(kMaxScriptBytes / (1024 * 1024)) + " MB";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot read input script " + path;
+    return false;
+  }
+  // One byte more than its size: a file that grows while it is read is still read only so far.
+  std::string text(static_cast<std::size_t>(st.st_size) + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (text.size() > kMaxScriptBytes) {
+    error = "input script " + path + " is larger than " + std::to_string(kMaxScriptBytes / (1024 * 1024)) + " MB";
+    return false;
+  }
+  return parseInputScript(text, path, out, error);
 }
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 // TIME is in seconds from the start of the run and never goes back; events of equal times keep their
 // order. Pixels are on the run's screen (1080x1920 headless), origin at the bottom left. `#` starts a
 // comment; blank lines are skipped. An object name is the rest of the line and may hold spaces.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,12 @@
 namespace platform {
 
 enum class ScriptVerb { Down, Move, Up, Key, Click };
+
+/// Limits of a script: the latest event time (a day), the number of events, a key or object name, the file.
+inline constexpr double kMaxScriptSeconds = 86400.0;
+inline constexpr std::size_t kMaxScriptEvents = 1000000;
+inline constexpr std::size_t kMaxScriptNameBytes = 256;
+inline constexpr std::size_t kMaxScriptBytes = 16u * 1024u * 1024u;
 
 /// One line of an input script.
 struct ScriptEvent {
@@ -38,7 +45,8 @@ struct InputScript {
 /// "SOURCE:LINE: what is wrong: the line's text", and `out` holds the events before that line.
 bool parseInputScript(std::string_view text, std::string_view sourceName, InputScript& out, std::string& error);
 
-/// Reads and parses a script file; an unreadable file is an error naming the path.
+/// Reads and parses a script file; an unreadable file, a folder, a device and a file past kMaxScriptBytes are
+/// errors naming the path.
 bool loadInputScript(const std::string& path, InputScript& out, std::string& error);
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -47,8 +48,21 @@ bool writePng(const PixelImage& image, const std::string& path) {
     log::error(path + ": cannot write an empty or malformed image as PNG");
     return false;
   }
-  if (!stbi_write_png(path.c_str(), image.width, image.height, 4, image.pixels.data(), image.width * 4)) {
-    log::error(path + ": cannot write the PNG file");
+  int bytes = 0;
+  unsigned char* png = stbi_write_png_to_mem(image.pixels.data(), image.width * 4, image.width, image.height, 4, &bytes);
+  if (!png) {
+    log::error(path + ": cannot encode the PNG file");
+    return false;
+  }
+  // Every step checked: a full device takes the open and refuses the bytes.
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  const bool written = f && std::fwrite(png, 1, static_cast<std::size_t>(bytes), f) == static_cast<std::size_t>(bytes) &&
+                       std::fflush(f) == 0;
+  const bool closed = f && std::fclose(f) == 0;
+  STBIW_FREE(png);
+  if (!written || !closed) {
+    log::error(path + ": cannot write the PNG file" + (f ? " (the device refused the bytes)" : ""));
+    if (f) std::remove(path.c_str());
     return false;
   }
   return true;

@@ -143,3 +143,33 @@ TEST(NativeHeadlessFlow, ADamagedStoreIsOneWarningAndPrefsOnlyReadsIt) {
   EXPECT_EQ(look.text, "{}\n");
   EXPECT_FALSE(fs::exists(dir.path / "nothing-here"));
 }
+
+// Arguments a run cannot honour fail loudly: a screenshot the device refuses, one past the run's last frame, an
+// input "script" that is a folder or a device.
+TEST(NativeHeadlessFlow, ScreenshotsAndScriptsThatCannotBeHonouredFail) {
+  if (!forkAllowed()) GTEST_SKIP() << "SKILLET_NO_FORK is set";
+  TempDir dir;
+  const std::string run = "run --data-dir " + (dir.path / "data").string() + " --frames 5";
+  Output o;
+  if (fs::is_character_file("/dev/full")) {  // a device that takes the open and refuses every byte
+    o = runProgram(run + " --screenshot 3:/dev/full");
+    EXPECT_EQ(o.code, 1) << o.text;
+    EXPECT_NE(o.text.find("/dev/full: cannot write the PNG file"), std::string::npos) << o.text;
+  }
+  o = runProgram(run + " --screenshot 3:" + (dir.path / "no-such-folder" / "a.png").string());
+  EXPECT_EQ(o.code, 1) << o.text;
+  EXPECT_NE(o.text.find("cannot write the PNG file"), std::string::npos) << o.text;
+  o = runProgram(run + " --screenshot 9:" + (dir.path / "late.png").string());
+  EXPECT_EQ(o.code, 1) << o.text;
+  EXPECT_NE(o.text.find("screenshot at frame 9"), std::string::npos) << o.text;
+  EXPECT_NE(o.text.find("the run ended at frame 5"), std::string::npos) << o.text;
+  EXPECT_FALSE(fs::exists(dir.path / "late.png"));
+  o = runProgram(run + " --screenshot 2:" + (dir.path / "ok.png").string());
+  EXPECT_EQ(o.code, 0) << o.text;
+  EXPECT_TRUE(fs::exists(dir.path / "ok.png"));
+  for (const char* input : {"/dev/zero", "/tmp"}) {
+    o = runProgram(run + " --input " + input);
+    EXPECT_EQ(o.code, 2) << o.text;
+    EXPECT_NE(o.text.find("is not a regular file"), std::string::npos) << o.text;
+  }
+}

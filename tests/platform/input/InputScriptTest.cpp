@@ -66,6 +66,10 @@ TEST(InputScript, AMalformedLineIsNamedWithItsNumberAndText) {
       {"1.0 key", "in.txt:2: key takes one key NAME: 1.0 key"},
       {"1.0 key Left Shift", "in.txt:2: key takes one key NAME: 1.0 key Left Shift"},
       {"1.0 click   # nothing", "in.txt:2: click takes an OBJECT_NAME: 1.0 click   # nothing"},
+      // limits: a time no run could step to, names no screen holds, and what a message may echo
+      {"1e300 up", "in.txt:2: time \"1e300\" is past the longest script (86400 seconds): 1e300 up"},
+      {"86400.5 up", "in.txt:2: time \"86400.5\" is past the longest script (86400 seconds): 86400.5 up"},
+      {"1.0 \x1b[2Jwipe", "in.txt:2: unknown event \"\\x1B[2Jwipe\" (down, move, up, key or click): 1.0 \\x1B[2Jwipe"},
   };
   for (const Case& c : cases) {
     InputScript script;
@@ -82,4 +86,24 @@ TEST(InputScript, AnUnreadableFileIsAnErrorNamingIt) {
   std::string error;
   EXPECT_FALSE(loadInputScript("/nonexistent/dir/taps.txt", script, error));
   EXPECT_EQ(error, "cannot read input script /nonexistent/dir/taps.txt");
+  // A folder is not an empty script, and a device is never read to its end.
+  EXPECT_FALSE(loadInputScript("/tmp", script, error));
+  EXPECT_EQ(error, "input script /tmp is not a regular file");
+  EXPECT_FALSE(loadInputScript("/dev/zero", script, error));
+  EXPECT_EQ(error, "input script /dev/zero is not a regular file");
+}
+
+TEST(InputScript, LongNamesLongLinesAndTooManyEventsAreRefused) {
+  InputScript script;
+  std::string error;
+  const std::string longName(300, 'k');
+  EXPECT_FALSE(parseInputScript("1.0 key " + longName + "\n", "in.txt", script, error));
+  EXPECT_EQ(error, "in.txt:1: key name longer than 256 bytes: 1.0 key " + std::string(112, 'k') + "...");
+  EXPECT_FALSE(parseInputScript("1.0 click " + longName + "\n", "in.txt", script, error));
+  EXPECT_EQ(error, "in.txt:1: object name longer than 256 bytes: 1.0 click " + std::string(110, 'k') + "...");
+  std::string many;
+  for (std::size_t i = 0; i <= platform::kMaxScriptEvents; ++i) many += "1 up\n";
+  EXPECT_FALSE(parseInputScript(many, "in.txt", script, error));
+  EXPECT_EQ(error, "in.txt:1000001: more than 1000000 events: 1 up");
+  EXPECT_EQ(script.events.size(), platform::kMaxScriptEvents);
 }
