@@ -64,6 +64,7 @@ const char* usageText() {
 ParseResult parseCommandLine(const std::vector<std::string>& args) {
   ParseResult r;
   Options& o = r.options;
+  if (!args.empty()) o.programPath = args[0];
   std::size_t i = 1;
   if (i < args.size() && !args[i].empty() && args[i][0] != '-') {
     const std::string& c = args[i];

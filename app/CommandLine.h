@@ -18,6 +18,7 @@ struct ScreenshotRequest {
 
 struct Options {
   Command command = Command::Play;
+  std::string programPath;       ///< the command's own path (argv[0]), to find the bundled content
   std::string dataDir;           ///< --data-dir; empty = the platform's preference folder (play only)
   std::string contentDir;        ///< --content; empty = the bundled content
   std::string scene;             ///< --scene: start here instead of the first scene of the build list

@@ -1,11 +1,13 @@
 #include "app/GameSession.h"
 
 #include <filesystem>
+#include <system_error>
 
 #include "app/PrefsCommand.h"
 #include "framework/Registration.h"
 #include "framework/ui/LevelCanvasManager.h"
 #include "game/Registration.h"
+#include "platform/assets/Assets.h"
 #include "platform/content/SceneManager.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
@@ -21,6 +23,9 @@
 #include "platform/tween/Tweens.h"
 #include "platform/ui/PointerDispatch.h"
 #include "platform/ui/RegisterUi.h"
+#ifdef SKILLET_HAS_BACKEND
+#include "platform/sdl/RwFiles.h"
+#endif
 
 namespace app {
 
@@ -35,12 +40,25 @@ void registerAllTypes() {
   registerGameTypes();
 }
 
-std::string bundledContentDir() {
-#ifdef SKILLET_CONTENT_DIR
-  return SKILLET_CONTENT_DIR;
-#else
-  return "content";
+std::string bundledContentDir(const std::string& programPath) {
+  // The folder the program runs from: SDL knows it; without the backend, the command's own path.
+  std::string base;
+#ifdef SKILLET_HAS_BACKEND
+  base = platform::sdl::programFolder();
 #endif
+  if (base.empty() && programPath.find('/') != std::string::npos)
+    base = std::filesystem::path(programPath).parent_path().string() + "/";
+  // Next to the program (a build folder, a copied tree), then an installed tree's share folder.
+  const char* const candidates[] = {"content", "content.pack", "../share/skillet-sprint/content.pack",
+                                    "../share/skillet-sprint/content"};
+  if (!base.empty()) {
+    for (const char* c : candidates) {
+      std::error_code ec;
+      if (std::filesystem::exists(base + c, ec)) return base + c;
+    }
+  }
+  // On a phone the archive is an APK asset, reached by this bare name through SDL's RWops.
+  return "content.pack";
 }
 
 GameSession::GameSession() : engine_(std::make_unique<platform::Engine>()) {
@@ -59,6 +77,9 @@ GameSession::GameSession() : engine_(std::make_unique<platform::Engine>()) {
   platform::Trace::of(e);
   platform::Prefs::of(e);
   platform::SceneManager::of(e);
+#ifdef SKILLET_HAS_BACKEND
+  platform::sdl::useRwFiles(e);  // assets through SDL's RWops, as on the phone
+#endif
 }
 
 GameSession::~GameSession() {
@@ -88,15 +109,23 @@ bool GameSession::start(const Options& o, std::string& error, int& exitCode) {
   platform::SceneManager::of(e).setOnSceneLoaded([](const std::string& name, int index) {
     platform::Trace::write("scene", "\"name\":\"" + name + "\",\"index\":" + std::to_string(index));
   });
-  const std::string content = o.contentDir.empty() ? bundledContentDir() : o.contentDir;
+  const std::string content = o.contentDir.empty() ? bundledContentDir(o.programPath) : o.contentDir;
   auto& scenes = platform::SceneManager::of(e);
-  if (!scenes.setContentFolder(content)) {
-    error = "cannot read the content folder '" + content + "' (its scenes.json build list)";
+  if (!platform::Assets::of(e).openContent(content, error)) {  // a damaged archive: one line, exit 1
     exitCode = 1;
     return false;
   }
-  const std::string materials = (std::filesystem::path(content) / "materials.json").string();
-  if (std::filesystem::exists(materials)) platform::MaterialLibrary::of(e).loadFromFile(materials);
+  if (!scenes.useAssetsContent()) {
+    error = "cannot read the content '" + content + "' (its scenes.json build list)";
+    exitCode = 1;
+    return false;
+  }
+  const platform::ContentFolder& folder = scenes.contentFolder();
+  if (folder.exists("materials.json")) {
+    std::string text, why;
+    if (folder.readBytes("materials.json", text, why)) platform::MaterialLibrary::of(e).load(text, "materials.json");
+    else platform::log::error(why);
+  }
   bool loaded = o.scene.empty() ? scenes.loadSceneNow(0) : scenes.loadSceneNow(o.scene);
   if (!loaded) {
     error = o.scene.empty() ? "the first scene of the build list could not be loaded"

@@ -30,8 +30,9 @@ class ErrorCounter : public platform::LogSink {
 /// Registers the component and record types of the engine, the framework and the game (once).
 void registerAllTypes();
 
-/// The bundled content folder.
-std::string bundledContentDir();
+/// The bundled content: a content folder or archive next to the program (or in an installed tree's
+/// share/skillet-sprint); `programPath` is the command's own path (argv[0]).
+std::string bundledContentDir(const std::string& programPath);
 
 class GameSession {
  public:

@@ -52,7 +52,7 @@ void checkScene(const platform::ContentFolder& folder, const std::vector<std::st
 int validateContent(const Options& o, std::ostream& out) {
   platform::log::setEchoToStderr(false);
   registerAllTypes();
-  const std::string content = o.contentDir.empty() ? bundledContentDir() : o.contentDir;
+  const std::string content = o.contentDir.empty() ? bundledContentDir(o.programPath) : o.contentDir;
 
   std::vector<std::string> buildList;
   platform::ContentFolder folder;

@@ -1,12 +1,10 @@
 #include "platform/content/ContentFolder.h"
 
-#include <filesystem>
-#include <fstream>
 #include <vector>
-#include <system_error>
+
+#include "platform/assets/FolderAssets.h"
 
 namespace platform {
-namespace fs = std::filesystem;
 
 bool ContentFolder::isBareName(std::string_view name, std::string* why) {
   auto fail = [&](const char* reason) {
@@ -69,37 +67,29 @@ bool ContentFolder::isRelativePath(std::string_view relative, std::string* why) 
   return true;
 }
 
+ContentFolder::ContentFolder(std::string root) {
+  if (!root.empty()) source_ = std::make_shared<FolderAssets>(std::move(root));
+}
+
+const std::string& ContentFolder::root() const {
+  static const std::string none;
+  return source_ ? source_->origin() : none;
+}
+
 bool ContentFolder::resolve(std::string_view relative, std::string& fullPath, std::string& why) const {
-  if (root_.empty()) {
+  if (!source_) {
     why = "no content folder is set";
     return false;
   }
   if (!isRelativePath(relative, &why)) return false;
-  std::error_code ec;
-  fs::path root = fs::weakly_canonical(fs::path(root_), ec);
-  if (ec) {
-    why = "content folder " + root_ + " cannot be read";
-    return false;
-  }
-  fs::path full = fs::weakly_canonical(root / fs::path(std::string(relative)), ec);
-  if (ec) {
-    why = "path cannot be resolved";
-    return false;
-  }
-  // A link inside the content folder must not lead out of it.
-  auto rel = full.lexically_relative(root);
-  if (rel.empty() || *rel.begin() == "..") {
-    why = "path leads outside the content folder";
-    return false;
-  }
-  fullPath = full.string();
+  if (const auto* folder = dynamic_cast<const FolderAssets*>(source_.get())) return folder->resolve(relative, fullPath, why);
+  fullPath = std::string(relative);  // an archive holds nothing but its own entries
   return true;
 }
 
 bool ContentFolder::exists(std::string_view relative) const {
   std::string full, why;
-  std::error_code ec;
-  return resolve(relative, full, why) && fs::is_regular_file(full, ec);
+  return resolve(relative, full, why) && source_->exists(relative);
 }
 
 namespace {
@@ -206,28 +196,22 @@ bool ContentFolder::parseJson(std::string_view text, nlohmann::json& out, std::s
   return true;
 }
 
-bool ContentFolder::readJson(std::string_view relative, nlohmann::json& out, std::string& error) const {
+bool ContentFolder::readBytes(std::string_view relative, std::string& out, std::string& error) const {
   std::string full, why;
   if (!resolve(relative, full, why)) {
     error = std::string(relative) + ": refused path: " + why;
     return false;
   }
-  std::error_code ec;
-  if (!fs::is_regular_file(full, ec)) {
-    error = std::string(relative) + ": missing file";
+  if (!source_->read(relative, out, kMaxFileBytes, why)) {
+    error = std::string(relative) + ": " + why;
     return false;
   }
-  auto bytes = fs::file_size(full, ec);
-  if (ec || bytes > kMaxFileBytes) {
-    error = std::string(relative) + ": file larger than " + std::to_string(kMaxFileBytes / (1024 * 1024)) + " MB";
-    return false;
-  }
-  std::ifstream in(full, std::ios::binary);
-  std::string text(static_cast<std::size_t>(bytes), '\0');
-  if (!in.read(text.data(), static_cast<std::streamsize>(text.size()))) {
-    error = std::string(relative) + ": cannot be read";
-    return false;
-  }
+  return true;
+}
+
+bool ContentFolder::readJson(std::string_view relative, nlohmann::json& out, std::string& error) const {
+  std::string text, why;
+  if (!readBytes(relative, text, error)) return false;
   if (!parseJson(text, out, why)) {
     error = std::string(relative) + ": " + why;
     return false;

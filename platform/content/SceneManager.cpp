@@ -1,5 +1,6 @@
 #include "platform/content/SceneManager.h"
 
+#include "platform/assets/Assets.h"
 #include "platform/content/ContentReader.h"
 #include "platform/content/SceneBuilder.h"
 
@@ -8,7 +9,20 @@ namespace platform {
 SceneManager::SceneManager(Engine& engine) : engine_(engine), registry_(&TypeRegistry::global()) {}
 
 bool SceneManager::setContentFolder(const std::string& root) {
-  folder_ = ContentFolder(root);
+  // Through the engine's one door: a folder or an archive, opened the way the backend opens files.
+  std::string why;
+  if (!Assets::of(engine_).openContent(root, why)) {
+    folder_ = ContentFolder();
+    buildList_.clear();
+    lastErrors_.assign(1, why);
+    log::error(why);
+    return false;
+  }
+  return useAssetsContent();
+}
+
+bool SceneManager::useAssetsContent() {
+  folder_ = ContentFolder(Assets::of(engine_).content());
   buildList_.clear();
   lastErrors_.clear();
   nlohmann::json doc;
@@ -19,6 +33,7 @@ bool SceneManager::setContentFolder(const std::string& root) {
     buildList_.clear();
     return false;
   };
+  if (folder_.empty()) return fail("no content is open");
   if (!folder_.readJson("scenes.json", doc, why)) return fail(why);
   if (!doc.is_array()) return fail("scenes.json: expected a list of scene names [\"Loader\", \"Level1\", ...]");
   for (std::size_t i = 0; i < doc.size(); ++i) {

@@ -23,9 +23,12 @@ class SceneManager : public EngineSystem {
   static SceneManager& of(Engine& engine) { return engine.system<SceneManager>(); }
   static SceneManager& get() { return of(Engine::current()); }
 
-  /// Sets the content folder and reads its build list (scenes.json); false (logged) when the list is
-  /// missing or malformed, which leaves the build list empty.
+  /// Opens a content folder or archive as the engine's Assets content and reads its build list
+  /// (scenes.json); false (logged) when it cannot be opened (a damaged archive) or the list is missing
+  /// or malformed, which leaves the build list empty.
   bool setContentFolder(const std::string& root);
+  /// Reads the build list of the content already open in the engine's Assets (false, logged, as above).
+  bool useAssetsContent();
   const ContentFolder& contentFolder() const { return folder_; }
   /// Registry the component types are looked up in (default: TypeRegistry::global()).
   void setRegistry(const TypeRegistry& registry) { registry_ = &registry; }

@@ -1,8 +1,9 @@
 #include "platform/input/InputScript.h"
 
+#include "platform/assets/AssetSource.h"
+
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <sys/stat.h>
 
 namespace platform {
@@ -147,17 +148,11 @@ bool loadInputScript(const std::string& path, InputScript& out, std::string& err
     error = "input script " + path + " is larger than " + std::to_string(kMaxScriptBytes / (1024 * 1024)) + " MB";
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read input script " + path;
-    return false;
-  }
-  // One byte more than its size: a file that grows while it is read is still read only so far.
-  std::string text(static_cast<std::size_t>(st.st_size) + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  if (text.size() > kMaxScriptBytes) {
-    error = "input script " + path + " is larger than " + std::to_string(kMaxScriptBytes / (1024 * 1024)) + " MB";
+  std::string text, why;
+  if (!readPlainFile(path, text, kMaxScriptBytes, why)) {
+    error = why.rfind("larger than", 0) == 0
+                ? "input script " + path + " is larger than " + std::to_string(kMaxScriptBytes / (1024 * 1024)) + " MB"
+                : "cannot read input script " + path;
     return false;
   }
   return parseInputScript(text, path, out, error);

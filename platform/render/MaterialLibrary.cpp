@@ -1,8 +1,8 @@
 #include "platform/render/MaterialLibrary.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/assets/AssetSource.h"
 #include "platform/core/Log.h"
 
 namespace platform {
@@ -51,12 +51,16 @@ bool readNumbers(const json& v, std::size_t minCount, std::size_t maxCount, floa
 }  // namespace
 
 bool MaterialLibrary::loadFromFile(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) {
-    log::error(path + ": cannot open the material file");
+  std::string text, why;
+  if (!readPlainFile(path, text, kMaxFileBytes, why)) {
+    log::error(path + ": cannot open the material file (" + why + ")");
     return false;
   }
-  json doc = json::parse(in, nullptr, /*allow_exceptions=*/false);
+  return load(text, path);
+}
+
+bool MaterialLibrary::load(std::string_view text, const std::string& path) {
+  json doc = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
   if (doc.is_discarded()) {
     log::error(path + ": not valid JSON");
     return false;

@@ -30,10 +30,15 @@ class MaterialLibrary : public EngineSystem {
   /// Adds a shared material, or replaces the properties of the one with the same name in place
   /// (renderers holding it keep their reference).
   Material& add(const Material& material);
-  /// Reads {"materials":[{"name":..., "shader":..., "floats":{...}, "colors":{"_BaseColor":[r,g,b,a]},
+  /// Reads the text of a material file, named `file` in messages:
+  /// {"materials":[{"name":..., "shader":..., "floats":{...}, "colors":{"_BaseColor":[r,g,b,a]},
   /// "mainTexture":..., "mainTextureOffset":[x,y]}]}. Every error names the file, the material and the
   /// field; a file with any error adds nothing and returns false.
+  bool load(std::string_view text, const std::string& file);
+  /// The same from a plain file (tools and tests; the game reads materials.json from its content).
   bool loadFromFile(const std::string& path);
+  /// Largest material file read, in bytes.
+  static constexpr std::size_t kMaxFileBytes = 4u * 1024u * 1024u;
   /// What unknown names start from: shader "Standard", white "_BaseColor".
   const Material& defaultMaterial() const { return default_; }
   std::size_t size() const { return materials_.size(); }

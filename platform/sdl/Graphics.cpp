@@ -1,5 +1,6 @@
 #include "platform/sdl/Graphics.h"
 
+#include "platform/assets/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/render/Capture.h"
@@ -15,6 +16,7 @@ Graphics::~Graphics() { close(); }
 bool Graphics::open(const WindowOptions& options, std::string& error) {
   if (isOpen()) return true;
   if (!platform_.open(options, error)) return false;
+  renderer_.atlas().useContent(Assets::of(engine_).content());  // the font ships in the content
   if (!renderer_.initGl(error)) {
     error = "the renderer could not start on " + platform_.glVersion() + ": " + error;
     platform_.close();

@@ -14,9 +14,13 @@ namespace platform::sdl {
 
 struct TextAtlas::Face {
   TTF_Font* bold = nullptr;
-  TTF_Font* regular = nullptr;
   Metrics metrics;
 };
+
+namespace {
+/// Largest font file read, in bytes.
+constexpr std::size_t kMaxFontBytes = 16u * 1024u * 1024u;
+}  // namespace
 
 TextAtlas::TextAtlas() : pixels_(static_cast<std::size_t>(kSide) * kSide, 0) { glyphs_.reserve(512); }
 
@@ -30,8 +34,17 @@ bool TextAtlas::open(std::string& error) {
     }
     ttfStarted_ = true;
   }
+  if (fontBytes_.empty()) {
+    std::string why = "no content is open";
+    if (!content_ || !content_->read(kFontAsset, fontBytes_, kMaxFontBytes, why)) {
+      fontBytes_.clear();
+      error = std::string("cannot read the font '") + kFontAsset + "'" + (content_ ? " of '" + content_->origin() + "'" : "") +
+              ": " + why;
+      return false;
+    }
+  }
   if (!face(36)) {
-    error = std::string("cannot open the font '") + kBoldFont + "' (package fonts-dejavu-core): " + TTF_GetError();
+    error = std::string("cannot open the font '") + kFontAsset + "': " + TTF_GetError();
     return false;
   }
   return true;
@@ -40,7 +53,6 @@ bool TextAtlas::open(std::string& error) {
 void TextAtlas::close() {
   for (auto& [size, f] : faces_) {
     if (f->bold) TTF_CloseFont(f->bold);
-    if (f->regular) TTF_CloseFont(f->regular);
     delete f;
   }
   faces_.clear();
@@ -60,12 +72,13 @@ int TextAtlas::roundedSize(float pixels) {
 
 TextAtlas::Face* TextAtlas::face(int size) {
   if (auto it = faces_.find(size); it != faces_.end()) return it->second;
-  if (!ttfStarted_) return nullptr;
-  TTF_Font* bold = TTF_OpenFont(kBoldFont, size);
+  if (!ttfStarted_ || fontBytes_.empty()) return nullptr;
+  // Each size reads the one copy in memory; the face frees its RWops when it closes.
+  SDL_RWops* rw = SDL_RWFromConstMem(fontBytes_.data(), static_cast<int>(fontBytes_.size()));
+  TTF_Font* bold = rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;
   if (!bold) return nullptr;
   auto* f = new Face;
   f->bold = bold;
-  f->regular = TTF_OpenFont(kRegularFont, size);
   f->metrics.ascent = static_cast<float>(TTF_FontAscent(bold));
   f->metrics.descent = static_cast<float>(TTF_FontDescent(bold));
   f->metrics.lineSkip = static_cast<float>(TTF_FontLineSkip(bold));
@@ -108,7 +121,6 @@ const TextAtlas::Glyph* TextAtlas::glyph(int size, uint32_t cp) {
   Face* f = face(size);
   if (!f) return nullptr;
   TTF_Font* font = f->bold;
-  if (!TTF_GlyphIsProvided32(font, cp) && f->regular && TTF_GlyphIsProvided32(f->regular, cp)) font = f->regular;
   if (!TTF_GlyphIsProvided32(font, cp)) cp = 0xFFFD;  // the replacement box of the font
   Glyph g;
   int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;

@@ -1,24 +1,27 @@
 #pragma once
-// Glyphs of DejaVu Sans Bold (DejaVu Sans for what the bold face lacks) rasterised by SDL2_ttf into one
-// alpha atlas, per pixel size and code point, on first use. The atlas is kept on the CPU and uploaded
+// Glyphs of DejaVu Sans Bold, shipped in the content (fonts/) and opened through SDL2_ttf's RW entry
+// points from memory, rasterised into one alpha atlas, per pixel size and code point, on first use. The atlas is kept on the CPU and uploaded
 // in changed rows, so steady frames create no texture and rasterise nothing, and a lost GL context is
 // rebuilt from the CPU copy.
 //
 // Pixel sizes are rounded (exact up to 24 px, then to steps of 4 px) so a label that grows through a
 // tween reuses a few sizes; the renderer scales the quads to the exact size.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/assets/AssetSource.h"
 
 namespace platform::sdl {
 
 class TextAtlas {
  public:
   static constexpr int kSide = 2048;  ///< atlas width and height in texels
-  static constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-  static constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  /// The font, by content-relative name.
+  static constexpr const char* kFontAsset = "fonts/DejaVuSans-Bold.ttf";
 
   /// A glyph in the atlas, in pixels of its rounded size.
   struct Glyph {
@@ -36,7 +39,9 @@ class TextAtlas {
   TextAtlas(const TextAtlas&) = delete;
   TextAtlas& operator=(const TextAtlas&) = delete;
 
-  /// Starts SDL2_ttf and checks the fonts can be opened; false with the reason otherwise.
+  /// The content the font is read from (before open).
+  void useContent(std::shared_ptr<const AssetSource> content) { content_ = std::move(content); }
+  /// Starts SDL2_ttf, reads the font from the content and checks it opens; false with the reason.
   bool open(std::string& error);
   void close();
 
@@ -66,6 +71,8 @@ class TextAtlas {
   bool place(int w, int h, int& x, int& y);
   void reset();
 
+  std::shared_ptr<const AssetSource> content_;
+  std::string fontBytes_;        ///< the font file; every size's face reads from it
   std::vector<uint8_t> pixels_;  ///< kSide * kSide alpha texels
   std::unordered_map<uint64_t, Glyph> glyphs_;
   std::unordered_map<int, Face*> faces_;

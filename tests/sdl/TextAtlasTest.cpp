@@ -1,6 +1,8 @@
 // The glyph atlas: sizes round to a few, a glyph is rasterised once, UTF-8 decodes safely.
 #include <gtest/gtest.h>
 
+#include "platform/assets/FolderAssets.h"
+#include "platform/assets/PackWriter.h"
 #include "platform/sdl/TextAtlas.h"
 
 using platform::sdl::decodeUtf8;
@@ -14,8 +16,9 @@ TEST(TextAtlas, SizesRoundToFewSteps) {
 
 TEST(TextAtlas, GlyphsAreRasterisedOnceAndMeasured) {
   TextAtlas atlas;
+  atlas.useContent(std::make_shared<platform::FolderAssets>(SKILLET_CONTENT_DIR));
   std::string why;
-  if (!atlas.open(why)) GTEST_SKIP() << why;
+  ASSERT_TRUE(atlas.open(why)) << why;
   const TextAtlas::Glyph* a = atlas.glyph(48, 'A');
   ASSERT_NE(a, nullptr);
   EXPECT_GT(a->w, 10);
@@ -32,6 +35,19 @@ TEST(TextAtlas, GlyphsAreRasterisedOnceAndMeasured) {
   EXPECT_NE(atlas.glyph(48, 0x1F373), nullptr);
   EXPECT_GT(atlas.lineWidth(48, "MEDIUM!"), atlas.lineWidth(48, "RAW!"));
   EXPECT_FLOAT_EQ(atlas.lineWidth(48, "RAW!\nlonger second line"), atlas.lineWidth(48, "RAW!"));
+}
+
+TEST(TextAtlas, AFontMissingFromTheContentIsNamedInTheError) {
+  // Only the content's font is used: an archive without it is refused, naming the font and the archive.
+  TextAtlas atlas;
+  const std::string path = ::testing::TempDir() + "no-font.pack";
+  std::string error;
+  ASSERT_TRUE(platform::pack::writeFileAtomically(path, platform::pack::packFiles({{"scenes.json", "[]"}}), error));
+  atlas.useContent(platform::openAssetSource(path, error));
+  ASSERT_NE(atlas.open(error), true);
+  EXPECT_NE(error.find("fonts/DejaVuSans-Bold.ttf"), std::string::npos) << error;
+  EXPECT_NE(error.find(path), std::string::npos) << error;
+  EXPECT_EQ(atlas.glyph(48, 'A'), nullptr);
 }
 
 TEST(TextAtlas, Utf8DecodingNeverReadsPastTheText) {

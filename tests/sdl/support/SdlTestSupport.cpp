@@ -10,6 +10,8 @@
 #include <link.h>
 #include <unistd.h>
 
+#include "platform/assets/AssetSource.h"
+#include "platform/assets/PackWriter.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
 #include "platform/sdl/Graphics.h"
@@ -29,7 +31,27 @@ TempDir::~TempDir() {
   fs::remove_all(path, ec);
 }
 
-std::string kitchenContent() { return std::string(SKILLET_TEST_FIXTURES) + "/sdl/fixtures/content"; }
+std::string kitchenContent() {
+  // The fixture folder packed with the game's own font into an archive, once per test program: the
+  // renderer reads its font from the content, as the game does.
+  static TempDir dir;
+  static std::string archive;
+  if (archive.empty()) {
+    std::vector<platform::pack::PackFile> files;
+    std::string error;
+    if (!platform::pack::collectFolder(std::string(SKILLET_TEST_FIXTURES) + "/sdl/fixtures/content", files, error))
+      return {};
+    platform::pack::PackFile font;
+    font.name = "fonts/DejaVuSans-Bold.ttf";
+    if (!platform::readPlainFile(std::string(SKILLET_CONTENT_DIR) + "/" + font.name, font.bytes, 1u << 26, error))
+      return {};
+    files.push_back(std::move(font));
+    const std::string path = (dir.path / "kitchen.pack").string();
+    if (!platform::pack::writeFileAtomically(path, platform::pack::packFiles(std::move(files)), error)) return {};
+    archive = path;
+  }
+  return archive;
+}
 
 // Keeps every shared library loaded so far in memory until the program ends. The GL driver unloads its
 // modules when the last context goes; what it leaked then shows up in the sanitizer's leak report with

@@ -25,7 +25,8 @@ struct TempDir {
 /// Keeps the shared libraries loaded so far (the GL driver's) until exit, so the sanitizer names their leaks.
 void pinLoadedLibraries();
 
-/// The fixture content folder (a track, pans, a meal, doors, a band, a score board and a level canvas).
+/// The fixture content (a track, pans, a meal, doors, a band, a score board and a level canvas) with the
+/// game's font, as a content archive.
 std::string kitchenContent();
 
 /// A game session on the kitchen fixture with its own data folder.

@@ -1,0 +1,45 @@
+#pragma once
+// Assets served from one content archive (see PackFormat.h). Opening checks the whole archive: its
+// length, the header's and the index's checksums, and every entry's bytes against its checksum, so a
+// truncated or altered archive is refused before the first scene loads. Reads check the entry again
+// (the file could change under a running game).
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/assets/AssetSource.h"
+
+namespace platform {
+
+class PackAssets final : public AssetSource {
+ public:
+  struct Entry {
+    std::uint64_t offset = 0;  ///< bytes from the archive's start
+    std::uint64_t length = 0;  ///< bytes
+    std::uint32_t crc = 0;     ///< CRC-32 of the bytes
+  };
+
+  /// Opens and checks an archive through the opener; nullptr with one line ("content archive 'PATH'
+  /// is damaged: ...") when it is missing, cut short, altered or not an archive.
+  static std::shared_ptr<const PackAssets> open(const std::string& path, std::string& error,
+                                                FileOpener opener = &openPlainFile);
+
+  const std::string& origin() const override { return path_; }
+  bool exists(std::string_view name) const override;
+  bool read(std::string_view name, std::string& out, std::size_t maxBytes, std::string& error) const override;
+  std::unique_ptr<AssetStream> open(std::string_view name, std::string& error) const override;
+  bool list(std::string_view folder, std::vector<std::string>& names, std::string& error) const override;
+
+  std::size_t entryCount() const { return entries_.size(); }
+
+ private:
+  PackAssets(std::string path, FileOpener opener) : path_(std::move(path)), opener_(opener) {}
+  bool load(std::string& why);
+
+  std::string path_;
+  FileOpener opener_;
+  std::map<std::string, Entry, std::less<>> entries_;
+  mutable std::unique_ptr<AssetStream> file_;  ///< kept open for whole reads (one thread: the main one)
+};
+
+}  // namespace platform

@@ -1,0 +1,97 @@
+#include "platform/assets/PackWriter.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/assets/AssetSource.h"
+#include "platform/assets/PackFormat.h"
+
+namespace platform::pack {
+namespace fs = std::filesystem;
+
+bool collectFolder(const std::string& folder, std::vector<PackFile>& files, std::string& error) {
+  files.clear();
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) {
+    error = folder + ": not a folder";
+    return false;
+  }
+  const fs::path root(folder);
+  fs::recursive_directory_iterator it(root, fs::directory_options::follow_directory_symlink, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    const std::string leaf = it->path().filename().string();
+    if (!leaf.empty() && leaf.front() == '.') {
+      if (it->is_directory(ec)) it.disable_recursion_pending();
+      continue;
+    }
+    if (!it->is_regular_file(ec)) continue;
+    PackFile f;
+    f.name = it->path().lexically_relative(root).generic_string();
+    if (!readPlainFile(it->path().string(), f.bytes, static_cast<std::size_t>(-1) / 2, error)) {
+      error = it->path().string() + ": " + error;
+      return false;
+    }
+    files.push_back(std::move(f));
+  }
+  if (ec) {
+    error = folder + ": cannot be listed (" + ec.message() + ")";
+    return false;
+  }
+  std::sort(files.begin(), files.end(), [](const PackFile& a, const PackFile& b) { return a.name < b.name; });
+  return true;
+}
+
+std::string packFiles(std::vector<PackFile> files) {
+  std::sort(files.begin(), files.end(), [](const PackFile& a, const PackFile& b) { return a.name < b.name; });
+  std::string index;
+  std::uint64_t indexBytes = 0;
+  for (const PackFile& f : files) indexBytes += 2 + f.name.size() + 20;
+  std::uint64_t offset = kHeaderBytes + indexBytes;
+  for (const PackFile& f : files) {
+    assert(!f.name.empty() && f.name.size() <= kMaxNameBytes && "packFiles: a name must be 1 to 1024 bytes");
+    putU16(index, static_cast<std::uint16_t>(f.name.size()));
+    index += f.name;
+    putU64(index, offset);
+    putU64(index, f.bytes.size());
+    putU32(index, crc32(f.bytes));
+    offset += f.bytes.size();
+  }
+  std::string out(kMagic, sizeof kMagic);
+  putU32(out, kVersion);
+  putU32(out, static_cast<std::uint32_t>(files.size()));
+  putU64(out, offset);
+  putU32(out, static_cast<std::uint32_t>(index.size()));
+  putU32(out, crc32(index));
+  putU32(out, crc32(out));
+  out += index;
+  for (const PackFile& f : files) out += f.bytes;
+  return out;
+}
+
+bool writeFileAtomically(const std::string& path, const std::string& bytes, std::string& error) {
+  const std::string tmp = path + ".partial";
+  std::FILE* f = std::fopen(tmp.c_str(), "wb");
+  if (!f) {
+    error = tmp + ": cannot be written";
+    return false;
+  }
+  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  if (std::fclose(f) != 0 || !ok) {
+    std::remove(tmp.c_str());
+    error = tmp + ": cannot be written (disk full?)";
+    return false;
+  }
+  std::error_code ec;
+  fs::rename(tmp, path, ec);
+  if (ec) {
+    fs::remove(tmp, ec);
+    error = path + ": cannot be replaced";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace platform::pack

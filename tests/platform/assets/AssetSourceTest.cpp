@@ -1,0 +1,250 @@
+// The one door to the assets: a folder and its packed archive serve the same bytes, names, listings and
+// streams; an archive that is cut short or has any byte changed is refused with one line naming it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/assets/AssetSource.h"
+#include "platform/assets/FolderAssets.h"
+#include "platform/assets/PackAssets.h"
+#include "platform/assets/PackFormat.h"
+#include "platform/assets/PackWriter.h"
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Scratch {
+  fs::path path;
+  Scratch() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    path = fs::temp_directory_path() / ("skillet-assets-" + std::to_string(getpid()) + "-" + info->name());
+    fs::remove_all(path);
+    fs::create_directories(path);
+  }
+  ~Scratch() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+  void write(const std::string& rel, const std::string& bytes) const {
+    fs::create_directories((path / rel).parent_path());
+    std::ofstream(path / rel, std::ios::binary) << bytes;
+  }
+};
+
+// A binary file (NUL bytes, every byte value) beside text files, one folder level, and hidden files
+// that packing leaves out.
+const std::string kBinary = [] {
+  std::string b;
+  for (int i = 0; i < 600; ++i) b.push_back(static_cast<char>(i & 0xFF));
+  return b;
+}();
+
+void writeFixture(const Scratch& s) {
+  s.write("content/scenes.json", "[\"A\"]");
+  s.write("content/scenes/A.json", "{\"objects\": []}");
+  s.write("content/scenes/B.json", "{}");
+  s.write("content/fonts/face.ttf", kBinary);
+  s.write("content/empty.txt", "");
+  s.write("content/.hidden", "x");
+  s.write("content/.git/config", "x");
+}
+
+std::string packOf(const Scratch& s) {
+  std::vector<pack::PackFile> files;
+  std::string error;
+  EXPECT_TRUE(pack::collectFolder((s.path / "content").string(), files, error)) << error;
+  const std::string archive = (s.path / "content.pack").string();
+  EXPECT_TRUE(pack::writeFileAtomically(archive, pack::packFiles(files), error)) << error;
+  return archive;
+}
+
+std::string fileBytes(const std::string& path) {
+  std::string out, error;
+  EXPECT_TRUE(readPlainFile(path, out, 1u << 26, error)) << error;
+  return out;
+}
+
+}  // namespace
+
+TEST(AssetSource, AFolderAndItsArchiveServeTheSameAssets) {
+  Scratch s;
+  writeFixture(s);
+  const std::string archive = packOf(s);
+  std::string error;
+  const std::shared_ptr<const AssetSource> sources[] = {openAssetSource((s.path / "content").string(), error),
+                                                        openAssetSource(archive, error)};
+  for (const auto& src : sources) {
+    ASSERT_NE(src, nullptr) << error;
+    SCOPED_TRACE(src->origin());
+    std::string bytes;
+    ASSERT_TRUE(src->read("fonts/face.ttf", bytes, 1u << 20, error)) << error;
+    EXPECT_EQ(bytes, kBinary);
+    ASSERT_TRUE(src->read("empty.txt", bytes, 1u << 20, error)) << error;
+    EXPECT_EQ(bytes, "");
+
+    // Missing names, a folder asked as a file, and a file over the caller's cap.
+    for (const char* name : {"nothing.json", "scenes", "scenes/C.json", ".hidden"}) {
+      EXPECT_FALSE(src->exists(name)) << name;
+      EXPECT_FALSE(src->read(name, bytes, 1u << 20, error)) << name;
+    }
+    EXPECT_FALSE(src->read("fonts/face.ttf", bytes, 599, error));
+    EXPECT_NE(error.find("larger than"), std::string::npos) << error;
+    EXPECT_TRUE(src->exists("scenes/A.json"));
+
+    std::vector<std::string> names;
+    ASSERT_TRUE(src->list("", names, error)) << error;
+    EXPECT_EQ(names, (std::vector<std::string>{"empty.txt", "scenes.json"}));
+    ASSERT_TRUE(src->list("scenes", names, error)) << error;
+    EXPECT_EQ(names, (std::vector<std::string>{"scenes/A.json", "scenes/B.json"}));
+    EXPECT_FALSE(src->list("sounds", names, error));
+
+    // A stream keeps to its own asset: seeking inside it, reading up to its end and no further.
+    std::unique_ptr<AssetStream> st = src->open("fonts/face.ttf", error);
+    ASSERT_NE(st, nullptr) << error;
+    EXPECT_EQ(st->size(), kBinary.size());
+    ASSERT_TRUE(st->seek(590));
+    char buf[64];
+    EXPECT_EQ(st->read(buf, sizeof buf), 10u);
+    EXPECT_EQ(std::string(buf, 10), kBinary.substr(590));
+    EXPECT_EQ(st->read(buf, sizeof buf), 0u);
+    EXPECT_FALSE(st->seek(601));
+    EXPECT_EQ(st->tell(), 600u);
+    ASSERT_TRUE(st->seek(0));
+    EXPECT_EQ(st->read(buf, 4), 4u);
+    EXPECT_EQ(std::string(buf, 4), kBinary.substr(0, 4));
+    EXPECT_EQ(src->open("nothing.json", error), nullptr);
+  }
+}
+
+TEST(AssetSource, AnArchiveWithAnyByteChangedOrCutShortIsRefusedNamingIt) {
+  Scratch s;
+  writeFixture(s);
+  const std::string archive = packOf(s);
+  const std::string good = fileBytes(archive);
+  std::string error;
+  ASSERT_NE(PackAssets::open(archive, error), nullptr) << error;
+
+  const std::string bad = (s.path / "bad.pack").string();
+  auto refused = [&](const std::string& bytes, const std::string& phrase) {
+    std::ofstream(bad, std::ios::binary | std::ios::trunc) << bytes;
+    std::string why;
+    const bool open = openAssetSource(bad, why) != nullptr;
+    EXPECT_FALSE(open) << phrase;
+    EXPECT_EQ(why.rfind("content archive '" + bad + "' ", 0), 0u) << why;
+    EXPECT_NE(why.find(phrase), std::string::npos) << why;
+    EXPECT_EQ(why.find('\n'), std::string::npos) << why;
+  };
+  // One flipped bit anywhere (header, index or data) is caught: every byte is under a checksum.
+  const std::string small = pack::packFiles({{"a.json", "{}"}, {"b/c.txt", "xyz"}, {"d", ""}});
+  for (std::size_t i = 0; i < small.size(); ++i) {
+    std::string b = small;
+    b[i] = static_cast<char>(b[i] ^ 0x10);
+    SCOPED_TRACE("flipped byte " + std::to_string(i));
+    refused(b, i < 8 ? "not a content archive" : "");
+  }
+  const std::pair<std::string, const char*> cases[] = {
+      {good.substr(0, good.size() - 1), "truncated"},
+      {good.substr(0, good.size() / 2), "truncated"},
+      {good.substr(0, pack::kHeaderBytes), "truncated"},
+      {good.substr(0, 10), "too short"},
+      {"", "too short"},
+      {good + "x", "1 bytes longer"},
+      {std::string("SKILPACK") + std::string(28, '\0'), "header checksum"},
+  };
+  for (const auto& [bytes, phrase] : cases) refused(bytes, phrase);
+}
+
+TEST(AssetSource, AHostileIndexIsRefusedWithoutBelievingItsSizes) {
+  // Well-formed headers (their own checksum right) that claim impossible indexes.
+  auto header = [](std::uint32_t version, std::uint32_t count, std::uint64_t length, std::uint32_t indexBytes,
+                   const std::string& index) {
+    std::string h(pack::kMagic, sizeof pack::kMagic);
+    pack::putU32(h, version);
+    pack::putU32(h, count);
+    pack::putU64(h, length);
+    pack::putU32(h, indexBytes);
+    pack::putU32(h, pack::crc32(index));
+    pack::putU32(h, pack::crc32(h));
+    return h + index;
+  };
+  std::string escaping;  // an entry named out of the content
+  pack::putU16(escaping, 5);
+  escaping += "../x1";
+  pack::putU64(escaping, pack::kHeaderBytes + 27);
+  pack::putU64(escaping, 0);
+  pack::putU32(escaping, 0);
+  std::string overlong = escaping;  // an entry running past the archive
+  overlong.replace(2, 5, "a/b/c");
+  overlong.replace(15, 8, std::string("\x10\0\0\0\0\0\0\0", 8));
+  struct Case {
+    std::string bytes;
+    const char* phrase;
+  };
+  const Case cases[] = {
+      {header(2, 0, 36, 0, ""), "format version 2"},
+      {header(1, 1u << 30, 36, 0, ""), "impossible index"},
+      {header(1, 1, 36 + 0xFFFFFFF0ull, 0xFFFFFFF0u, ""), "truncated"},
+      {header(1, 1, 36, 0, ""), "does not cover"},
+      {header(1, 1, 36 + 27, 27, escaping), "bad index entry 0"},
+      {header(1, 1, 36 + 27, 27, overlong), "bad index entry 0"},
+  };
+  Scratch s;
+  const std::string bad = (s.path / "bad.pack").string();
+  for (const Case& c : cases) {
+    std::ofstream(bad, std::ios::binary | std::ios::trunc) << c.bytes;
+    std::string why;
+    EXPECT_EQ(PackAssets::open(bad, why), nullptr) << c.phrase;
+    EXPECT_NE(why.find(c.phrase), std::string::npos) << why;
+  }
+}
+
+TEST(AssetSource, AnArchiveChangedUnderARunningGameIsNotServed) {
+  Scratch s;
+  writeFixture(s);
+  const std::string archive = packOf(s);
+  std::string error;
+  auto src = PackAssets::open(archive, error);
+  ASSERT_NE(src, nullptr) << error;
+  // Same length, other bytes: the rebuilt file is caught by the entry's checksum on the next read.
+  std::string bytes = fileBytes(archive);
+  bytes[bytes.size() - 1] = static_cast<char>(bytes.back() ^ 1);
+  std::ofstream(archive, std::ios::binary | std::ios::trunc) << bytes;
+  std::string out;
+  EXPECT_TRUE(src->read("empty.txt", out, 1024, error)) << error;
+  bool anyRefused = false;
+  for (const char* name : {"scenes.json", "scenes/A.json", "scenes/B.json", "fonts/face.ttf"})
+    anyRefused |= !src->read(name, out, 1u << 20, error);
+  EXPECT_TRUE(anyRefused);
+  EXPECT_NE(error.find("since it was opened"), std::string::npos) << error;
+}
+
+TEST(AssetSource, NamesNeverLeaveTheFolder) {
+  Scratch s;
+  writeFixture(s);
+  s.write("secret.txt", "outside");
+  fs::create_symlink(s.path / "secret.txt", s.path / "content" / "link.txt");
+  FolderAssets folder((s.path / "content").string());
+  std::string out, error;
+  for (const char* name : {"../secret.txt", "link.txt", "/etc/hostname", "scenes/../../secret.txt"}) {
+    EXPECT_FALSE(folder.read(name, out, 1024, error)) << name;
+    EXPECT_FALSE(folder.exists(name)) << name;
+  }
+  std::string nothing;
+  EXPECT_EQ(openAssetSource((s.path / "missing").string(), nothing), nullptr);
+  EXPECT_NE(nothing.find("no content folder or archive at"), std::string::npos) << nothing;
+}
+
+TEST(PackFormat, Crc32IsTheStandardOne) {
+  EXPECT_EQ(pack::crc32(std::string_view("123456789")), 0xCBF43926u);
+  EXPECT_EQ(pack::crc32(std::string_view("")), 0u);
+  // Continuing over pieces gives the checksum of the whole.
+  EXPECT_EQ(pack::crc32(std::string_view("6789"), pack::crc32(std::string_view("12345"))), 0xCBF43926u);
+}
