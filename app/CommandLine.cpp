@@ -58,7 +58,8 @@ const char* usageText() {
          "  skillet-sprint map [--content DIR] --scene NAME --layout N [--autoplay] OUT.png\n"
          "                                                               draw a layout from above\n"
          "  skillet-sprint prefs --data-dir DIR                           print stored keys as JSON\n"
-         "  skillet-sprint validate [--content DIR]                       check the content\n";
+         "  skillet-sprint validate [--content DIR]                       check the content\n"
+         "  --content takes a content folder or a content.pack archive (default: the one beside the program)\n";
 }
 
 ParseResult parseCommandLine(const std::vector<std::string>& args) {

@@ -180,8 +180,8 @@ SceneObject& Engine::instantiate(const SceneObject& original, SceneObject* paren
   CopyMap map;
   SceneObject* root = nullptr;
   copySubtree(*this, original, parent, map, root);
-  for (auto& [src, dst] : map.components) {
-    (void)src;
+  for (auto& entry : map.components) {
+    auto* dst = entry.second;  // a named variable, not a structured binding: lambdas may capture it in C++20
     dst->type().forEachField([&](const FieldInfo& f) { remapValue(*f.type, f.address(*dst), map); });
   }
   endLoadBatch();

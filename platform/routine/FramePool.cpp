@@ -4,7 +4,9 @@
 #include <utility>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
+#include "platform/core/Sanitizer.h"
+
+#if SKILLET_ASAN
 #include <sanitizer/asan_interface.h>
 #define SKILLET_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
 #define SKILLET_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)

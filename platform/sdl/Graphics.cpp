@@ -2,6 +2,7 @@
 
 #include "platform/assets/Assets.h"
 #include "platform/core/Log.h"
+#include "platform/core/Sanitizer.h"
 #include "platform/input/Input.h"
 #include "platform/render/Capture.h"
 #include "platform/render/RenderWorld.h"
@@ -87,7 +88,7 @@ bool installHeadlessCapture() { return installHeadlessCapture(Engine::current())
 
 }  // namespace platform::sdl
 
-#ifdef __SANITIZE_ADDRESS__
+#if SKILLET_ASAN
 // Sanitized builds: what the system's GL driver (Mesa, its LLVM shader compiler, EGL) keeps until exit
 // is not ours to free.
 extern "C" const char* __lsan_default_suppressions() {

@@ -33,7 +33,9 @@ fi
 
 mv "$source/content" "$aside"
 cd "$work"
-"$program" run --data-dir "$work/data" --autoplay --levels 1 --seed 1 --screenshot 30:"$work/shot.png" >"$work/out.txt"
+# In sanitized builds the GL driver's own leaks at exit (its modules unloaded, so unnamed) are not ours.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+  "$program" run --data-dir "$work/data" --autoplay --levels 1 --seed 1 --screenshot 30:"$work/shot.png" >"$work/out.txt"
 grep -q '^{"level":1,' "$work/out.txt" || { echo "install: no level line in: $(cat "$work/out.txt")" >&2; exit 1; }
 
 # Not blank: the picture holds many colours (the sky, the track, the cook, the text).

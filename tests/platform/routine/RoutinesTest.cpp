@@ -378,7 +378,9 @@ TEST_F(RoutinesTest, UnstartedRoutineIsDestroyedWithoutRunning) {
   {
     Routine r = chef->Counter(&n);
     EXPECT_TRUE(r.valid());
-    EXPECT_EQ(FramePool::stats().blocksInUse, before + 1);
+    // One frame from the pool; clang may instead put a frame that never leaves this scope on the
+    // stack (coroutine allocation elision), which takes none.
+    EXPECT_LE(FramePool::stats().blocksInUse, before + 1);
   }
   EXPECT_EQ(n, 0);
   EXPECT_EQ(FramePool::stats().blocksInUse, before);
