@@ -50,6 +50,7 @@ class LoadFrameTest : public ::testing::Test {
     app::Options o;
     o.command = app::Command::Run;
     o.dataDir = (dir_.path / "data").string();
+    o.contentDir = SKILLET_CONTENT_DIR;  // the test program does not sit beside the content
     int code = 0;
     if (!session_->start(o, why, code)) return false;
     if (!sdltest::openCapture(engine(), why)) return false;
