@@ -64,6 +64,7 @@ std::string bundledContentDir(const std::string& programPath) {
 GameSession::GameSession() : engine_(std::make_unique<platform::Engine>()) {
   registerAllTypes();
   platform::Engine& e = *engine_;
+  platform::Assets::of(e);  // the other systems and the backend read their assets through it
   // Every system of the game, made up front; their order inside each stage is SystemOrder's table.
   platform::Input::of(e);
   platform::PointerDispatch::of(e);

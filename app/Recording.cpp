@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "app/GameSession.h"
 #include "app/HeadlessRun.h"
 #include "app/PrefsCommand.h"
+#include "platform/assets/AssetSource.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputRecording.h"
 #include "platform/prefs/Prefs.h"
@@ -33,17 +33,16 @@ std::string storeDigest(platform::Engine& engine) {
 }
 
 std::string contentDigest(const std::string& contentDir) {
-  std::vector<fs::path> files;
-  std::error_code ec;
-  for (fs::recursive_directory_iterator it(contentDir, ec), end; !ec && it != end; it.increment(ec))
-    if (it->is_regular_file(ec)) files.push_back(it->path());
-  std::sort(files.begin(), files.end());
+  // Names and bytes as the game reads them, so a folder and its packed archive give the same digest.
+  std::string error;
+  const std::shared_ptr<const platform::AssetSource> source = platform::openAssetSource(contentDir, error);
+  std::vector<std::string> names;
   uint64_t h = platform::fnv1a64("");
+  if (!source || !source->listAll(names, error)) return platform::hex64(h);
   std::string bytes;
-  for (const fs::path& p : files) {
-    h = platform::fnv1a64(fs::relative(p, contentDir, ec).generic_string() + "\n", h);
-    std::ifstream in(p, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  for (const std::string& name : names) {
+    h = platform::fnv1a64(name + "\n", h);
+    if (!source->read(name, bytes, std::string::npos / 2, error)) bytes.clear();
     h = platform::fnv1a64(bytes, h);
   }
   return platform::hex64(h);
@@ -61,7 +60,7 @@ StoredKeys storedKeysIn(const std::string& dataDir) {
 
 namespace {
 std::string contentOf(const Options& o) {
-  return o.contentDir.empty() ? bundledContentDir() : o.contentDir;
+  return o.contentDir.empty() ? bundledContentDir(o.programPath) : o.contentDir;
 }
 }  // namespace
 

@@ -59,6 +59,8 @@ class AssetSource {
   /// Names of the files directly in `folder` ("" is the top), sorted, as content-relative names
   /// ("sounds/pan.wav"); false with the reason when the folder cannot be listed.
   virtual bool list(std::string_view folder, std::vector<std::string>& names, std::string& error) const = 0;
+  /// Every asset's name, in every folder, sorted (hidden files left out, as packing does).
+  virtual bool listAll(std::vector<std::string>& names, std::string& error) const = 0;
 };
 
 /// Opens `path` as a content source: a folder, or a packed archive when it is a file. An archive is

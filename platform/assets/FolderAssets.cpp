@@ -96,4 +96,25 @@ bool FolderAssets::list(std::string_view folder, std::vector<std::string>& names
   return true;
 }
 
+bool FolderAssets::listAll(std::vector<std::string>& names, std::string& error) const {
+  names.clear();
+  std::error_code ec;
+  const fs::path root(root_);
+  fs::recursive_directory_iterator it(root, fs::directory_options::follow_directory_symlink, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    const std::string leaf = it->path().filename().string();
+    if (!leaf.empty() && leaf.front() == '.') {
+      if (it->is_directory(ec)) it.disable_recursion_pending();
+      continue;
+    }
+    if (it->is_regular_file(ec)) names.push_back(it->path().lexically_relative(root).generic_string());
+  }
+  if (ec) {
+    error = "folder cannot be listed";
+    return false;
+  }
+  std::sort(names.begin(), names.end());
+  return true;
+}
+
 }  // namespace platform

@@ -18,6 +18,7 @@ class FolderAssets final : public AssetSource {
   bool read(std::string_view name, std::string& out, std::size_t maxBytes, std::string& error) const override;
   std::unique_ptr<AssetStream> open(std::string_view name, std::string& error) const override;
   bool list(std::string_view folder, std::vector<std::string>& names, std::string& error) const override;
+  bool listAll(std::vector<std::string>& names, std::string& error) const override;
 
   /// Full path of a name, or false (with the reason) when it would leave the folder.
   bool resolve(std::string_view name, std::string& fullPath, std::string& error) const;

@@ -208,4 +208,10 @@ bool PackAssets::list(std::string_view folder, std::vector<std::string>& names, 
   return true;
 }
 
+bool PackAssets::listAll(std::vector<std::string>& names, std::string&) const {
+  names.clear();
+  for (const auto& e : entries_) names.push_back(e.first);
+  return true;
+}
+
 }  // namespace platform

@@ -29,6 +29,7 @@ class PackAssets final : public AssetSource {
   bool read(std::string_view name, std::string& out, std::size_t maxBytes, std::string& error) const override;
   std::unique_ptr<AssetStream> open(std::string_view name, std::string& error) const override;
   bool list(std::string_view folder, std::vector<std::string>& names, std::string& error) const override;
+  bool listAll(std::vector<std::string>& names, std::string& error) const override;
 
   std::size_t entryCount() const { return entries_.size(); }
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/assets/AssetSource.h"
+#include "platform/assets/FolderAssets.h"
 #include "platform/assets/PackFormat.h"
 
 namespace platform::pack {
@@ -19,28 +19,22 @@ bool collectFolder(const std::string& folder, std::vector<PackFile>& files, std:
     error = folder + ": not a folder";
     return false;
   }
-  const fs::path root(folder);
-  fs::recursive_directory_iterator it(root, fs::directory_options::follow_directory_symlink, ec), end;
-  for (; !ec && it != end; it.increment(ec)) {
-    const std::string leaf = it->path().filename().string();
-    if (!leaf.empty() && leaf.front() == '.') {
-      if (it->is_directory(ec)) it.disable_recursion_pending();
-      continue;
-    }
-    if (!it->is_regular_file(ec)) continue;
-    PackFile f;
-    f.name = it->path().lexically_relative(root).generic_string();
-    if (!readPlainFile(it->path().string(), f.bytes, static_cast<std::size_t>(-1) / 2, error)) {
-      error = it->path().string() + ": " + error;
-      return false;
-    }
-    files.push_back(std::move(f));
-  }
-  if (ec) {
-    error = folder + ": cannot be listed (" + ec.message() + ")";
+  // Through the folder source, so the archive holds exactly what the folder serves.
+  const FolderAssets source(folder);
+  std::vector<std::string> names;
+  if (!source.listAll(names, error)) {
+    error = folder + ": " + error;
     return false;
   }
-  std::sort(files.begin(), files.end(), [](const PackFile& a, const PackFile& b) { return a.name < b.name; });
+  for (std::string& name : names) {
+    PackFile f;
+    if (!source.read(name, f.bytes, static_cast<std::size_t>(-1) / 2, error)) {
+      error = folder + "/" + name + ": " + error;
+      return false;
+    }
+    f.name = std::move(name);
+    files.push_back(std::move(f));
+  }
   return true;
 }
 

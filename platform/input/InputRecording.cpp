@@ -1,10 +1,12 @@
 #include "platform/input/InputRecording.h"
 
+#include "platform/assets/AssetSource.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <nlohmann/json.hpp>
 
 namespace platform {
@@ -66,8 +68,9 @@ class Reader {
   Reader(const std::string& path, Recording& out) : path_(path), out_(out) {}
 
   bool run(std::string& error) {
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) return fail(error, 0, "cannot be read");
+    std::string text, unread;
+    if (!readPlainFile(path_, text, 256u * 1024u * 1024u, unread)) return fail(error, 0, "cannot be read");
+    std::istringstream in(text);
     std::string line;
     bool ended = false;
     while (std::getline(in, line)) {

@@ -17,7 +17,7 @@ Graphics::~Graphics() { close(); }
 bool Graphics::open(const WindowOptions& options, std::string& error) {
   if (isOpen()) return true;
   if (!platform_.open(options, error)) return false;
-  renderer_.atlas().useContent(Assets::of(engine_).content());  // the font ships in the content
+  renderer_.atlas().useAssets(&Assets::of(engine_));  // the font ships in the content
   if (!renderer_.initGl(error)) {
     error = "the renderer could not start on " + platform_.glVersion() + ": " + error;
     platform_.close();

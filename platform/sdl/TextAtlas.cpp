@@ -34,17 +34,32 @@ bool TextAtlas::open(std::string& error) {
     }
     ttfStarted_ = true;
   }
-  if (fontBytes_.empty()) {
-    std::string why = "no content is open";
-    if (!content_ || !content_->read(kFontAsset, fontBytes_, kMaxFontBytes, why)) {
-      fontBytes_.clear();
-      error = std::string("cannot read the font '") + kFontAsset + "'" + (content_ ? " of '" + content_->origin() + "'" : "") +
-              ": " + why;
-      return false;
-    }
-  }
+  if (!currentContent()) return true;  // the window came first: the font is read at the first glyph
+  if (!loadFont(error)) return false;
   if (!face(36)) {
     error = std::string("cannot open the font '") + kFontAsset + "': " + TTF_GetError();
+    return false;
+  }
+  return true;
+}
+
+const AssetSource* TextAtlas::currentContent() const {
+  if (content_) return content_.get();
+  return assets_ ? assets_->content().get() : nullptr;
+}
+
+bool TextAtlas::loadFont(std::string& error) {
+  if (!fontBytes_.empty()) return true;
+  const AssetSource* content = currentContent();
+  if (!content) {
+    error = "no content is open";
+    return false;
+  }
+  std::string why;
+  if (!content->read(kFontAsset, fontBytes_, kMaxFontBytes, why)) {
+    fontBytes_.clear();
+    fontFailed_ = true;
+    error = std::string("cannot read the font '") + kFontAsset + "' of '" + content->origin() + "': " + why;
     return false;
   }
   return true;
@@ -72,7 +87,14 @@ int TextAtlas::roundedSize(float pixels) {
 
 TextAtlas::Face* TextAtlas::face(int size) {
   if (auto it = faces_.find(size); it != faces_.end()) return it->second;
-  if (!ttfStarted_ || fontBytes_.empty()) return nullptr;
+  if (!ttfStarted_ || fontFailed_) return nullptr;
+  if (fontBytes_.empty()) {
+    std::string error;
+    if (!loadFont(error)) {
+      if (fontFailed_) log::error("text: " + error);  // once; labels then draw no glyphs
+      return nullptr;
+    }
+  }
   // Each size reads the one copy in memory; the face frees its RWops when it closes.
   SDL_RWops* rw = SDL_RWFromConstMem(fontBytes_.data(), static_cast<int>(fontBytes_.size()));
   TTF_Font* bold = rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/assets/AssetSource.h"
+#include "platform/assets/Assets.h"
 
 namespace platform::sdl {
 
@@ -39,9 +40,12 @@ class TextAtlas {
   TextAtlas(const TextAtlas&) = delete;
   TextAtlas& operator=(const TextAtlas&) = delete;
 
-  /// The content the font is read from (before open).
+  /// Reads the font from the engine's content (which a window may open before the content is).
+  void useAssets(const Assets* assets) { assets_ = assets; }
+  /// Reads the font from this source instead.
   void useContent(std::shared_ptr<const AssetSource> content) { content_ = std::move(content); }
-  /// Starts SDL2_ttf, reads the font from the content and checks it opens; false with the reason.
+  /// Starts SDL2_ttf; when the content is open, reads the font and checks it opens (false with the
+  /// reason), else the font is read at the first glyph.
   bool open(std::string& error);
   void close();
 
@@ -71,8 +75,13 @@ class TextAtlas {
   bool place(int w, int h, int& x, int& y);
   void reset();
 
+  const AssetSource* currentContent() const;
+  bool loadFont(std::string& error);
+
+  const Assets* assets_ = nullptr;
   std::shared_ptr<const AssetSource> content_;
   std::string fontBytes_;        ///< the font file; every size's face reads from it
+  bool fontFailed_ = false;      ///< the content has no readable font (reported once)
   std::vector<uint8_t> pixels_;  ///< kSide * kSide alpha texels
   std::unordered_map<uint64_t, Glyph> glyphs_;
   std::unordered_map<int, Face*> faces_;

@@ -107,6 +107,7 @@ TEST(RecordReplay, AWindowedGameReplaysHeadlessToTheSameTraceAndStore) {
   sdltest::TempDir dir;
   app::Options play;
   play.dataDir = (dir.path / "played").string();
+  play.contentDir = SKILLET_CONTENT_DIR;  // the test program does not sit beside the content
   play.recordFile = (dir.path / "game.rec").string();
   play.traceFile = (dir.path / "played.jsonl").string();
   {
@@ -168,6 +169,7 @@ TEST(RecordReplay, AWindowedGameReplaysHeadlessToTheSameTraceAndStore) {
   app::Options replay;
   replay.command = app::Command::Run;
   replay.dataDir = (dir.path / "replayed").string();
+  replay.contentDir = SKILLET_CONTENT_DIR;
   replay.replayFile = play.recordFile;
   replay.traceFile = (dir.path / "replayed.jsonl").string();
   ASSERT_EQ(app::runReplay(replay), 0);
