@@ -7,6 +7,7 @@
 namespace platform {
 
 enum class SystemOrder : int {
+  Assets = 50,             // (no stage work: the content source and how files are opened)
   Input = 100,             // input: this frame's events, pointer and key state
   PointerDispatch = 200,   // input: UI press and release, after the pointer is read
   Physics = 300,           // triggers: contacts of moved colliders, enter events on both sides
