@@ -95,6 +95,7 @@ struct Picture {
 app::Options mapOptions(const std::string& scene, int layout, const fs::path& out, bool autoplay) {
   app::Options o;
   o.command = app::Command::Map;
+  o.contentDir = SKILLET_CONTENT_DIR;  // the test program does not sit beside the content
   o.scene = scene;
   o.layout = layout;
   o.mapFile = out.string();
