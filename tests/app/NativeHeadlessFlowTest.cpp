@@ -18,9 +18,9 @@ struct Output {
   std::string text;
 };
 
-Output runProgram(const std::string& args) {
+Output runProgram(const std::string& args, const std::string& environment = "") {
   Output o;
-  std::string cmd = std::string(SKILLET_BINARY) + " " + args + " 2>&1";
+  std::string cmd = environment + std::string(SKILLET_BINARY) + " " + args + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return o;
   char buf[4096];
@@ -149,7 +149,9 @@ TEST(NativeHeadlessFlow, ADamagedStoreIsOneWarningAndPrefsOnlyReadsIt) {
 TEST(NativeHeadlessFlow, ScreenshotsAndScriptsThatCannotBeHonouredFail) {
   if (!forkAllowed()) GTEST_SKIP() << "SKILLET_NO_FORK is set";
   TempDir dir;
+  // A screenshot opens the GL driver, whose own allocations the leak check cannot tell from ours.
   const std::string run = "run --data-dir " + (dir.path / "data").string() + " --frames 5";
+  auto runProgram = [](const std::string& args) { return ::runProgram(args, "ASAN_OPTIONS=detect_leaks=0 "); };
   Output o;
   if (fs::is_character_file("/dev/full")) {  // a device that takes the open and refuses every byte
     o = runProgram(run + " --screenshot 3:/dev/full");
