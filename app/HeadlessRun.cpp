@@ -47,10 +47,19 @@ int runHeadless(const Options& o) {
     return code;
   }
   if (!script.events.empty()) platform::ScriptedInput::play(session.engine(), script);
+  // Screenshots (--screenshot, or the screenshot key Escape pressed by the script) are drawn by the GL renderer
+  // in a context of SDL's offscreen driver (no display needed). Without one there is nothing to draw:
+  // the screenshot key then says so instead of writing pictures of the clear colour.
+  bool scriptTakesScreenshots = false;  // Escape is the screenshot key
+  for (const auto& ev : script.events)
+    scriptTakesScreenshots = scriptTakesScreenshots || (ev.verb == platform::ScriptVerb::Key && ev.name == "Escape");
+  bool canCapture = false;
 #ifdef SKILLET_HAS_BACKEND
-  // Screenshots are drawn by the GL renderer in a context of SDL's offscreen driver (no display needed).
-  if (!o.screenshots.empty()) platform::sdl::installHeadlessCapture(session.engine());
+  if (!o.screenshots.empty() || scriptTakesScreenshots) canCapture = platform::sdl::installHeadlessCapture(session.engine());
 #endif
+  if (!canCapture)
+    platform::Capture::of(session.engine())
+        .setNothingToCapture("this headless run has no renderer (no OpenGL ES context could be made)");
 
   Autoplayer* autoplayer = nullptr;
   if (o.autoplay) {

@@ -7,6 +7,7 @@
 #include "framework/singleton/SingletonRegistry.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 
 namespace Reusable::Singleton {
@@ -26,8 +27,16 @@ class PersistentSingleton : public platform::Component {
 
   void awake() final {
     platform::Engine& e = object().engine();
-    e.template system<SingletonRegistry>().claim(SingletonRegistry::slotOf<T>(), *this);
-    // Marked in every case; a duplicate is already scheduled to go at the end of this frame.
+    // A duplicate goes at the end of this frame; keeping it would keep its root (and whatever else
+    // hangs there) alive across the next load.
+    if (!e.template system<SingletonRegistry>().claim(SingletonRegistry::slotOf<T>(), *this)) return;
+    if (object().parent()) {
+      // Only a whole root can outlive its scene; keeping this one would keep its root and every
+      // unrelated object under it.
+      platform::log::warning(type().name + " on '" + object().path() +
+                             "' is not on a root object, so it is not kept across scenes; put it on a root object");
+      return;
+    }
     e.keepAcrossScenes(object());
   }
 

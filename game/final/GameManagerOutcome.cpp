@@ -67,10 +67,20 @@ void GameManager::Success() {
   if (FinalAreaScript* area = finalAreaOf(currentFinalArea); area && area->winParticle)
     area->winParticle->setActive(true);
   showPercent(progressionText, progressionImage, progressionValue);
+  winDisplayStarted = true;  // the completion raised below is this one's own
   if (auto* hub = Reusable::Actions::GameFlowActions::Instance())
     hub->LevelCompleted(Reusable::Enumeration::LevelType::LevelType_1);
   else
     platform::log::error("GameManager " + object().path() + ": no GameFlowActions in the scene; the win is not raised");
+  platform::startRoutine(*this, Progression());
+}
+
+void GameManager::LevelCompletedElsewhere(Reusable::Enumeration::LevelType type) {
+  (void)type;
+  if (winDisplayStarted) return;
+  winDisplayStarted = true;
+  ShowLevelResult();
+  showPercent(progressionText, progressionImage, progressionValue);
   platform::startRoutine(*this, Progression());
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/enumeration/LevelType.h"
 #include "game/run/MealProgressionInfo.h"
 #include "game/run/MealType.h"
 #include "platform/core/Component.h"
@@ -178,6 +179,9 @@ class GameManager : public platform::Component {
   /// wallet now, so money the player earned is never lost with the scene.
   void onDestroy() override;
   void onApplicationQuit() override;
+  /// Going to the background: the units still flying go into the wallet before the store is committed
+  /// (a phone may kill the app there); coming back, the flight goes on paying them one icon at a time.
+  void onApplicationPause(bool paused) override;
 
   // ---- upgrades ----
   /// Reads both upgrade levels and refreshes costs, money values, bonus meal count and buttons.
@@ -218,6 +222,9 @@ class GameManager : public platform::Component {
   // ---- outcome ----
   /// The level is won.
   void Success();
+  /// The level was completed by something other than Success (the developer key N): the win panel still
+  /// gets its result, its unlock progress and, when that is over, its next button.
+  void LevelCompletedElsewhere(Reusable::Enumeration::LevelType type);
   /// The level is lost.
   void Fail();
   /// Unlock progress display once the win panel is visible (a timed routine of this component).
@@ -265,6 +272,10 @@ class GameManager : public platform::Component {
   platform::Vec2 servingMealMoneyValueTextPosTemp{0, 0};  ///< start position of the rising money text
   /// Units of money paid by a flight that have not reached the wallet yet.
   int moneyInFlight = 0;
+  /// Of those, the units put into the wallet when the app went to the background (taken back on return).
+  int moneySettledOnPause = 0;
+  /// The win display (result, unlock progress, next button) has been started in this scene.
+  bool winDisplayStarted = false;
   /// Puts the units still in flight into the stored "money" at once.
   void SettleMoneyInFlight();
 

@@ -8,6 +8,7 @@
 #include "framework/save/SaveSystem.h"
 #include "framework/singleton/GameConfigBehaviour.h"
 #include "game/run/GameKeys.h"
+#include "framework/actions/GameFlowActions.h"
 #include "game/run/GameManager.h"
 #include "game/run/MealScript.h"
 #include "game/run/PanScript.h"
@@ -138,6 +139,8 @@ void GameManager::start() {
 
   ApplyStoredHighScoreMark();
   SetMealStatus();
+  if (auto* hub = Reusable::Actions::GameFlowActions::Instance())
+    hub->onLevelCompleted.add<&GameManager::LevelCompletedElsewhere>(*this);
   platform::invoke(*this, "OpenTouchAction", kTouchOpenDelay);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "framework/actions/GameFlowActions.h"
 #include "game/run/GameKeys.h"
 #include "game/run/GameManager.h"
 #include "platform/core/Engine.h"
@@ -178,11 +179,28 @@ platform::Routine GameManager::CreateMoney(int count) {
 }
 
 void GameManager::SettleMoneyInFlight() {
-  if (moneyInFlight <= 0) return;
-  GameKeys::creditMoney(platform::Prefs::get(), moneyInFlight);
+  const int owed = moneyInFlight - moneySettledOnPause;  // those settled at a pause are in the wallet already
   moneyInFlight = 0;
+  moneySettledOnPause = 0;
+  if (owed > 0) GameKeys::creditMoney(platform::Prefs::get(), owed);
 }
 
-void GameManager::onDestroy() { SettleMoneyInFlight(); }
+void GameManager::onDestroy() {
+  SettleMoneyInFlight();
+  if (auto* hub = Reusable::Actions::GameFlowActions::Instance())
+    hub->onLevelCompleted.remove<&GameManager::LevelCompletedElsewhere>(*this);
+}
 
 void GameManager::onApplicationQuit() { SettleMoneyInFlight(); }
+
+void GameManager::onApplicationPause(bool paused) {
+  platform::PrefsStore& prefs = platform::Prefs::get();
+  if (paused && moneyInFlight > 0 && moneySettledOnPause == 0) {
+    moneySettledOnPause = moneyInFlight;
+    GameKeys::creditMoney(prefs, moneySettledOnPause);
+  } else if (!paused && moneySettledOnPause > 0) {
+    // Still alive: the icons carry on crediting their own units.
+    GameKeys::creditMoney(prefs, -static_cast<int64_t>(moneySettledOnPause));
+    moneySettledOnPause = 0;
+  }
+}

@@ -50,6 +50,9 @@ class Component : public Reflected {
   virtual void onDisable() {}
   virtual void onDestroy() {}
   virtual void onApplicationQuit() {}
+  /// The app goes to the background or loses focus (true; the store is committed right after, and the
+  /// system may kill the app then), or comes back (false).
+  virtual void onApplicationPause(bool paused) { (void)paused; }
   /// A field was edited by a tool (the editor hook); tests call it through Engine::editComponent.
   virtual void onValidate() {}
 

@@ -484,6 +484,14 @@ void Engine::applicationQuit() {
   compactComponents();
 }
 
+void Engine::applicationPause(bool paused) {
+  const std::size_t n = components_.size();
+  for (std::size_t i = 0; i < n && i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (!c->destroyed_ && c->awoken_) c->onApplicationPause(paused);
+  }
+}
+
 int Engine::layerIndex(std::string_view name) {
   for (std::size_t i = 0; i < layerNames_.size(); ++i)
     if (layerNames_[i] == name) return static_cast<int>(i);

@@ -96,6 +96,8 @@ class Engine {
   void step(float dt);
   /// Runs onApplicationQuit on every component and system.
   void applicationQuit();
+  /// Runs onApplicationPause(paused) on every component that has woken.
+  void applicationPause(bool paused);
   Time& time() { return time_; }
   const Time& time() const { return time_; }
   Random& random() { return random_; }

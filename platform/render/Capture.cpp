@@ -23,6 +23,11 @@ PixelImage Capture::capture(Camera& camera, int width, int height) {
                std::to_string(height) + " is outside 1.." + std::to_string(kMaxSide));
     return img;
   }
+  if (!backend_ && !nothingReason_.empty()) {
+    if (!toldNothing_) log::warning("screenshot: nothing to capture: " + nothingReason_);
+    toldNothing_ = true;
+    return img;
+  }
   img.width = width;
   img.height = height;
   img.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);

@@ -39,6 +39,10 @@ class Capture : public EngineSystem {
   /// Installs (or with an empty function removes) the renderer that draws captures.
   void setBackend(Backend backend) { backend_ = std::move(backend); }
   bool hasBackend() const { return static_cast<bool>(backend_); }
+  /// Tells the capture that this run has nothing to draw with (a headless run without a renderer): until
+  /// a backend is installed, captures return an empty image, and the first one says so in one warning
+  /// line ending in `reason`, instead of handing out pictures of the clear colour.
+  void setNothingToCapture(std::string reason) { nothingReason_ = std::move(reason); }
   /// See captureCamera().
   PixelImage capture(Camera& camera, int width, int height);
 
@@ -47,6 +51,8 @@ class Capture : public EngineSystem {
 
  private:
   Backend backend_;
+  std::string nothingReason_;
+  bool toldNothing_ = false;
 };
 
 /// The camera's view as a width x height RGBA8 image; an empty image (and an error) for a size outside

@@ -49,6 +49,7 @@ void PlayLoop::pause(Reason r, double now) {
   if (was) return;
   tell(r == FocusLost ? "pause focus-lost" : r == Minimised ? "pause minimised" : "pause background");
   wasInPlay_ = inPlay(now) || awaitingTap_;
+  engine_.applicationPause(true);  // what the game settles now goes into this commit
   saveStore();
   if (finger_ != -1) {
     // The finger is gone by the time we come back.
@@ -64,6 +65,7 @@ void PlayLoop::resume(Reason r, double now) {
   pauseReasons_ &= static_cast<uint8_t>(~r);
   if (paused()) return;
   resetClock_ = true;
+  engine_.applicationPause(false);
   tell("resume");
   if (wasInPlay_) {
     awaitingTap_ = true;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -60,4 +61,58 @@ TEST(ScreenshotCommand, HeadlessRunWritesAPictureOfTheScene) {
   EXPECT_GT(meal.r, meal.b + 40);
   EXPECT_GT(track.g, 150);
   EXPECT_GT(white, 1500) << "the white glyphs of LEVEL 1";
+}
+
+// The screenshot key (Escape) in a headless run: with the offscreen renderer it writes real pictures of
+// the level; with no renderer at all it says so in one line and writes no pictures of the clear colour.
+TEST(ScreenshotCommand, EscapeInAHeadlessRunCapturesOrSaysThereIsNothingToCapture) {
+  if (std::getenv("SKILLET_NO_FORK")) GTEST_SKIP() << "SKILLET_NO_FORK is set";
+  struct Case {
+    const char* driver;
+    bool pictures;
+  };
+  for (const Case c : {Case{"offscreen", true}, Case{"dummy", false}}) {
+    SCOPED_TRACE(c.driver);
+    sdltest::TempDir dir;
+    const std::string script = (dir.path / "s.txt").string();
+    std::FILE* f = std::fopen(script.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("0.5 key Escape\n", f);
+    std::fclose(f);
+    const std::string log = (dir.path / "log.txt").string();
+    const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=" + std::string(c.driver) + " " +
+                            std::string(SKILLET_BINARY) + " run --data-dir '" + (dir.path / "d").string() +
+                            "' --input '" + script + "' --frames 90 > '" + log + "' 2>&1";  // the bundled level
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::string text;
+    if (std::FILE* in = std::fopen(log.c_str(), "r")) {
+      char buf[4096];
+      while (std::size_t n = std::fread(buf, 1, sizeof buf, in)) text.append(buf, n);
+      std::fclose(in);
+    }
+    int pngs = 0;
+    std::error_code ec;
+    if (std::filesystem::exists(dir.path / "d" / "Screenshots"))
+      for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path / "d" / "Screenshots", ec))
+        pngs += e.path().extension() == ".png" ? 1 : 0;
+    if (c.pictures) {
+      EXPECT_GT(pngs, 0);
+      EXPECT_NE(text.find("Saved Screenshot"), std::string::npos) << text;
+      // A picture of the scene, not of the clear colour: the middle and a corner differ.
+      const std::string first = (dir.path / "d" / "Screenshots" / "1080x1920" / "1.png").string();
+      int w = 0, h = 0, n = 0;
+      if (uint8_t* data = stbi_load(first.c_str(), &w, &h, &n, 4)) {
+        const uint8_t* mid = data + (static_cast<std::size_t>(h / 2) * static_cast<std::size_t>(w) + static_cast<std::size_t>(w / 2)) * 4;
+        EXPECT_TRUE(mid[0] != data[0] || mid[1] != data[1] || mid[2] != data[2]);
+        stbi_image_free(data);
+      }
+    } else {
+      EXPECT_EQ(pngs, 0);
+      EXPECT_EQ(text.find("Saved Screenshot"), std::string::npos) << text;
+      std::size_t lines = 0;
+      for (std::size_t at = text.find("nothing to capture"); at != std::string::npos; at = text.find("nothing to capture", at + 1))
+        ++lines;
+      EXPECT_EQ(lines, 1u) << text;
+    }
+  }
 }

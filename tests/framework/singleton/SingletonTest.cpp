@@ -128,3 +128,30 @@ TEST(PersistentSingleton, SurvivesSceneUnloadsAndGoesWhenTheApplicationQuits) {
   e.applicationQuit();
   EXPECT_EQ(KeptManager::Instance(), nullptr);
 }
+
+// Only a registered instance on a root object is kept: one under a root, or a duplicate under a root,
+// leaves that root (and the unrelated objects under it) to go with its scene.
+TEST(PersistentSingleton, OnlyARegisteredRootIsKeptAcrossScenes) {
+  struct Case {
+    const char* name;
+    bool registeredElsewhere;  ///< another instance on a root claimed the slot first
+    bool warns;
+  };
+  for (const Case c : {Case{"instance under a root", false, true}, Case{"duplicate under a root", true, false}}) {
+    SCOPED_TRACE(c.name);
+    Engine e;
+    platform::LogCapture log;
+    KeptManager* first = c.registeredElsewhere ? &fwtest::addOn<KeptManager>(e, "Kept") : nullptr;
+    platform::SceneObject& root = e.createObject("LevelRoot");
+    platform::SceneObject& holder = e.createObject("Managers", &root);
+    e.createObject("Track", &root);
+    holder.addComponent<KeptManager>();
+    const platform::ObjectRef rootRef(root);
+    e.step(fwtest::kDt);
+    e.unloadSceneObjects();
+    EXPECT_FALSE(rootRef) << "the root went with its scene";
+    EXPECT_EQ(e.find("Track"), nullptr);
+    EXPECT_EQ(KeptManager::Instance(), first);
+    EXPECT_EQ(log.count(platform::LogLevel::Warning), c.warns ? 1 : 0);
+  }
+}

@@ -1,6 +1,7 @@
 // The level's outcome: success with the unlock progress, and failure.
 #include <gtest/gtest.h>
 
+#include "framework/actions/GameFlowActions.h"
 #include "framework/managers/LevelManager.h"
 #include "game/support/FinalLevel.h"
 #include "game/run/GameManager.h"
@@ -66,6 +67,25 @@ TEST(Outcome, SuccessCompletesTheLevelAndWaitsForTheWinPanel) {
   L.f.stepSeconds(3.f);
   EXPECT_EQ(countLines(log, "ProgressionEntered"), 1);  // it runs once
   EXPECT_EQ(L.gm->progressionValue, 50);
+}
+
+// The level completed by something else than the score board (the developer key N raises completion on
+// the hub): the win panel still shows the result and the unlock progress, then the next button.
+TEST(Outcome, CompletionFromElsewhereStillEndsWithTheNextButton) {
+  platform::LogCapture log;
+  FinalLevel L;
+  L.f.config.progressionAddValue = 10.f;
+  L.f.prefs().setInt("progressionValue", 40);
+  L.f.prefs().setInt("currentMealIndex", 1);
+  L.f.prefs().setInt("progressionImageIndex", 1);
+  L.build();
+  L.f.stepSeconds(0.5f);
+  Reusable::Actions::GameFlowActions::Instance()->LevelCompleted(Reusable::Enumeration::LevelType::LevelType_1);
+  EXPECT_EQ(L.progressionText->text, "40%");
+  ASSERT_TRUE(L.stepUntil([&] { return L.winPanel->activeSelf(); }, 3.f));
+  ASSERT_TRUE(L.stepUntil([&] { return L.nextButton->activeSelf(); }, 4.f));
+  EXPECT_EQ(L.gm->progressionValue, 50);
+  EXPECT_EQ(countLines(log, "ProgressionEntered"), 1);
 }
 
 TEST(Outcome, FillStepsByMealKindAndStore) {

@@ -345,6 +345,30 @@ TEST(ServingFeedback, UnitsStillInFlightReachTheWalletWhenTheLevelGoes) {
   const Case cases[] = {{"scene unloaded mid-flight", 1.6f, false},
                         {"scene unloaded before any arrival", 0.2f, false},
                         {"application quit mid-flight", 1.6f, true}};
+  // Going to the background mid-flight: the wallet holds every unit before the store is committed; if
+  // the app comes back, the icons go on crediting theirs and the total is still paid exactly once.
+  for (const bool killedThere : {true, false}) {
+    SCOPED_TRACE(killedThere ? "killed in the background" : "back from the background");
+    LevelFixture f;
+    f.build();
+    ServingScene s(f);
+    f.prefs().setInt(GameKeys::kMoney, 3);
+    f.step();
+    payFlight(f, 12);
+    f.stepSeconds(1.6f);
+    ASSERT_LT(s.storedMoney(), 3 + 12) << "icons are still flying";
+    f.engine.applicationPause(true);
+    EXPECT_EQ(s.storedMoney(), 3 + 12) << "what the commit on pause writes";
+    if (killedThere) {
+      f.engine.applicationQuit();
+      f.engine.unloadSceneObjects();
+    } else {
+      f.engine.applicationPause(false);
+      EXPECT_LT(s.storedMoney(), 3 + 12) << "the flight pays the rest itself";
+      f.stepSeconds(3.f);
+    }
+    EXPECT_EQ(f.prefs().getInt(GameKeys::kMoney), 3 + 12);
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
     LevelFixture f;
