@@ -92,6 +92,10 @@ void checkLayout(const SceneUnderCheck& scene, platform::SceneObject& layout, Fi
     for (std::size_t i = 1; i < finish.size(); ++i)
       out.add(file, finish[i].object->path(), tagField(kFinish), "a second finish trigger (the first is " + at(finish[0]) + ")",
               "one finish trigger per layout");
+    const std::vector<Trigger> deposits = tagged(objects, kDeposit);
+    if (deposits.empty() || !(deposits.front().z < finish[0].z))
+      out.add(file, finish[0].object->path(), tagField(kFinish), std::string("no ") + kDeposit + " before it",
+              std::string("at least one ") + kDeposit + " before the " + kFinish);
     if (!run.empty() && !(finish[0].z > run.back().z))
       out.add(file, finish[0].object->path(), tagField(kFinish),
               "at Z " + number(finish[0].z) + ", not after the " + run.back().object->tag() + " " + at(run.back()),

@@ -78,6 +78,9 @@ void GameManager::StartFinalGame() {
 
   isGameStarted = false;
   isFinalGameStarted = true;
+  // A level without a deposit area still has the touch that started the run open: from here on a
+  // press only tosses stacks, it never starts the run again.
+  isTouchable = false;
 }
 
 platform::Routine GameManager::FinalMealCreatorCoroutine(int count) {

@@ -237,6 +237,15 @@ const std::vector<BrokenCase>& brokenCases() {
        },
        {kLevel + ": Layouts/Layout0/EarlyMeal: tag \"DepositNewMeal\": at Z 5, while a meal is still in the pans (before the first "
                  "DepositArea) (expected one DepositNewMeal after each DepositArea)"}},
+      {"NoDepositBeforeFinish",
+       [](ContentCopy& c) {
+         json& kids = object(c.file(kLevel), "Layouts/Layout0")["children"];
+         for (std::size_t i = kids.size(); i-- > 0;)
+           if (kids[i].value("tag", "") == "DepositArea" || kids[i].value("tag", "") == "DepositNewMeal")
+             kids.erase(i);
+       },
+       {kLevel + ": Layouts/Layout0/Finish: tag \"Finish\": no DepositArea before it (expected at least one DepositArea "
+                 "before the Finish)"}},
       {"FinishBeforeLastDeposit",
        [](ContentCopy& c) { object(c.file(kLevel), "Layouts/Layout0/Finish")["position"] = {0, 0, 35}; },
        {kLevel + ": Layouts/Layout0/Finish: tag \"Finish\": at Z 35, not after the DepositArea Layouts/Layout0/Deposit2 at Z 40 "

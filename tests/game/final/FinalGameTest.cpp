@@ -86,6 +86,23 @@ TEST(FinalGame, FinishLineHeatsThePansSlidesThePanelsAndShowsTheBonusCount) {
   EXPECT_NEAR(L.f.player->position().z - z, L.f.config.movementSpeed * 30 * kDt, 1e-3f);
 }
 
+// A layout with no deposit area keeps the run's touch open up to the finish: a press in the final game
+// must toss stacks only, never start the run again (the cook would run on through the diners).
+TEST(FinalGame, APressDuringTheFinalGameDoesNotRestartTheRun) {
+  FinalLevel L;
+  L.build();
+  L.startRun();
+  L.runToFinalGame();
+  L.f.release();
+  L.f.stepSeconds(0.2f);
+  L.f.press(540.f);
+  L.f.step(2);
+  L.f.release();
+  EXPECT_FALSE(L.gm->isGameStarted);
+  EXPECT_TRUE(L.gm->isFinalGameStarted);
+  EXPECT_FALSE(L.gm->isTouchable);
+}
+
 TEST(FinalGame, CountsZeroToThreeStackRightThenLeft) {
   struct Case {
     int count;
