@@ -92,7 +92,7 @@ TEST(FinalService, TheServiceHidesTheSwipeHintAndTheBonusPanel) {
   ASSERT_GT(bonusPanel->localScale().x, 0.f);
   // The deposited service (before the final service area) already takes both away ...
   ASSERT_TRUE(L.stepUntil([&] { return !L.sliderImage->activeSelf(); }));
-  EXPECT_TRUE(L.gm->isTouchable) << "hidden at the deposited service, before the final service";
+  EXPECT_TRUE(L.gm->isFinalGameStarted) << "hidden at the deposited service, before the final service";
   expectNear(bonusPanel->localScale(), Vec3(0.f), "bonus panel");
   // ... and the final service keeps them away.
   L.runToService();

@@ -241,7 +241,14 @@ void FinalLevel::startRun() {
 
 void FinalLevel::runToFinalGame() { stepUntil([this] { return gm->isFinalGameStarted; }); }
 
-void FinalLevel::runToService() { stepUntil([this] { return !gm->isTouchable; }); }
+void FinalLevel::runToService() {
+  // The final game ends when the final service begins.
+  bool inFinalGame = false;
+  stepUntil([&] {
+    inFinalGame = inFinalGame || gm->isFinalGameStarted;
+    return inFinalGame && !gm->isFinalGameStarted;
+  });
+}
 
 int FinalLevel::moneyPieces() const {
   int n = 0;
