@@ -52,8 +52,6 @@ constexpr std::string_view kProbeBottom = "_FireProbeBottom";
 constexpr std::string_view kPatternColor = "_PatternColor";
 constexpr std::string_view kFireProbeName = "FireProbe";
 
-void setColour(int loc, const Color& c) { glUniform4f(loc, c.r, c.g, c.b, c.a); }
-
 float effectiveAlpha(const Material& m, MeshShader s) {
   float a = m.color().a;
   if (s == MeshShader::Meal) a *= std::clamp(m.getFloat(kAlpha, 1.f), 0.f, 1.f);
@@ -94,9 +92,13 @@ GlesRenderer::GlesRenderer() {
   cameras_.reserve(8);
   opaque_.reserve(1024);
   faded_.reserve(256);
+  instances_.reserve(1024);
+  batches_.reserve(256);
+  passes_.reserve(8);
   particleVerts_.reserve(4096);
   effectOrder_.reserve(64);
-  uiVerts_.reserve(4096);
+  uiVerts_.reserve(8192);
+  glyphScratch_.reserve(2048);
   worldLabels_.reserve(256);
   worldTextVerts_.reserve(4096);
   canvases_.reserve(16);
@@ -118,16 +120,19 @@ bool GlesRenderer::initGl(std::string& error) {
     releaseGl(true);
     return false;
   }
-  const auto m = [&](const char* n) { return glGetUniformLocation(meshProgram_, n); };
-  mu_ = {m("uMvp"), m("uModel"), m("uNormalMat"), m("uShader"), m("uPattern"), m("uBase"), m("uA"), m("uB"),
-         m("uC"), m("uP"), m("uTex"), m("uEmission"), m("uSpecular"), m("uLightDir"), m("uCamPos"), m("uBounds"),
-         m("uPicture"), m("uPictureGray")};
+  mu_ = {glGetUniformLocation(meshProgram_, "uViewProj"), glGetUniformLocation(meshProgram_, "uLightDir"),
+         glGetUniformLocation(meshProgram_, "uCamPos"), glGetUniformLocation(meshProgram_, "uPicture"),
+         glGetUniformLocation(meshProgram_, "uPictureGray")};
   pu_ = {glGetUniformLocation(particleProgram_, "uViewProj"), glGetUniformLocation(particleProgram_, "uRight"),
          glGetUniformLocation(particleProgram_, "uUp")};
-  const auto u = [&](const char* n) { return glGetUniformLocation(uiProgram_, n); };
-  uu_ = {u("uScreen"), u("uMode"), u("uSize"), u("uRadius"), u("uFill"), u("uAtlas")};
+  uu_ = {glGetUniformLocation(uiProgram_, "uScreen"), glGetUniformLocation(uiProgram_, "uAtlas")};
   wu_ = {glGetUniformLocation(worldTextProgram_, "uViewProj"), glGetUniformLocation(worldTextProgram_, "uAtlas")};
+  const unsigned programs[4] = {meshProgram_, particleProgram_, uiProgram_, worldTextProgram_};
+  for (int i = 0; i < 4; ++i) countLoc_[i] = glGetUniformLocation(programs[i], "uCount");
+  const unsigned scenePrograms[3] = {meshProgram_, particleProgram_, worldTextProgram_};
+  for (int i = 0; i < 3; ++i) dimLoc_[i] = glGetUniformLocation(scenePrograms[i], "uDim");
 
+  glGenBuffers(1, &instanceVbo_);
   for (auto& mesh : meshes_) uploadMesh(*mesh);
   atlas_.initGl();
 
@@ -156,12 +161,16 @@ bool GlesRenderer::initGl(std::string& error) {
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer_);
   const GLsizei us = sizeof(UiVertex);
-  for (GLuint i = 0; i < 3; ++i) {
-    glEnableVertexAttribArray(i);
-    glVertexAttribPointer(i, 2, GL_FLOAT, GL_FALSE, us, reinterpret_cast<void*>(static_cast<std::size_t>(i) * 2 * sizeof(float)));
-  }
-  glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, us, reinterpret_cast<void*>(6 * sizeof(float)));
+  const auto uiAttrib = [&](GLuint index, GLint size, std::size_t floatOffset) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, us, reinterpret_cast<void*>(floatOffset * sizeof(float)));
+  };
+  uiAttrib(0, 2, 0);   // position
+  uiAttrib(1, 2, 2);   // atlas texel
+  uiAttrib(2, 2, 4);   // place in the element's rect
+  uiAttrib(3, 4, 6);   // colour
+  uiAttrib(4, 4, 10);  // mode, radius, fill method, fill amount
+  uiAttrib(5, 2, 14);  // element size
 
   glGenVertexArrays(1, &worldTextVao_);
   glGenBuffers(1, &worldTextVbo_);
@@ -193,6 +202,7 @@ void GlesRenderer::releaseGl(bool alive) {
     delBuffer(m->vbo);
     delBuffer(m->ibo);
   }
+  delBuffer(instanceVbo_);
   delVao(particleVao_);
   delBuffer(particleVbo_);
   delVao(uiVao_);
@@ -232,6 +242,11 @@ void GlesRenderer::ensureIndexCapacity(std::size_t quads) {
 
 // ---------------------------------------------------------------- meshes
 
+namespace {
+constexpr GLuint kFirstInstanceAttrib = 3;
+constexpr GLuint kInstanceAttribs = 12;  // vec4s of GlesRenderer::Instance
+}  // namespace
+
 void GlesRenderer::uploadMesh(GpuMesh& m) {
   glGenVertexArrays(1, &m.vao);
   glGenBuffers(1, &m.vbo);
@@ -250,6 +265,12 @@ void GlesRenderer::uploadMesh(GpuMesh& m) {
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(3 * sizeof(float)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(6 * sizeof(float)));
+  static_assert(sizeof(Instance) == kInstanceAttribs * sizeof(Vec4));
+  // The instance values: one vec4 each, stepping once per instance (pointed at a batch's range as it is drawn).
+  for (GLuint i = 0; i < kInstanceAttribs; ++i) {
+    glEnableVertexAttribArray(kFirstInstanceAttrib + i);
+    glVertexAttribDivisor(kFirstInstanceAttrib + i, 1);
+  }
   glBindVertexArray(0);
 }
 
@@ -262,10 +283,11 @@ GlesRenderer::GpuMesh& GlesRenderer::meshFor(const std::string& name, const std:
   if (!buildMesh(name, params, m->data))
     log::warning("mesh renderer: unknown mesh '" + name + "' is drawn as a unit box (see docs/rendering.md)");
   if (!m->data.vertices.empty()) {
-    m->lo = m->hi = Vec3(m->data.vertices[0].px, m->data.vertices[0].py, m->data.vertices[0].pz);
+    const MeshVertex& v0 = m->data.vertices.front();
+    m->bounds.min = m->bounds.max = Vec3(v0.px, v0.py, v0.pz);
     for (const MeshVertex& v : m->data.vertices) {
-      m->lo = glm::min(m->lo, Vec3(v.px, v.py, v.pz));
-      m->hi = glm::max(m->hi, Vec3(v.px, v.py, v.pz));
+      m->bounds.min = glm::min(m->bounds.min, Vec3(v.px, v.py, v.pz));
+      m->bounds.max = glm::max(m->bounds.max, Vec3(v.px, v.py, v.pz));
     }
   }
   if (meshProgram_) uploadMesh(*m);
@@ -307,10 +329,11 @@ float GlesRenderer::panHeat(MeshRenderer& r, RendererSlot& slot) {
   return std::clamp((top - probe->localPosition().y) / (top - bottom), 0.f, 1.f);
 }
 
-// ---------------------------------------------------------------- scene
+// ---------------------------------------------------------------- frame
 
 void GlesRenderer::renderFrame(Engine& engine, int width, int height, int originX, int originY) {
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  beginStats();
+  glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
   const bool letterboxed = originX != 0 || originY != 0;
   if (letterboxed) {
     // Black bars beside the game; nothing of the game is drawn over them.
@@ -323,36 +346,106 @@ void GlesRenderer::renderFrame(Engine& engine, int width, int height, int origin
   viewportX_ = originX;
   viewportY_ = originY;
   letterboxed_ = letterboxed;
-  const RenderWorld& world = RenderWorld::of(engine);
   cameras_.clear();
-  for (Camera* c : world.cameras())
+  for (Camera* c : RenderWorld::of(engine).cameras())
     if (c->isActiveAndEnabled()) cameras_.push_back(c);
   sortSmall(cameras_, [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-  if (cameras_.empty()) {
-    glViewport(viewportX_, viewportY_, width, height);
-    glClearColor(0.f, 0.f, 0.f, 1.f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  }
-  for (std::size_t i = 0; i < cameras_.size(); ++i) renderCamera(engine, *cameras_[i], width, height, i == 0);
-  renderUi(engine, width, height);
+  drawFrame(engine, width, height);
   viewportX_ = viewportY_ = 0;
   letterboxed_ = false;
   if (letterboxed) glDisable(GL_SCISSOR_TEST);
 }
 
-void GlesRenderer::renderCamera(Engine& engine, Camera& cam, int width, int height, bool clearColour) {
-  glViewport(viewportX_, viewportY_, width, height);
-  glDepthMask(GL_TRUE);
-  if (clearColour) {
-    glClearColor(cam.clearColor.r, cam.clearColor.g, cam.clearColor.b, 1.f);
+void GlesRenderer::drawFrame(Engine& engine, int width, int height) {
+  glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
+  layOutFrame(engine, width, height);
+  uploadFrame();
+  if (passes_.empty()) {
+    glViewport(viewportX_, viewportY_, width, height);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.f, 0.f, 0.f, countMode_ != CountMode::Off ? 0.f : 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  } else {
-    glClear(GL_DEPTH_BUFFER_BIT);
   }
+  for (const CameraPass& pass : passes_) drawCamera(pass, width, height);
+  if (countMode_ != CountMode::Opaque) drawUi(width, height);
+  stats_.atlasResets = atlas_.resetCount() - atlasResetsBefore_;
+}
+
+void GlesRenderer::layOutFrame(Engine& engine, int width, int height) {
+  // Glyphs are rasterised while laying out; an atlas that fills up starts afresh, and what was laid out
+  // before that points at gone glyphs: lay the frame out once more (nothing has been drawn yet).
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const int resets = atlas_.resetCount();
+    instances_.clear();
+    batches_.clear();
+    passes_.clear();
+    worldTextVerts_.clear();
+    particleVerts_.clear();
+    uiVerts_.clear();
+    screenCovers_.clear();
+    pictures_.clear();
+    stats_.meshTrianglesInView = 0;
+    for (std::size_t i = 0; i < cameras_.size(); ++i) layOutCamera(engine, *cameras_[i], width, height, i == 0);
+    uiWidth_ = width;
+    uiHeight_ = height;
+    layOutUi(engine);
+    if (atlas_.resetCount() == resets) break;
+  }
+  foldScreenCovers();
+}
+
+void GlesRenderer::foldScreenCovers() {
+  // A plain rect over the whole screen (the dim under a panel) blends every pixel with one colour:
+  // c' = c (1 - a) + dim a. Blending the dim into each colour before it is written gives the same picture
+  // (blending is linear in the colours), so the scene and the UI laid out before it take it on as they
+  // are drawn and the rect itself is dropped: a screen of fragments less. An opaque one hides everything
+  // laid out before it.
+  sceneDim_ = Vec4(0.f, 0.f, 0.f, 1.f);
+  sceneHidden_ = false;
+  if (screenCovers_.empty()) return;
+  // A model picture laid out before a cover is drawn on its own: such a cover is drawn as any rect.
+  const std::size_t firstPicture = pictures_.empty() ? uiVerts_.size() + 1 : pictures_.front().vertex;
+  std::size_t keepFrom = 0;
+  for (std::size_t c : screenCovers_)
+    if (c < firstPicture && uiVerts_[c].a >= 0.999f) {
+      keepFrom = c;
+      sceneHidden_ = true;
+    }
+  bool dropped = false;
+  for (std::size_t c : screenCovers_) {
+    if (c < keepFrom || c >= firstPicture || uiVerts_[c].a >= 0.999f) continue;
+    const float a = uiVerts_[c].a;
+    const Vec3 dim(uiVerts_[c].r * a, uiVerts_[c].g * a, uiVerts_[c].b * a);
+    sceneDim_ = Vec4(Vec3(sceneDim_) * (1.f - a) + dim, sceneDim_.w * (1.f - a));
+    for (std::size_t i = keepFrom; i < c; ++i) {
+      UiVertex& v = uiVerts_[i];
+      if (v.mode < 0.f) continue;
+      v.r = v.r * (1.f - a) + dim.x;
+      v.g = v.g * (1.f - a) + dim.y;
+      v.b = v.b * (1.f - a) + dim.z;
+    }
+    for (std::size_t i = c; i < c + 4; ++i) uiVerts_[i].mode = -1.f;
+    dropped = true;
+  }
+  if (keepFrom == 0 && !dropped) return;
+  std::size_t out = 0;
+  for (std::size_t i = keepFrom; i < uiVerts_.size(); ++i)
+    if (uiVerts_[i].mode >= 0.f) uiVerts_[out++] = uiVerts_[i];
+  // Everything dropped lay before the first picture.
+  for (PictureDraw& p : pictures_) p.vertex -= uiVerts_.size() - out;
+  uiVerts_.resize(out);
+}
+
+void GlesRenderer::layOutCamera(Engine& engine, Camera& cam, int width, int height, bool clearColour) {
   const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
   const Mat4 view = cam.view();
   const Mat4 viewProj = kDepthToGl * cam.projection(aspect) * view;
-  const Vec3 camPos = cam.object().position();
+  const Frustum frustum = Frustum::of(viewProj);
+  CameraPass pass{};
+  pass.camera = &cam;
+  pass.viewProj = viewProj;
+  pass.camPos = cam.object().position();
+  pass.clearColour = clearColour;
 
   opaque_.clear();
   faded_.clear();
@@ -362,88 +455,97 @@ void GlesRenderer::renderCamera(Engine& engine, Camera& cam, int width, int heig
     const float alpha = effectiveAlpha(m, meshShaderOf(m.shader()));
     if (alpha <= 0.002f) continue;
     RendererSlot& slot = slotFor(*r);
-    const Vec3 p = r->object().position();
-    const float depth = (view * Vec4(p, 1.f)).z;
-    (alpha < 0.998f ? faded_ : opaque_).push_back({r, &slot, depth});
+    const Mat4 model = r->object().localToWorld();
+    // Out of view: no draw at all.
+    if (!frustum.intersects(slot.mesh->bounds.transformed(model))) continue;
+    const float depth = (view * model[3]).z;
+    const bool mirrored = glm::determinant(glm::mat3(model)) < 0.f;
+    (alpha < 0.998f ? faded_ : opaque_).push_back({r, &slot, model, depth, mirrored});
   }
+  // Opaque: by shape (one instanced draw each), each shape's instances and then the shapes themselves
+  // nearest first, so what lies behind fails the depth test before it is shaded.
+  std::sort(opaque_.begin(), opaque_.end(), [](const Drawable& a, const Drawable& b) {
+    if (a.slot->mesh != b.slot->mesh) return a.slot->mesh < b.slot->mesh;
+    if (a.mirrored != b.mirrored) return a.mirrored < b.mirrored;
+    return a.depth < b.depth;
+  });
+  pass.opaqueBegin = batches_.size();
+  addBatches(opaque_, viewProj);
+  pass.opaqueEnd = batches_.size();
+  std::sort(batches_.begin() + static_cast<std::ptrdiff_t>(pass.opaqueBegin), batches_.end(),
+            [](const Batch& a, const Batch& b) { return a.nearest < b.nearest; });
+  // Faded: back to front; neighbours of one shape share a draw.
   std::sort(faded_.begin(), faded_.end(), [](const Drawable& a, const Drawable& b) { return a.depth > b.depth; });
+  pass.fadedBegin = batches_.size();
+  addBatches(faded_, viewProj);
+  pass.fadedEnd = batches_.size();
 
-  glUseProgram(meshProgram_);
-  glUniform4f(mu_.picture, 1.f, 1.f, 1.f, 1.f);
-  glUniform1f(mu_.pictureGray, 0.f);
-  glUniform3f(mu_.lightDir, kLightDirection.x, kLightDirection.y, kLightDirection.z);
-  glUniform3f(mu_.camPos, camPos.x, camPos.y, camPos.z);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glEnable(GL_CULL_FACE);
-  glCullFace(GL_BACK);
-  glDisable(GL_BLEND);
-  for (const Drawable& d : opaque_) drawMesh(*d.renderer, *d.slot, viewProj, camPos);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glDepthMask(GL_FALSE);
-  // Text lies on opaque surfaces; faded glass in front of it is blended over it.
-  drawWorldText(engine, cam, view, viewProj, height);
-  for (const Drawable& d : faded_) drawMesh(*d.renderer, *d.slot, viewProj, camPos);
-  drawParticles(engine, cam, viewProj);
-  glDepthMask(GL_TRUE);
-  glFrontFace(GL_CW);
+  pass.textFirst = worldTextVerts_.size() / 4;
+  layOutWorldText(engine, cam, view, height);
+  pass.textQuads = worldTextVerts_.size() / 4 - pass.textFirst;
+  pass.particleFirst = particleVerts_.size() / 4;
+  layOutParticles(engine, cam);
+  pass.particleQuads = particleVerts_.size() / 4 - pass.particleFirst;
+  passes_.push_back(pass);
 }
 
-void GlesRenderer::drawMesh(MeshRenderer& r, RendererSlot& slot, const Mat4& viewProj, const Vec3& camPos) {
-  (void)camPos;
+void GlesRenderer::addBatches(std::vector<Drawable>& list, const Mat4& viewProj) {
+  const std::size_t begin = batches_.size();
+  for (const Drawable& d : list) {
+    Batch* last = batches_.size() > begin ? &batches_.back() : nullptr;
+    if (last && last->mesh == d.slot->mesh && last->mirrored == d.mirrored)
+      ++last->count;
+    else
+      batches_.push_back({d.slot->mesh, static_cast<uint32_t>(instances_.size()), 1, d.mirrored, d.depth});
+    instances_.emplace_back();
+    writeInstance(d, instances_.back());
+    if (detailed_) countMeshInView(d.slot->mesh->data, viewProj * d.model);
+  }
+}
+
+void GlesRenderer::writeInstance(const Drawable& d, Instance& out) {
+  MeshRenderer& r = *d.renderer;
   const Material& m = r.renderMaterial();
   const MeshShader shader = meshShaderOf(m.shader());
-  const Mat4 model = r.object().localToWorld();
-  const glm::mat3 linear(model);
-  // A mirrored object (negative scale) turns its triangles round.
-  glFrontFace(glm::determinant(linear) < 0.f ? GL_CCW : GL_CW);
-  const glm::mat3 normalMat = glm::transpose(glm::inverse(linear));
-  const Mat4 mvp = viewProj * model;
-  glUniformMatrix4fv(mu_.mvp, 1, GL_FALSE, &mvp[0][0]);
-  glUniformMatrix4fv(mu_.model, 1, GL_FALSE, &model[0][0]);
-  glUniformMatrix3fv(mu_.normalMat, 1, GL_FALSE, &normalMat[0][0]);
-  glUniform1i(mu_.shader, static_cast<int>(shader));
-
+  for (int i = 0; i < 4; ++i) out.model[i] = d.model[i];
+  const auto v = [](const Color& c) { return Vec4(c.r, c.g, c.b, c.a); };
   const Color baseC = m.color();
-  setColour(mu_.base, baseC);
+  out.base = v(baseC);
+  out.a = out.b = out.p = Vec4(0.f);
   int pattern = 0;
   if (m.mainTexture == "checker") pattern = 1;
   else if (m.mainTexture == "stripes") pattern = 2;
-  glUniform1i(mu_.pattern, pattern);
-  setColour(mu_.c, m.getColor(kPatternColor, Color(baseC.r * 0.82f, baseC.g * 0.82f, baseC.b * 0.82f, 1.f)));
-  glUniform4f(mu_.tex, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x, m.mainTextureOffset.y);
-  const Color e = m.getColor(kEmission, Color(0, 0, 0, 1));
-  glUniform3f(mu_.emission, e.r, e.g, e.b);
+  out.c = v(m.getColor(kPatternColor, Color(baseC.r * 0.82f, baseC.g * 0.82f, baseC.b * 0.82f, 1.f)));
+  out.tex = Vec4(m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x, m.mainTextureOffset.y);
   float specular = 0.18f;
   switch (shader) {
     case MeshShader::Meal:
       specular = 0.22f;
-      setColour(mu_.a, m.getColor(kRaw, Color(0.96f, 0.62f, 0.60f)));
-      setColour(mu_.b, m.getColor(kCooked, Color(0.74f, 0.44f, 0.20f)));
-      setColour(mu_.c, m.getColor(kBurnt, Color(0.16f, 0.10f, 0.07f)));
-      glUniform4f(mu_.p, m.getFloat(kValue1), m.getFloat(kValue2), m.getFloat(kAlpha, 1.f), m.getFloat(kMarks));
+      out.a = v(m.getColor(kRaw, Color(0.96f, 0.62f, 0.60f)));
+      out.b = v(m.getColor(kCooked, Color(0.74f, 0.44f, 0.20f)));
+      out.c = v(m.getColor(kBurnt, Color(0.16f, 0.10f, 0.07f)));
+      out.p = Vec4(m.getFloat(kValue1), m.getFloat(kValue2), m.getFloat(kAlpha, 1.f), m.getFloat(kMarks));
       break;
     case MeshShader::Band:
-      setColour(mu_.a, m.getColor(kStripeColor, Color(0.85f, 0.85f, 0.85f)));
-      glUniform4f(mu_.p, std::clamp(m.getFloat(kStripeWidth, 0.5f), 0.f, 1.f), 0, 0, 0);
+      out.a = v(m.getColor(kStripeColor, Color(0.85f, 0.85f, 0.85f)));
+      out.p = Vec4(std::clamp(m.getFloat(kStripeWidth, 0.5f), 0.f, 1.f), 0, 0, 0);
       break;
     case MeshShader::Pan:
       specular = 0.55f;
-      setColour(mu_.a, m.getColor(kFireColor, Color(1.f, 0.36f, 0.06f)));
-      glUniform4f(mu_.p, panHeat(r, slot), 0, 0, 0);
+      out.a = v(m.getColor(kFireColor, Color(1.f, 0.36f, 0.06f)));
+      out.p = Vec4(panHeat(r, *d.slot), 0, 0, 0);
       break;
     case MeshShader::Unlit:
     case MeshShader::Lit:
       break;
   }
-  glUniform1f(mu_.specular, m.getFloat(kSpecular, specular));
-  glUniform2f(mu_.bounds, slot.mesh->data.boundsMinY, slot.mesh->data.boundsMaxY);
-  glBindVertexArray(slot.mesh->vao);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(slot.mesh->data.indices.size()), GL_UNSIGNED_INT, nullptr);
+  const Color e = m.getColor(kEmission, Color(0, 0, 0, 1));
+  out.emissionSpecular = Vec4(e.r, e.g, e.b, m.getFloat(kSpecular, specular));
+  const MeshData& data = d.slot->mesh->data;
+  out.misc = Vec4(static_cast<float>(shader), static_cast<float>(pattern), data.boundsMinY, data.boundsMaxY);
 }
 
-void GlesRenderer::drawParticles(Engine& engine, Camera& cam, const Mat4& viewProj) {
+void GlesRenderer::layOutParticles(Engine& engine, Camera& cam) {
   const auto& effects = RenderWorld::of(engine).particleEffects();
   const Mat4 view = cam.view();
   effectOrder_.clear();
@@ -454,9 +556,6 @@ void GlesRenderer::drawParticles(Engine& engine, Camera& cam, const Mat4& viewPr
   }
   if (effectOrder_.empty()) return;
   std::sort(effectOrder_.begin(), effectOrder_.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-  particleVerts_.clear();
-  const Quat rot = cam.object().rotation();
-  const Vec3 right = rot * Vec3(1, 0, 0), up = rot * Vec3(0, 1, 0);
   static constexpr float kCorners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
   for (const auto& [depth, index] : effectOrder_) {
     const ParticleEffect& fx = *effects[index];
@@ -466,20 +565,6 @@ void GlesRenderer::drawParticles(Engine& engine, Camera& cam, const Mat4& viewPr
         particleVerts_.push_back({w.x, w.y, w.z, c[0], c[1], p.size, p.color.r, p.color.g, p.color.b, p.color.a});
     }
   }
-  const std::size_t quads = particleVerts_.size() / 4;
-  ensureIndexCapacity(quads);
-  glUseProgram(particleProgram_);
-  glUniformMatrix4fv(pu_.viewProj, 1, GL_FALSE, &viewProj[0][0]);
-  glUniform3f(pu_.right, right.x, right.y, right.z);
-  glUniform3f(pu_.up, up.x, up.y, up.z);
-  glDisable(GL_CULL_FACE);
-  glBindVertexArray(particleVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleVerts_.size() * sizeof(ParticleVertex)),
-               particleVerts_.data(), GL_STREAM_DRAW);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
-  glEnable(GL_CULL_FACE);
-  glUseProgram(meshProgram_);
 }
 
 // ---------------------------------------------------------------- world text
@@ -494,16 +579,16 @@ void GlesRenderer::collectWorldLabels(SceneObject& obj, const Camera& cam) {
   for (std::size_t i = 0; i < obj.childCount(); ++i) collectWorldLabels(*obj.child(i), cam);
 }
 
-void GlesRenderer::drawWorldText(Engine& engine, Camera& cam, const Mat4& view, const Mat4& viewProj, int height) {
+void GlesRenderer::layOutWorldText(Engine& engine, Camera& cam, const Mat4& view, int height) {
   if (cam.cullingMask == 0) return;
   worldLabels_.clear();
   for (SceneObject* root : engine.roots()) collectWorldLabels(*root, cam);
   if (worldLabels_.empty()) return;
-  // Raster sizes a label picks from by its size on the screen, so a sign coming closer reuses a few.
-  static constexpr int kTiers[] = {8, 12, 16, 20, 24, 32, 40, 48, 64, 80, 96, 128};
+  // Raster sizes a label picks from by its size on the screen, so a sign coming closer reuses a few (sizes
+  // the atlas keeps as they are).
+  static constexpr int kTiers[] = {8, 12, 16, 20, 24, 30, 38, 48, 60, 76, 96, 121, 136};
   const float halfHeight = 0.5f * static_cast<float>(std::max(height, 1));
   const float tanHalfFov = std::tan(glm::radians(cam.fieldOfView) * 0.5f);
-  worldTextVerts_.clear();
   for (TextLabel* label : worldLabels_) {
     const SceneObject& obj = label->object();
     const Mat4 model = obj.localToWorld();
@@ -522,86 +607,177 @@ void GlesRenderer::drawWorldText(Engine& engine, Camera& cam, const Mat4& view, 
     // Lay the lines out around the object's origin (a rect of no size) in pixels of the tier, with the
     // UI's soft drop shadow, then carry them into the object's plane: +X reads on, +Y is up, seen from
     // the object's -Z side.
-    uiVerts_.clear();
-    uiGlyphs(label->text, 0.f, 0.f, 0.f, 0.f, static_cast<float>(tier), static_cast<int>(label->alignment),
-             label->color, true);
+    glyphScratch_.clear();
+    uiGlyphs(glyphScratch_, label->text, 0.f, 0.f, 0.f, 0.f, static_cast<float>(tier),
+             static_cast<int>(label->alignment), label->color, true, 0, 1.f);
     const float k = em / static_cast<float>(tier);
-    for (const UiVertex& v : uiVerts_) {
+    for (const UiVertex& v : glyphScratch_) {
       const Vec4 w = model * Vec4(v.x * k, v.y * k, 0.f, 1.f);
       worldTextVerts_.push_back({w.x, w.y, w.z, v.u, v.v, v.r, v.g, v.b, v.a});
     }
   }
-  uiVerts_.clear();
-  if (worldTextVerts_.empty()) return;
-  const std::size_t quads = worldTextVerts_.size() / 4;
-  ensureIndexCapacity(quads);
-  atlas_.upload();
-  glUseProgram(worldTextProgram_);
-  glUniformMatrix4fv(wu_.viewProj, 1, GL_FALSE, &viewProj[0][0]);
-  glUniform1i(wu_.atlas, 0);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, atlas_.texture());
-  glDisable(GL_CULL_FACE);  // seen from behind, a label reads mirrored (as a UI plane does)
-  glBindVertexArray(worldTextVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, worldTextVbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(worldTextVerts_.size() * sizeof(WorldTextVertex)),
-               worldTextVerts_.data(), GL_STREAM_DRAW);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
-  glEnable(GL_CULL_FACE);
-  glUseProgram(meshProgram_);
 }
 
-// ---------------------------------------------------------------- UI
+// ---------------------------------------------------------------- sending and drawing
 
-void GlesRenderer::uiBegin(int width, int height) {
-  uiWidth_ = width;
-  uiHeight_ = height;
+void GlesRenderer::uploadFrame() {
+  if (const std::size_t bytes = atlas_.upload()) noteUpload(static_cast<int64_t>(bytes), true);
+  ensureIndexCapacity(std::max({uiVerts_.size(), worldTextVerts_.size(), particleVerts_.size()}) / 4);
+  const auto send = [this](unsigned buffer, const void* data, std::size_t bytes) {
+    if (bytes == 0) return;
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data, GL_STREAM_DRAW);
+    noteUpload(static_cast<int64_t>(bytes), false);
+  };
+  send(instanceVbo_, instances_.data(), instances_.size() * sizeof(Instance));
+  send(worldTextVbo_, worldTextVerts_.data(), worldTextVerts_.size() * sizeof(WorldTextVertex));
+  send(particleVbo_, particleVerts_.data(), particleVerts_.size() * sizeof(ParticleVertex));
+  send(uiVbo_, uiVerts_.data(), uiVerts_.size() * sizeof(UiVertex));
+}
+
+void GlesRenderer::drawBatches(std::size_t begin, std::size_t end) {
+  for (std::size_t i = begin; i < end; ++i) {
+    const Batch& b = batches_[i];
+    glFrontFace(b.mirrored ? GL_CCW : GL_CW);
+    glBindVertexArray(b.mesh->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const std::size_t base = static_cast<std::size_t>(b.first) * sizeof(Instance);
+    for (GLuint a = 0; a < kInstanceAttribs; ++a)
+      glVertexAttribPointer(kFirstInstanceAttrib + a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                            reinterpret_cast<void*>(base + a * sizeof(Vec4)));
+    const auto indices = static_cast<GLsizei>(b.mesh->data.indices.size());
+    glDrawElementsInstanced(GL_TRIANGLES, indices, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
+    noteDraw(static_cast<int64_t>(indices / 3) * b.count, true);
+    stats_.instances += static_cast<int>(b.count);
+  }
+}
+
+void GlesRenderer::drawCamera(const CameraPass& pass, int width, int height) {
+  (void)height;
+  const Camera& cam = *pass.camera;
+  glViewport(viewportX_, viewportY_, width, height);
+  glDepthMask(GL_TRUE);
+  if (pass.clearColour) {
+    const Vec3 clear = Vec3(cam.clearColor.r, cam.clearColor.g, cam.clearColor.b) * sceneDim_.w + Vec3(sceneDim_);
+    if (countMode_ != CountMode::Off) glClearColor(0.f, 0.f, 0.f, 0.f);
+    else glClearColor(clear.r, clear.g, clear.b, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else {
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
+  if (sceneHidden_) return;
+  const unsigned scenePrograms[3] = {meshProgram_, particleProgram_, worldTextProgram_};
+  for (int i = 0; i < 3; ++i) {
+    glUseProgram(scenePrograms[i]);
+    glUniform4f(dimLoc_[i], sceneDim_.x, sceneDim_.y, sceneDim_.z, sceneDim_.w);
+  }
+  useProgram(meshProgram_);
+  glUniformMatrix4fv(mu_.viewProj, 1, GL_FALSE, &pass.viewProj[0][0]);
+  glUniform4f(mu_.picture, 1.f, 1.f, 1.f, 1.f);
+  glUniform1f(mu_.pictureGray, 0.f);
+  glUniform3f(mu_.lightDir, kLightDirection.x, kLightDirection.y, kLightDirection.z);
+  glUniform3f(mu_.camPos, pass.camPos.x, pass.camPos.y, pass.camPos.z);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  blendOff();
+  drawBatches(pass.opaqueBegin, pass.opaqueEnd);
+  if (countMode_ == CountMode::Opaque) {
+    glFrontFace(GL_CW);
+    return;
+  }
+  blendOn();
+  glDepthMask(GL_FALSE);
+  // Text lies on opaque surfaces; faded glass in front of it is blended over it.
+  if (pass.textQuads > 0) {
+    useProgram(worldTextProgram_);
+    glUniformMatrix4fv(wu_.viewProj, 1, GL_FALSE, &pass.viewProj[0][0]);
+    glUniform1i(wu_.atlas, 0);
+    glActiveTexture(GL_TEXTURE0);
+    bindTexture(atlas_.texture());
+    glDisable(GL_CULL_FACE);  // seen from behind, a label reads mirrored (as a UI plane does)
+    glBindVertexArray(worldTextVao_);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(pass.textQuads * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(pass.textFirst * 6 * sizeof(uint32_t)));
+    noteDraw(static_cast<int64_t>(pass.textQuads * 2), false);
+    glEnable(GL_CULL_FACE);
+    useProgram(meshProgram_);
+  }
+  drawBatches(pass.fadedBegin, pass.fadedEnd);
+  if (pass.particleQuads > 0) {
+    const Quat rot = cam.object().rotation();
+    const Vec3 right = rot * Vec3(1, 0, 0), up = rot * Vec3(0, 1, 0);
+    useProgram(particleProgram_);
+    glUniformMatrix4fv(pu_.viewProj, 1, GL_FALSE, &pass.viewProj[0][0]);
+    glUniform3f(pu_.right, right.x, right.y, right.z);
+    glUniform3f(pu_.up, up.x, up.y, up.z);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(particleVao_);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(pass.particleQuads * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(pass.particleFirst * 6 * sizeof(uint32_t)));
+    noteDraw(static_cast<int64_t>(pass.particleQuads * 2), false);
+    glEnable(GL_CULL_FACE);
+  }
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glFrontFace(GL_CW);
+}
+
+void GlesRenderer::beginUiState(int width, int height) {
   glViewport(viewportX_, viewportY_, width, height);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(uiProgram_);
+  blendOn();
+  useProgram(uiProgram_);
   glUniform2f(uu_.screen, static_cast<float>(width), static_cast<float>(height));
   glUniform1i(uu_.atlas, 0);
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, atlas_.texture());
+  bindTexture(atlas_.texture());
   glBindVertexArray(uiVao_);
-  uiVerts_.clear();
 }
 
-void GlesRenderer::uiFlush(int mode, float w, float h, float radius, int fillMethod, float fill) {
-  if (uiVerts_.empty()) return;
-  if (mode == 4) {
-    atlas_.upload();
-    glBindTexture(GL_TEXTURE_2D, atlas_.texture());
+void GlesRenderer::drawUi(int width, int height) {
+  if (uiVerts_.empty() && pictures_.empty()) return;
+  beginUiState(width, height);
+  // The whole UI in one draw (primitives blend in the order they were laid out), split only where a
+  // model picture lies between its quads.
+  std::size_t from = 0;
+  const auto quadsUpTo = [&](std::size_t to) {
+    const std::size_t quads = (to - from) / 4;
+    if (quads > 0) {
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>(from / 4 * 6 * sizeof(uint32_t)));
+      noteDraw(static_cast<int64_t>(quads * 2), false);
+    }
+    from = to;
+  };
+  for (const PictureDraw& p : pictures_) {
+    quadsUpTo(p.vertex);
+    drawModelPicture(p, width, height);
+    beginUiState(width, height);
   }
-  const std::size_t quads = uiVerts_.size() / 4;
-  ensureIndexCapacity(quads);
-  glBindVertexArray(uiVao_);
-  glUniform1i(uu_.mode, mode);
-  glUniform2f(uu_.size, std::max(w, 1e-3f), std::max(h, 1e-3f));
-  glUniform1f(uu_.radius, radius);
-  glUniform2f(uu_.fill, static_cast<float>(fillMethod), fill);
-  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVerts_.size() * sizeof(UiVertex)), uiVerts_.data(), GL_STREAM_DRAW);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
-  uiVerts_.clear();
+  quadsUpTo(uiVerts_.size());
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
 }
+
+// ---------------------------------------------------------------- UI
 
 void GlesRenderer::uiQuad(float x, float y, float w, float h, const Color& c, int mode, float radius, int fillMethod,
                           float fill) {
-  uiVerts_.clear();
-  uiVerts_.push_back({x, y, 0, 0, 0, 0, c.r, c.g, c.b, c.a});
-  uiVerts_.push_back({x + w, y, 0, 0, 1, 0, c.r, c.g, c.b, c.a});
-  uiVerts_.push_back({x + w, y + h, 0, 0, 1, 1, c.r, c.g, c.b, c.a});
-  uiVerts_.push_back({x, y + h, 0, 0, 0, 1, c.r, c.g, c.b, c.a});
-  uiFlush(mode, w, h, radius, fillMethod, fill);
+  const float m = static_cast<float>(mode), fm = static_cast<float>(fillMethod);
+  const float sw = std::max(w, 1e-3f), sh = std::max(h, 1e-3f);
+  uiVerts_.push_back({x, y, 0, 0, 0, 0, c.r, c.g, c.b, c.a, m, radius, fm, fill, sw, sh});
+  uiVerts_.push_back({x + w, y, 0, 0, 1, 0, c.r, c.g, c.b, c.a, m, radius, fm, fill, sw, sh});
+  uiVerts_.push_back({x + w, y + h, 0, 0, 1, 1, c.r, c.g, c.b, c.a, m, radius, fm, fill, sw, sh});
+  uiVerts_.push_back({x, y + h, 0, 0, 0, 1, c.r, c.g, c.b, c.a, m, radius, fm, fill, sw, sh});
 }
 
-void GlesRenderer::uiGlyphs(std::string_view text, float x, float y, float w, float h, float pixelSize, int alignment,
-                            const Color& c, bool shadow, float outline, const Color& outlineColor) {
+void GlesRenderer::uiGlyphs(std::vector<UiVertex>& out, std::string_view text, float x, float y, float w, float h,
+                            float pixelSize, int alignment, const Color& c, bool shadow, int fillMethod, float fill,
+                            float outline, const Color& outlineColor) {
   const int size = TextAtlas::roundedSize(pixelSize);
   const float k = pixelSize / static_cast<float>(size);
   const TextAtlas::Metrics fm = atlas_.metrics(size);
@@ -616,6 +792,7 @@ void GlesRenderer::uiGlyphs(std::string_view text, float x, float y, float w, fl
   else top = y + blockH;
   const float inv = 1.f / static_cast<float>(TextAtlas::kSide);
   const float sh = std::max(1.f, pixelSize * 0.06f);
+  const float method = static_cast<float>(fillMethod), sw = std::max(w, 1e-3f), shh = std::max(h, 1e-3f);
   std::size_t start = 0;
   for (int line = 0; line < lines; ++line) {
     std::size_t end = text.find('\n', start);
@@ -636,10 +813,10 @@ void GlesRenderer::uiGlyphs(std::string_view text, float x, float y, float w, fl
         const auto quad = [&](float ox, float oy, const Color& cc) {
           const auto L = [&](float px, float py) { return Vec2(w > 0 ? (px - x) / w : 0.f, h > 0 ? (py - y) / h : 0.f); };
           const Vec2 l0 = L(gx + ox, gy + oy), l1 = L(gx + ox + gw, gy + oy + gh);
-          uiVerts_.push_back({gx + ox, gy + oy, u0, v1, l0.x, l0.y, cc.r, cc.g, cc.b, cc.a});
-          uiVerts_.push_back({gx + ox + gw, gy + oy, u1, v1, l1.x, l0.y, cc.r, cc.g, cc.b, cc.a});
-          uiVerts_.push_back({gx + ox + gw, gy + oy + gh, u1, v0, l1.x, l1.y, cc.r, cc.g, cc.b, cc.a});
-          uiVerts_.push_back({gx + ox, gy + oy + gh, u0, v0, l0.x, l1.y, cc.r, cc.g, cc.b, cc.a});
+          out.push_back({gx + ox, gy + oy, u0, v1, l0.x, l0.y, cc.r, cc.g, cc.b, cc.a, 4.f, 0.f, method, fill, sw, shh});
+          out.push_back({gx + ox + gw, gy + oy, u1, v1, l1.x, l0.y, cc.r, cc.g, cc.b, cc.a, 4.f, 0.f, method, fill, sw, shh});
+          out.push_back({gx + ox + gw, gy + oy + gh, u1, v0, l1.x, l1.y, cc.r, cc.g, cc.b, cc.a, 4.f, 0.f, method, fill, sw, shh});
+          out.push_back({gx + ox, gy + oy + gh, u0, v0, l0.x, l1.y, cc.r, cc.g, cc.b, cc.a, 4.f, 0.f, method, fill, sw, shh});
         };
         if (outline > 0.f) {
           // Eight copies around the glyph in the outline's colour, under it.
@@ -672,15 +849,14 @@ void GlesRenderer::uiSymbol(uint32_t cp, float x, float y, float w, float h, flo
   const float u0 = static_cast<float>(g->x) * inv, u1 = static_cast<float>(g->x + g->w) * inv;
   const float v0 = static_cast<float>(g->y) * inv, v1 = static_cast<float>(g->y + g->h) * inv;
   const float lx0 = (gx - x) / w, lx1 = (gx + gw - x) / w, ly0 = (gy - y) / h, ly1 = (gy + gh - y) / h;
-  uiVerts_.clear();
-  uiVerts_.push_back({gx, gy, u0, v1, lx0, ly0, c.r, c.g, c.b, c.a});
-  uiVerts_.push_back({gx + gw, gy, u1, v1, lx1, ly0, c.r, c.g, c.b, c.a});
-  uiVerts_.push_back({gx + gw, gy + gh, u1, v0, lx1, ly1, c.r, c.g, c.b, c.a});
-  uiVerts_.push_back({gx, gy + gh, u0, v0, lx0, ly1, c.r, c.g, c.b, c.a});
-  uiFlush(4, w, h, 0.f, fillMethod, fill);
+  const float fm = static_cast<float>(fillMethod), sw = std::max(w, 1e-3f), sh = std::max(h, 1e-3f);
+  uiVerts_.push_back({gx, gy, u0, v1, lx0, ly0, c.r, c.g, c.b, c.a, 4.f, 0.f, fm, fill, sw, sh});
+  uiVerts_.push_back({gx + gw, gy, u1, v1, lx1, ly0, c.r, c.g, c.b, c.a, 4.f, 0.f, fm, fill, sw, sh});
+  uiVerts_.push_back({gx + gw, gy + gh, u1, v0, lx1, ly1, c.r, c.g, c.b, c.a, 4.f, 0.f, fm, fill, sw, sh});
+  uiVerts_.push_back({gx, gy + gh, u0, v0, lx0, ly1, c.r, c.g, c.b, c.a, 4.f, 0.f, fm, fill, sw, sh});
 }
 
-void GlesRenderer::renderUi(Engine& engine, int width, int height) {
+void GlesRenderer::layOutUi(Engine& engine) {
   PointerDispatch* dispatch = engine.findSystem<PointerDispatch>();
   if (!dispatch) return;
   canvases_.clear();
@@ -691,25 +867,21 @@ void GlesRenderer::renderUi(Engine& engine, int width, int height) {
     if (a->sortOrder != b->sortOrder) return a->sortOrder < b->sortOrder;
     return sceneOrderLess(&a->object(), &b->object());
   });
-  uiBegin(width, height);
-  for (Canvas* c : canvases_) drawUiTree(c->object(), *c, true);
-  glBindVertexArray(0);
-  glDepthMask(GL_TRUE);
+  for (Canvas* c : canvases_) layOutUiTree(c->object(), *c, true);
 }
 
-void GlesRenderer::drawUiTree(SceneObject& obj, const Canvas& canvas, bool isCanvasRoot) {
+void GlesRenderer::layOutUiTree(SceneObject& obj, const Canvas& canvas, bool isCanvasRoot) {
   if (!obj.activeInHierarchy()) return;
   if (!isCanvasRoot) {
     // A nested canvas is its own layer, drawn in its own turn.
     if (const Canvas* own = obj.getComponent<Canvas>(); own && own->enabled()) return;
   }
-  drawImage(obj, canvas);
-  drawText(obj, canvas);
-  for (std::size_t i = 0; i < obj.childCount(); ++i) drawUiTree(*obj.child(i), canvas, false);
+  layOutImage(obj);
+  layOutText(obj, canvas);
+  for (std::size_t i = 0; i < obj.childCount(); ++i) layOutUiTree(*obj.child(i), canvas, false);
 }
 
-void GlesRenderer::drawImage(SceneObject& obj, const Canvas& canvas) {
-  (void)canvas;
+void GlesRenderer::layOutImage(SceneObject& obj) {
   const Image* img = obj.getComponent<Image>();
   if (!img || !img->enabled()) return;
   const Rect r = screenRectOf(obj);
@@ -717,7 +889,7 @@ void GlesRenderer::drawImage(SceneObject& obj, const Canvas& canvas) {
   const int fillMethod = static_cast<int>(img->fillMethod);
   const float fill = img->fillAmount();
   if (fillMethod != 0 && fill <= 0.f) return;
-  if (drawModelPicture(obj, *img, r)) return;
+  if (layOutModelPicture(obj, *img, r)) return;
   const PictureLook look = lookOfPicture(img->picture.name);
   const Color c = img->color;
   // A grey picture ("coin_gray"): every colour of the look goes to its luminance, dimmed.
@@ -729,6 +901,9 @@ void GlesRenderer::drawImage(SceneObject& obj, const Canvas& canvas) {
   const float shortSide = std::min(r.width, r.height);
   switch (look.shape) {
     case PictureShape::Rect:
+      if ((fillMethod == 0 || fill >= 1.f) && r.x <= 0.5f && r.y <= 0.5f &&
+          r.x + r.width >= static_cast<float>(uiWidth_) - 0.5f && r.y + r.height >= static_cast<float>(uiHeight_) - 0.5f)
+        screenCovers_.push_back(uiVerts_.size());
       uiQuad(r.x, r.y, r.width, r.height, tone(c), 0, 0.f, fillMethod, fill);
       break;
     case PictureShape::Rounded:
@@ -770,33 +945,34 @@ void GlesRenderer::drawImage(SceneObject& obj, const Canvas& canvas) {
   }
 }
 
-void GlesRenderer::drawText(SceneObject& obj, const Canvas& canvas) {
+void GlesRenderer::layOutText(SceneObject& obj, const Canvas& canvas) {
   const TextLabel* label = obj.getComponent<TextLabel>();
   if (!label || !label->enabled() || label->text.empty() || label->color.a <= 0.f) return;
   const Rect r = screenRectOf(obj);
   const RectFrame frame = rectFrameOf(obj);
   const float pixels = label->fontSize * canvas.scaleFactor() * std::abs(frame.scale.y);
   if (pixels < 1.f) return;
-  uiVerts_.clear();
   const float outline = label->outlineWidth * canvas.scaleFactor() * std::abs(frame.scale.y);
-  uiGlyphs(label->text, r.x, r.y, r.width, r.height, pixels, static_cast<int>(label->alignment), label->color, true,
-           outline, label->outlineColor);
-  uiFlush(4, r.width, r.height, 0.f, 0, 1.f);
+  uiGlyphs(uiVerts_, label->text, r.x, r.y, r.width, r.height, pixels, static_cast<int>(label->alignment), label->color,
+           true, 0, 1.f, outline, label->outlineColor);
 }
 
 void GlesRenderer::renderOverlay(std::string_view text, int width, int height) {
-  uiBegin(width, height);
+  uiVerts_.clear();
+  pictures_.clear();
   const float w = static_cast<float>(width), h = static_cast<float>(height);
   uiQuad(0, 0, w, h, Color(0.f, 0.f, 0.f, 0.45f), 0, 0.f, 0, 1.f);
   const float unit = std::min(w / 1080.f, h / 1920.f);
   const float cw = 640.f * unit, ch = 170.f * unit;
   const float cx = (w - cw) * 0.5f, cy = (h - ch) * 0.5f;
   uiQuad(cx, cy, cw, ch, Color(1.f, 1.f, 1.f, 0.95f), 1, ch * 0.3f, 0, 1.f);
-  uiVerts_.clear();
-  uiGlyphs(text, cx, cy, cw, ch, 64.f * unit, 4, Color(0.16f, 0.14f, 0.2f, 1.f), false);
-  uiFlush(4, cw, ch, 0.f, 0, 1.f);
-  glBindVertexArray(0);
-  glDepthMask(GL_TRUE);
+  uiGlyphs(uiVerts_, text, cx, cy, cw, ch, 64.f * unit, 4, Color(0.16f, 0.14f, 0.2f, 1.f), false, 0, 1.f);
+  if (const std::size_t bytes = atlas_.upload()) noteUpload(static_cast<int64_t>(bytes), true);
+  ensureIndexCapacity(uiVerts_.size() / 4);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVerts_.size() * sizeof(UiVertex)), uiVerts_.data(),
+               GL_STREAM_DRAW);
+  drawUi(width, height);
 }
 
 // ---------------------------------------------------------------- capture
@@ -844,9 +1020,12 @@ bool GlesRenderer::capture(Engine& engine, Camera& camera, int width, int height
   const int rw = world.screenWidth(), rh = world.screenHeight();
   input.setScreenSize(width, height);
   world.setScreenSize(width, height);
-  glBindFramebuffer(GL_FRAMEBUFFER, captureFbo_);
-  renderCamera(engine, camera, width, height, true);
-  renderUi(engine, width, height);
+  beginStats();
+  cameras_.clear();
+  cameras_.push_back(&camera);
+  targetFbo_ = captureFbo_;
+  drawFrame(engine, width, height);
+  targetFbo_ = 0;
   readback_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, readback_.data());
@@ -863,6 +1042,134 @@ bool GlesRenderer::capture(Engine& engine, Camera& camera, int width, int height
                 readback_.data() + static_cast<std::size_t>(height - 1 - y) * row, row);
   }
   for (std::size_t i = 3; i < out.pixels.size(); i += 4) out.pixels[i] = 255;
+  return glGetError() == GL_NO_ERROR;
+}
+
+// ---------------------------------------------------------------- counting
+
+void GlesRenderer::beginStats() {
+  stats_ = RenderStats{};
+  drewThisFrame_ = false;
+  atlasResetsBefore_ = atlas_.resetCount();
+}
+
+void GlesRenderer::useProgram(unsigned program) {
+  glUseProgram(program);
+  ++stats_.programBinds;
+}
+
+void GlesRenderer::bindTexture(unsigned texture) {
+  glBindTexture(GL_TEXTURE_2D, texture);
+  ++stats_.textureBinds;
+}
+
+void GlesRenderer::noteDraw(int64_t triangles, bool mesh) {
+  ++stats_.draws;
+  stats_.triangles += triangles;
+  if (mesh) {
+    ++stats_.meshDraws;
+    stats_.meshTriangles += triangles;
+  }
+  drewThisFrame_ = true;
+}
+
+void GlesRenderer::noteUpload(int64_t bytes, bool texture) {
+  ++stats_.uploads;
+  stats_.uploadBytes += bytes;
+  if (texture) {
+    ++stats_.textureUploads;
+    stats_.textureUploadBytes += bytes;
+  }
+  if (drewThisFrame_) {
+    ++stats_.midframeUploads;
+    if (texture) ++stats_.midframeTextureUploads;
+  }
+}
+
+void GlesRenderer::blendOn() {
+  glEnable(GL_BLEND);
+  if (countMode_ != CountMode::Off) glBlendFunc(GL_ONE, GL_ONE);
+  else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void GlesRenderer::blendOff() {
+  // Counting fragments adds one per fragment, opaque ones too.
+  if (countMode_ != CountMode::Off) blendOn();
+  else glDisable(GL_BLEND);
+}
+
+void GlesRenderer::countMeshInView(const MeshData& data, const Mat4& mvp) {
+  // A triangle is out of view when all three corners lie beyond one plane of the clip volume.
+  clipScratch_.clear();
+  for (const MeshVertex& v : data.vertices) clipScratch_.push_back(mvp * Vec4(v.px, v.py, v.pz, 1.f));
+  const auto outcode = [](const Vec4& c) {
+    unsigned o = 0;
+    if (c.x < -c.w) o |= 1;
+    if (c.x > c.w) o |= 2;
+    if (c.y < -c.w) o |= 4;
+    if (c.y > c.w) o |= 8;
+    if (c.z < -c.w) o |= 16;
+    if (c.z > c.w) o |= 32;
+    return o;
+  };
+  int64_t inView = 0;
+  for (std::size_t i = 0; i + 2 < data.indices.size(); i += 3) {
+    const unsigned a = outcode(clipScratch_[data.indices[i]]), b = outcode(clipScratch_[data.indices[i + 1]]),
+                   c = outcode(clipScratch_[data.indices[i + 2]]);
+    if ((a & b & c) == 0) ++inView;
+  }
+  stats_.meshTrianglesInView += inView;
+}
+
+void GlesRenderer::setCountUniforms(int value) {
+  const unsigned programs[4] = {meshProgram_, particleProgram_, uiProgram_, worldTextProgram_};
+  for (int i = 0; i < 4; ++i) {
+    glUseProgram(programs[i]);
+    glUniform1i(countLoc_[i], value);
+  }
+}
+
+float GlesRenderer::countedScreens(int width, int height) {
+  readback_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, readback_.data());
+  uint64_t sum = 0;
+  for (std::size_t i = 0; i < readback_.size(); i += 4) sum += readback_[i];
+  return static_cast<float>(static_cast<double>(sum) / (static_cast<double>(width) * static_cast<double>(height)));
+}
+
+bool GlesRenderer::renderOffscreen(Engine& engine, int width, int height, bool measureFragments) {
+  if (!ready() || !ensureCaptureTarget(width, height)) return false;
+  Input& input = Input::of(engine);
+  RenderWorld& world = RenderWorld::of(engine);
+  const int iw = input.screenWidth(), ih = input.screenHeight();
+  const int rw = world.screenWidth(), rh = world.screenHeight();
+  input.setScreenSize(width, height);
+  world.setScreenSize(width, height);
+  targetFbo_ = captureFbo_;
+  detailed_ = measureFragments;
+  renderFrame(engine, width, height);
+  glFinish();
+  detailed_ = false;
+  if (measureFragments) {
+    const RenderStats frame = stats_;
+    setCountUniforms(1);
+    float screens[2] = {0.f, 0.f};
+    for (int pass = 0; pass < 2; ++pass) {
+      countMode_ = pass == 0 ? CountMode::Opaque : CountMode::All;
+      renderFrame(engine, width, height);
+      screens[pass] = countedScreens(width, height);
+    }
+    countMode_ = CountMode::Off;
+    setCountUniforms(0);
+    stats_ = frame;
+    stats_.opaqueScreens = screens[0];
+    stats_.allScreens = screens[1];
+  }
+  targetFbo_ = 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  input.setScreenSize(iw, ih);
+  world.setScreenSize(rw, rh);
   return glGetError() == GL_NO_ERROR;
 }
 

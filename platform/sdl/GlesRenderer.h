@@ -4,6 +4,14 @@
 // canvas as glyph quads in their objects' planes, then faded meshes back to front with blending), the
 // particle effects as soft camera-facing sprites, then the UI canvases in canvas order.
 //
+// A frame is laid out on the CPU first and drawn after: every camera's meshes are culled against its
+// view (a mesh's box in world space), grouped by shape into instanced draws whose transforms and
+// material values sit in one instance buffer (opaque groups front to back, faded meshes back to front),
+// the world labels and particles become one vertex run per camera and the whole UI one run with the
+// shape of each element in its vertices. Only then is anything sent: the glyphs rasterised while laying
+// out (the atlas's new rows), then the four buffers, then the draws. So nothing is uploaded after the
+// first draw of a frame, and a glyph atlas that is full starts afresh while nothing has been drawn.
+//
 // Every GL object is made from CPU-side data the renderer keeps (mesh geometry, the glyph atlas, shader
 // sources), so after a lost context releaseGl(false) + initGl() puts everything back. Steady frames
 // allocate nothing: scratch lists keep their capacity, meshes are built once per shape.
@@ -16,7 +24,9 @@
 
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
+#include "platform/render/Bounds.h"
 #include "platform/sdl/Meshes.h"
+#include "platform/sdl/RenderStats.h"
 #include "platform/sdl/TextAtlas.h"
 
 namespace platform {
@@ -60,6 +70,14 @@ class GlesRenderer {
   /// Dims the screen and shows a small card with `text` (the "Tap to continue" overlay).
   void renderOverlay(std::string_view text, int width, int height);
 
+  /// Draws a whole frame (every camera, then the UI) into an off-screen framebuffer of that size, laid
+  /// out as on such a screen, and waits for the GPU (the render bench's frame). With `measureFragments`
+  /// it then draws the frame twice more counting fragments (opaque ones passing the depth test, then
+  /// all) and counts the mesh triangles in view; stats() holds the figures.
+  bool renderOffscreen(Engine& engine, int width, int height, bool measureFragments);
+  /// What the last frame (renderFrame, capture or renderOffscreen) asked of the GPU.
+  const RenderStats& stats() const { return stats_; }
+
   /// Meshes built so far (distinct shapes).
   std::size_t meshCount() const { return meshes_.size(); }
   TextAtlas& atlas() { return atlas_; }
@@ -69,7 +87,7 @@ class GlesRenderer {
     std::string name;
     std::vector<float> params;
     MeshData data;
-    Vec3 lo{0.f}, hi{0.f};  ///< bounds of the vertices
+    Bounds bounds;  ///< of the vertices, in the mesh's own space
     unsigned vao = 0, vbo = 0, ibo = 0;
   };
   struct RendererSlot {
@@ -80,10 +98,47 @@ class GlesRenderer {
   struct Drawable {
     MeshRenderer* renderer;
     RendererSlot* slot;
+    Mat4 model;
     float depth;
+    bool mirrored;  ///< negative scale: its triangles wind the other way
+  };
+  /// Per-instance values of the mesh program (instanced attributes 3..14).
+  struct Instance {
+    Vec4 model[4];
+    Vec4 base, a, b, c, p, tex;
+    Vec4 emissionSpecular;  ///< rgb emission, specular strength
+    Vec4 misc;              ///< shader, pattern, lowest and highest local Y of the mesh
+  };
+  /// Consecutive instances of one shape with one winding: one draw.
+  struct Batch {
+    GpuMesh* mesh;
+    uint32_t first, count;
+    bool mirrored;
+    float nearest;  ///< depth of its nearest instance (opaque batches are drawn nearest first)
+  };
+  /// One camera's pass of a frame: ranges into the frame's batches, world-text and particle vertices.
+  struct CameraPass {
+    Camera* camera;
+    Mat4 viewProj;
+    Vec3 camPos;
+    bool clearColour;
+    std::size_t opaqueBegin, opaqueEnd, fadedBegin, fadedEnd;
+    std::size_t textFirst, textQuads, particleFirst, particleQuads;
+  };
+  /// A model picture in the UI: drawn after the UI quads laid out before it (`vertex`), before the rest.
+  struct PictureDraw {
+    std::size_t vertex;
+    std::size_t batchBegin, batchEnd;
+    Mat4 viewProj;
+    Vec3 eye;
+    Color tint;
+    bool gray, faded;
+    int scissor[4], viewport[4];  ///< pixels of the frame: x, y, width, height
   };
   struct UiVertex {
     float x, y, u, v, lx, ly, r, g, b, a;
+    float mode, radius, fillMethod, fill;  ///< the element's shape (see the UI shader)
+    float w, h;                            ///< the element's size in pixels
   };
   struct ParticleVertex {
     float x, y, z, cx, cy, size, r, g, b, a;
@@ -96,27 +151,52 @@ class GlesRenderer {
   GpuMesh& meshFor(const std::string& name, const std::vector<float>& params);
   RendererSlot& slotFor(MeshRenderer& r);
   float panHeat(MeshRenderer& r, RendererSlot& slot);
-  void renderCamera(Engine& engine, Camera& camera, int width, int height, bool clearColour);
-  void drawMesh(MeshRenderer& r, RendererSlot& slot, const Mat4& viewProj, const Vec3& camPos);
-  void drawParticles(Engine& engine, Camera& camera, const Mat4& viewProj);
+  /// Lays out, uploads and draws a frame of these cameras (the first clears to its colour) and the UI.
+  void drawFrame(Engine& engine, int width, int height);
+  // Laying out (CPU only).
+  void layOutFrame(Engine& engine, int width, int height);
+  void layOutCamera(Engine& engine, Camera& camera, int width, int height, bool clearColour);
+  void addBatches(std::vector<Drawable>& list, const Mat4& viewProj);
+  void writeInstance(const Drawable& d, Instance& out);
+  void layOutParticles(Engine& engine, Camera& camera);
   void collectWorldLabels(SceneObject& obj, const Camera& camera);
-  void drawWorldText(Engine& engine, Camera& camera, const Mat4& view, const Mat4& viewProj, int height);
-  void renderUi(Engine& engine, int width, int height);
-  void drawUiTree(SceneObject& obj, const Canvas& canvas, bool isCanvasRoot);
-  void drawImage(SceneObject& obj, const Canvas& canvas);
-  void drawText(SceneObject& obj, const Canvas& canvas);
-  /// An image whose picture is a ModelPicture: its model drawn into the image's rect (pixels `r`); false
+  void layOutWorldText(Engine& engine, Camera& camera, const Mat4& view, int height);
+  void layOutUi(Engine& engine);
+  void layOutUiTree(SceneObject& obj, const Canvas& canvas, bool isCanvasRoot);
+  void layOutImage(SceneObject& obj);
+  void layOutText(SceneObject& obj, const Canvas& canvas);
+  void foldScreenCovers();
+  /// An image whose picture is a ModelPicture: its model laid out for the image's rect (pixels `r`); false
   /// when the picture is not a model (ModelPictures.cpp).
-  bool drawModelPicture(SceneObject& obj, const Image& img, const Rect& r);
-  // UI primitives, in pixels (origin bottom left).
-  void uiBegin(int width, int height);
+  bool layOutModelPicture(SceneObject& obj, const Image& img, const Rect& r);
+  void drawModelPicture(const PictureDraw& picture, int width, int height);
+  void beginUiState(int width, int height);
+  // Sending and drawing.
+  void uploadFrame();
+  void drawCamera(const CameraPass& pass, int width, int height);
+  void drawBatches(std::size_t begin, std::size_t end);
+  void drawUi(int width, int height);
+  // UI primitives, in pixels (origin bottom left), appended to the frame's UI vertices.
   void uiQuad(float x, float y, float w, float h, const Color& c, int mode, float radius, int fillMethod, float fill);
-  /// Lays out glyphs of `text` into the scratch vertices; returns false when nothing was added.
-  void uiGlyphs(std::string_view text, float x, float y, float w, float h, float pixelSize, int alignment,
-                const Color& c, bool shadow, float outline = 0.f, const Color& outlineColor = Color());
-  void uiFlush(int mode, float w, float h, float radius, int fillMethod, float fill);
+  /// Lays out glyphs of `text` into `out` (atlas glyph quads of the rect x, y, w, h).
+  /// An outline (`outline` pixels wide, in `outlineColor`) replaces the drop shadow.
+  void uiGlyphs(std::vector<UiVertex>& out, std::string_view text, float x, float y, float w, float h,
+                float pixelSize, int alignment, const Color& c, bool shadow, int fillMethod, float fill,
+                float outline = 0.f, const Color& outlineColor = Color());
   void uiSymbol(uint32_t cp, float x, float y, float w, float h, float fit, const Color& c, int fillMethod, float fill);
   void ensureIndexCapacity(std::size_t quads);
+  // Counting (RenderStats) and the fragment-counting passes.
+  enum class CountMode { Off, Opaque, All };
+  void beginStats();
+  void useProgram(unsigned program);
+  void bindTexture(unsigned texture);
+  void noteDraw(int64_t triangles, bool mesh);
+  void noteUpload(int64_t bytes, bool texture);
+  void blendOn();
+  void blendOff();
+  void countMeshInView(const MeshData& data, const Mat4& mvp);
+  void setCountUniforms(int value);
+  float countedScreens(int width, int height);
   bool ensureCaptureTarget(int width, int height);
 
   TextAtlas atlas_;
@@ -126,21 +206,24 @@ class GlesRenderer {
 
   unsigned meshProgram_ = 0, particleProgram_ = 0, uiProgram_ = 0, worldTextProgram_ = 0;
   struct MeshUniforms {
-    int mvp, model, normalMat, shader, pattern, base, a, b, c, p, tex, emission, specular, lightDir, camPos, bounds;
-    int picture, pictureGray;
+    int viewProj, lightDir, camPos, picture, pictureGray;
   } mu_{};
   struct ParticleUniforms {
     int viewProj, right, up;
   } pu_{};
   struct UiUniforms {
-    int screen, mode, size, radius, fill, atlas;
+    int screen, atlas;
   } uu_{};
   struct WorldTextUniforms {
     int viewProj, atlas;
   } wu_{};
 
+  int countLoc_[4] = {-1, -1, -1, -1};  ///< uCount of the mesh, particle, UI and world-text programs
+  int dimLoc_[3] = {-1, -1, -1};        ///< uDim of the mesh, particle and world-text programs
+
   unsigned quadIndexBuffer_ = 0;  ///< 0,1,2, 0,2,3 per quad, shared by particles and UI
   std::size_t quadIndexCapacity_ = 0;
+  unsigned instanceVbo_ = 0;  ///< the frame's mesh instances, bound to every mesh's vertex array
   unsigned particleVao_ = 0, particleVbo_ = 0;
   unsigned uiVao_ = 0, uiVbo_ = 0;
   unsigned worldTextVao_ = 0, worldTextVbo_ = 0;
@@ -150,6 +233,15 @@ class GlesRenderer {
   // Scratch, reused every frame.
   std::vector<Camera*> cameras_;
   std::vector<Drawable> opaque_, faded_;
+  std::vector<Instance> instances_;
+  std::vector<Batch> batches_;
+  std::vector<CameraPass> passes_;
+  std::vector<UiVertex> glyphScratch_;
+  /// First vertices of plain rects that cover the whole screen, in UI order (dims, full-screen panels).
+  std::vector<std::size_t> screenCovers_;
+  /// What the UI's full-screen dims do to the scene under them, applied while it is drawn: colour * a + rgb.
+  Vec4 sceneDim_{0.f, 0.f, 0.f, 1.f};
+  bool sceneHidden_ = false;  ///< an opaque full-screen rect hides the whole scene
   std::vector<ParticleVertex> particleVerts_;
   std::vector<std::pair<float, std::size_t>> effectOrder_;
   std::vector<UiVertex> uiVerts_;
@@ -157,10 +249,19 @@ class GlesRenderer {
   std::vector<WorldTextVertex> worldTextVerts_;
   std::vector<Canvas*> canvases_;
   std::vector<uint8_t> readback_;
+  std::vector<Vec4> clipScratch_;
+  RenderStats stats_;
+  bool drewThisFrame_ = false;
+  bool detailed_ = false;
+  CountMode countMode_ = CountMode::Off;
+  unsigned targetFbo_ = 0;
+  int atlasResetsBefore_ = 0;
   int uiWidth_ = 1, uiHeight_ = 1;
   int viewportX_ = 0, viewportY_ = 0;  ///< where the frame being drawn starts in the framebuffer
   bool letterboxed_ = false;           ///< the frame is scissored to its viewport
-  std::vector<MeshRenderer*> pictureRenderers_;  ///< scratch of drawModelPicture
+  std::vector<PictureDraw> pictures_;
+  std::vector<MeshRenderer*> pictureRenderers_;  ///< scratch of layOutModelPicture
+  std::vector<Drawable> pictureDrawables_;
   int glyphSizeScratch_ = 0;
 };
 

@@ -1,6 +1,7 @@
 // UI pictures drawn from models (ModelPicture): the meshes under the picture's object, seen along its view
 // angles with an orthographic projection fitted to the image's rect, lit like the world, tinted by the
-// image's colour and cut by its fill. Drawn between the UI's quads, in the image's turn.
+// image's colour and cut by its fill. Laid out with the frame (their instances go with the frame's), drawn
+// between the UI's quads, in the image's turn.
 #include <GLES3/gl3.h>
 
 #include <algorithm>
@@ -16,7 +17,12 @@
 
 namespace platform::sdl {
 
-bool GlesRenderer::drawModelPicture(SceneObject& obj, const Image& img, const Rect& r) {
+namespace {
+// The sun of the world's passes (GlesRenderer.cpp).
+const Vec3 kPictureLight = glm::normalize(Vec3(0.35f, 0.85f, -0.45f));
+}  // namespace
+
+bool GlesRenderer::layOutModelPicture(SceneObject& obj, const Image& img, const Rect& r) {
   if (img.picture.name.empty()) return false;
   const ModelPicture* pic = findModelPicture(obj.engine(), img.picture.name);
   if (!pic) return false;
@@ -32,8 +38,8 @@ bool GlesRenderer::drawModelPicture(SceneObject& obj, const Image& img, const Re
     const GpuMesh& mesh = *slotFor(*mr).mesh;
     const Mat4 m = view * mr->object().localToWorld();
     for (int c = 0; c < 8; ++c) {
-      const Vec3 corner((c & 1) ? mesh.hi.x : mesh.lo.x, (c & 2) ? mesh.hi.y : mesh.lo.y,
-                        (c & 4) ? mesh.hi.z : mesh.lo.z);
+      const Vec3 corner((c & 1) ? mesh.bounds.max.x : mesh.bounds.min.x, (c & 2) ? mesh.bounds.max.y : mesh.bounds.min.y,
+                        (c & 4) ? mesh.bounds.max.z : mesh.bounds.min.z);
       const Vec3 p = Vec3(m * Vec4(corner, 1.f));
       lo = glm::min(lo, p);
       hi = glm::max(hi, p);
@@ -46,48 +52,73 @@ bool GlesRenderer::drawModelPicture(SceneObject& obj, const Image& img, const Re
   const float aspect = r.width / r.height;
   const float k = std::clamp(pic->fill, 0.05f, 1.f) / std::max(half.x / aspect, half.y);
   const Mat4 fit = glm::scale(Mat4(1.f), Vec3(k / aspect, k, 0.9f / half.z)) * glm::translate(Mat4(1.f), -centre);
-  const Mat4 viewProj = fit * view;
 
-  // The rect, cut by the fill (from the bottom, from the left), and by the letterbox.
-  float sx = r.x, sy = r.y, sw = r.width, sh = r.height;
+  // The rect, cut by the fill (from the bottom, from the left).
+  float sw = r.width, sh = r.height;
   const float fill = img.fillAmount();
   if (img.fillMethod == FillMethod::Vertical) sh *= fill;
   else if (img.fillMethod == FillMethod::Horizontal) sw *= fill;
   if (sw < 0.5f || sh < 0.5f) return true;
+
+  PictureDraw d{};
+  d.vertex = uiVerts_.size();
+  d.viewProj = fit * view;
+  d.eye = Vec3(pic->object().localToWorld() * Vec4(quatFromEuler(pic->viewAngles) * Vec3(0.f, 0.f, -10.f), 1.f));
+  d.tint = img.color;
+  d.gray = gray;
+  d.faded = img.color.a < 0.998f;
+  d.scissor[0] = static_cast<int>(std::floor(r.x));
+  d.scissor[1] = static_cast<int>(std::floor(r.y));
+  d.scissor[2] = static_cast<int>(std::ceil(sw));
+  d.scissor[3] = static_cast<int>(std::ceil(sh));
+  d.viewport[0] = static_cast<int>(std::lround(r.x));
+  d.viewport[1] = static_cast<int>(std::lround(r.y));
+  d.viewport[2] = static_cast<int>(std::lround(r.width));
+  d.viewport[3] = static_cast<int>(std::lround(r.height));
+  // The model's meshes in their order, neighbours of one shape sharing a draw.
+  pictureDrawables_.clear();
+  for (MeshRenderer* mr : pictureRenderers_) {
+    if (!mr->enabled()) continue;
+    RendererSlot& slot = slotFor(*mr);
+    const Mat4 model = mr->object().localToWorld();
+    pictureDrawables_.push_back({mr, &slot, model, 0.f, glm::determinant(glm::mat3(model)) < 0.f});
+  }
+  d.batchBegin = batches_.size();
+  addBatches(pictureDrawables_, d.viewProj);
+  d.batchEnd = batches_.size();
+  pictures_.push_back(d);
+  return true;
+}
+
+void GlesRenderer::drawModelPicture(const PictureDraw& p, int width, int height) {
+  (void)width, (void)height;
   glEnable(GL_SCISSOR_TEST);
-  glScissor(viewportX_ + static_cast<int>(std::floor(sx)), viewportY_ + static_cast<int>(std::floor(sy)),
-            static_cast<int>(std::ceil(sw)), static_cast<int>(std::ceil(sh)));
-  glViewport(viewportX_ + static_cast<int>(std::lround(r.x)), viewportY_ + static_cast<int>(std::lround(r.y)),
-             static_cast<int>(std::lround(r.width)), static_cast<int>(std::lround(r.height)));
+  glScissor(viewportX_ + p.scissor[0], viewportY_ + p.scissor[1], p.scissor[2], p.scissor[3]);
+  glViewport(viewportX_ + p.viewport[0], viewportY_ + p.viewport[1], p.viewport[2], p.viewport[3]);
   glDepthMask(GL_TRUE);
   glClear(GL_DEPTH_BUFFER_BIT);
 
-  glUseProgram(meshProgram_);
-  glUniform4f(mu_.picture, img.color.r, img.color.g, img.color.b, img.color.a);
-  glUniform1f(mu_.pictureGray, gray ? 1.f : 0.f);
+  useProgram(meshProgram_);
+  glUniformMatrix4fv(mu_.viewProj, 1, GL_FALSE, &p.viewProj[0][0]);
+  glUniform3f(mu_.lightDir, kPictureLight.x, kPictureLight.y, kPictureLight.z);
+  glUniform3f(mu_.camPos, p.eye.x, p.eye.y, p.eye.z);
+  glUniform4f(mu_.picture, p.tint.r, p.tint.g, p.tint.b, p.tint.a);
+  glUniform1f(mu_.pictureGray, p.gray ? 1.f : 0.f);
+  glUniform4f(dimLoc_[0], 0.f, 0.f, 0.f, 1.f);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
-  const bool faded = img.color.a < 0.998f;
-  if (faded) {
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  } else {
-    glDisable(GL_BLEND);
-  }
-  const Vec3 eye = Vec3(pic->object().localToWorld() * Vec4(quatFromEuler(pic->viewAngles) * Vec3(0.f, 0.f, -10.f), 1.f));
-  for (MeshRenderer* mr : pictureRenderers_)
-    if (mr->enabled()) drawMesh(*mr, slotFor(*mr), viewProj, eye);
+  if (p.faded) blendOn();
+  else blendOff();
+  drawBatches(p.batchBegin, p.batchEnd);
   glFrontFace(GL_CW);
   glUniform4f(mu_.picture, 1.f, 1.f, 1.f, 1.f);
   glUniform1f(mu_.pictureGray, 0.f);
 
-  // Back to the UI's state.
+  // Back to the frame's scissor.
   if (letterboxed_) glScissor(viewportX_, viewportY_, uiWidth_, uiHeight_);
   else glDisable(GL_SCISSOR_TEST);
-  uiBegin(uiWidth_, uiHeight_);
-  return true;
 }
 
 }  // namespace platform::sdl

@@ -69,47 +69,79 @@ unsigned buildProgram(const char* vs, const char* fs, std::string& error) {
   return p;
 }
 
+// One instance per object: its world matrix and its material's values come with the instance.
+// iP: meal (value1, value2, alpha, marks); band (stripe width); pan (heat 0..1).
+// iA/iB/iC: meal raw/cooked/burnt colours; band stripe colour; pan fire colour; pattern colour in iC.
+// iEmission: rgb added light, a specular strength. iMisc: shader, pattern, lowest and highest local Y.
 const char* const kMeshVertexShader = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uMvp;
-uniform mat4 uModel;
-uniform mat3 uNormalMat;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec4 iBase;
+layout(location = 8) in vec4 iA;
+layout(location = 9) in vec4 iB;
+layout(location = 10) in vec4 iC;
+layout(location = 11) in vec4 iP;
+layout(location = 12) in vec4 iTex;
+layout(location = 13) in vec4 iEmission;
+layout(location = 14) in vec4 iMisc;
+uniform mat4 uViewProj;
 out vec3 vNormal;
 out vec2 vUv;
 out vec3 vLocal;
 out vec3 vWorld;
+flat out vec4 vBase;
+flat out vec4 vA;
+flat out vec4 vB;
+flat out vec4 vC;
+flat out vec4 vP;
+flat out vec4 vTex;
+flat out vec4 vEmission;
+flat out vec4 vMisc;
 void main() {
-  vNormal = uNormalMat * aNormal;
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  mat3 m = mat3(model);
+  // The normal matrix (the inverse transpose) up to its scale: the cofactors, turned round when mirrored.
+  mat3 cof = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+  vNormal = cof * aNormal * (dot(m[0], cof[0]) < 0.0 ? -1.0 : 1.0);
   vUv = aUv;
   vLocal = aPos;
-  vWorld = (uModel * vec4(aPos, 1.0)).xyz;
-  gl_Position = uMvp * vec4(aPos, 1.0);
+  vec4 world = model * vec4(aPos, 1.0);
+  vWorld = world.xyz;
+  vBase = iBase;
+  vA = iA;
+  vB = iB;
+  vC = iC;
+  vP = iP;
+  vTex = iTex;
+  vEmission = iEmission;
+  vMisc = iMisc;
+  gl_Position = uViewProj * world;
 }
 )";
 
-// uP: meal (value1, value2, alpha, marks); band (stripe width); pan (heat 0..1).
-// uA/uB/uC: meal raw/cooked/burnt colours; band stripe colour; pan fire colour; pattern colour in uC.
 const char* const kMeshFragmentShader = R"(#version 300 es
 precision highp float;
 in vec3 vNormal;
 in vec2 vUv;
 in vec3 vLocal;
 in vec3 vWorld;
-uniform int uShader;
-uniform int uPattern;
-uniform vec4 uBase;
-uniform vec4 uA;
-uniform vec4 uB;
-uniform vec4 uC;
-uniform vec4 uP;
-uniform vec4 uTex;
-uniform vec3 uEmission;
-uniform float uSpecular;
+flat in vec4 vBase;
+flat in vec4 vA;
+flat in vec4 vB;
+flat in vec4 vC;
+flat in vec4 vP;
+flat in vec4 vTex;
+flat in vec4 vEmission;
+flat in vec4 vMisc;
 uniform vec3 uLightDir;
 uniform vec3 uCamPos;
-uniform vec2 uBounds;
+uniform int uCount;
+uniform vec4 uDim;  // a full-screen dim over the scene: the written colour * a + rgb
 uniform vec4 uPicture;      // a model drawn as a UI picture: rgb tint, alpha (1,1,1,1 in the world)
 uniform float uPictureGray; // 1: the picture's grey variant
 out vec4 fragColor;
@@ -131,46 +163,49 @@ vec3 shade(vec3 albedo, vec3 n) {
   vec3 amb = mix(ground, sky, n.y * 0.5 + 0.5);
   vec3 V = normalize(uCamPos - vWorld);
   vec3 H = normalize(L + V);
-  float highlight = pow(max(dot(n, H), 0.0), 40.0) * uSpecular;
+  float highlight = pow(max(dot(n, H), 0.0), 40.0) * vEmission.w;
   float rim = pow(1.0 - max(dot(n, V), 0.0), 3.0) * 0.12;
   return albedo * (amb + diff * vec3(0.58, 0.56, 0.52)) + vec3(highlight + rim);
 }
 
 void main() {
   vec3 n = normalize(vNormal);
-  vec2 uv = vUv * uTex.xy + uTex.zw;
-  vec3 base = uBase.rgb;
-  if (uPattern == 1) {
+  vec2 uv = vUv * vTex.xy + vTex.zw;
+  vec3 base = vBase.rgb;
+  int shader = int(vMisc.x + 0.5);
+  int pattern = int(vMisc.y + 0.5);
+  if (pattern == 1) {
     float c = mod(floor(uv.x) + floor(uv.y), 2.0);
-    base = mix(base, uC.rgb, c);
-  } else if (uPattern == 2) {
-    base = mix(base, uC.rgb, stripe(uv.y, 0.5));
+    base = mix(base, vC.rgb, c);
+  } else if (pattern == 2) {
+    base = mix(base, vC.rgb, stripe(uv.y, 0.5));
   }
   vec3 col;
-  float alpha = uBase.a;
-  if (uShader == 1) {
+  float alpha = vBase.a;
+  if (shader == 1) {
     col = base;
-  } else if (uShader == 2) {
-    vec3 c = mix(uA.rgb, uB.rgb, clamp(uP.x, 0.0, 1.0));
-    c = mix(c, uC.rgb, clamp(uP.y, 0.0, 1.0));
-    float marks = uP.w * clamp(uP.x + uP.y, 0.0, 1.0);
+  } else if (shader == 2) {
+    vec3 c = mix(vA.rgb, vB.rgb, clamp(vP.x, 0.0, 1.0));
+    c = mix(c, vC.rgb, clamp(vP.y, 0.0, 1.0));
+    float marks = vP.w * clamp(vP.x + vP.y, 0.0, 1.0);
     c *= 1.0 - 0.45 * marks * stripe((vLocal.x + vLocal.z) * 6.0, 0.22);
     col = shade(c * base, n);
-    alpha = uBase.a * clamp(uP.z, 0.0, 1.0);
-  } else if (uShader == 3) {
-    col = shade(mix(base, uA.rgb, stripe(uv.y, uP.x)), n);
-  } else if (uShader == 4) {
+    alpha = vBase.a * clamp(vP.z, 0.0, 1.0);
+  } else if (shader == 3) {
+    col = shade(mix(base, vA.rgb, stripe(uv.y, vP.x)), n);
+  } else if (shader == 4) {
     col = shade(base, n);
-    float h = clamp(uP.x, 0.0, 1.0);
-    float ny = clamp((vLocal.y - uBounds.x) / max(uBounds.y - uBounds.x, 1e-4), 0.0, 1.0);
+    float h = clamp(vP.x, 0.0, 1.0);
+    float ny = clamp((vLocal.y - vMisc.z) / max(vMisc.w - vMisc.z, 1e-4), 0.0, 1.0);
     float glow = h * (1.0 - smoothstep(0.0, 0.3 + 0.7 * h, ny));
-    col = mix(col, uA.rgb, glow * 0.8) + uA.rgb * glow * 0.3;
+    col = mix(col, vA.rgb, glow * 0.8) + vA.rgb * glow * 0.3;
   } else {
     col = shade(base, n);
   }
-  vec3 outCol = col + uEmission;
+  vec3 outCol = col + vEmission.rgb;
   if (uPictureGray > 0.5) outCol = vec3(0.52 + 0.4 * dot(outCol, vec3(0.3, 0.59, 0.11)));
-  fragColor = vec4(outCol * uPicture.rgb, alpha * uPicture.a);
+  outCol = clamp(outCol * uPicture.rgb, 0.0, 1.0);
+  fragColor = uCount == 1 ? vec4(1.0 / 255.0) : vec4(outCol * uDim.a + uDim.rgb, alpha * uPicture.a);
 }
 )";
 
@@ -196,12 +231,14 @@ const char* const kParticleFragmentShader = R"(#version 300 es
 precision mediump float;
 in vec2 vCorner;
 in vec4 vColor;
+uniform int uCount;
+uniform vec4 uDim;
 out vec4 fragColor;
 void main() {
   float r2 = dot(vCorner, vCorner);
   float soft = pow(max(1.0 - r2, 0.0), 1.5);
   if (soft <= 0.0) discard;
-  fragColor = vec4(vColor.rgb, vColor.a * soft);
+  fragColor = uCount == 1 ? vec4(1.0 / 255.0) : vec4(clamp(vColor.rgb, 0.0, 1.0) * uDim.a + uDim.rgb, vColor.a * soft);
 }
 )";
 
@@ -210,31 +247,37 @@ layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec2 aLocal;
 layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aShape;
+layout(location = 5) in vec2 aSize;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec2 vLocal;
 out vec4 vColor;
+flat out vec4 vShape;
+flat out vec2 vSize;
 void main() {
   vUv = aUv;
   vLocal = aLocal;
   vColor = aColor;
+  vShape = aShape;
+  vSize = aSize;
   gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-// uMode: 0 plain, 1 rounded rect (uRadius px), 2 disc, 3 ring, 4 atlas glyphs, 5 padlock (in the largest
-// square of the rect, 92 % of it: a rounded body with a keyhole under a half-ring shackle).
-// uFill: (method 0 none / 1 horizontal / 2 vertical / 3 radial clockwise from the top, amount).
+// Every element's shape comes in its vertices, so a whole canvas is one draw. vShape: mode (0 plain,
+// 1 rounded rect of radius y px, 2 disc, 3 ring, 4 atlas glyphs, 5 padlock in the largest square of the
+// rect, 92 % of it: a rounded body with a keyhole under a half-ring shackle), radius, fill method (0 none
+// / 1 horizontal / 2 vertical / 3 radial clockwise from the top), fill amount. vSize: the element's size.
 const char* const kUiFragmentShader = R"(#version 300 es
 precision highp float;
 in vec2 vUv;
 in vec2 vLocal;
 in vec4 vColor;
-uniform int uMode;
-uniform vec2 uSize;
-uniform float uRadius;
-uniform vec2 uFill;
+flat in vec4 vShape;
+flat in vec2 vSize;
 uniform sampler2D uAtlas;
+uniform int uCount;
 out vec4 fragColor;
 
 float roundedBox(vec2 p, vec2 centre, vec2 halfSize, float r) {
@@ -256,43 +299,46 @@ float padlock(vec2 q) {
 }
 
 void main() {
-  if (uFill.x > 0.5) {
-    if (uFill.x < 1.5) {
-      if (vLocal.x > uFill.y) discard;
-    } else if (uFill.x < 2.5) {
-      if (vLocal.y > uFill.y) discard;
+  int mode = int(vShape.x + 0.5);
+  float radius = vShape.y;
+  vec2 fill = vShape.zw;
+  if (fill.x > 0.5) {
+    if (fill.x < 1.5) {
+      if (vLocal.x > fill.y) discard;
+    } else if (fill.x < 2.5) {
+      if (vLocal.y > fill.y) discard;
     } else {
       vec2 d = vLocal - vec2(0.5);
       float a = atan(d.x, d.y) / 6.28318530718;
       if (a < 0.0) a += 1.0;
-      if (uFill.y < 1.0 && a > uFill.y) discard;
+      if (fill.y < 1.0 && a > fill.y) discard;
     }
   }
   float cover = 1.0;
-  vec2 p = vLocal * uSize;
-  if (uMode == 1) {
-    vec2 h = uSize * 0.5;
-    vec2 q = abs(p - h) - (h - vec2(uRadius));
-    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - uRadius;
+  vec2 p = vLocal * vSize;
+  if (mode == 1) {
+    vec2 h = vSize * 0.5;
+    vec2 q = abs(p - h) - (h - vec2(radius));
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
     cover = clamp(0.5 - d, 0.0, 1.0);
-  } else if (uMode == 2 || uMode == 3) {
-    float r = min(uSize.x, uSize.y) * 0.5;
-    float d = length(p - uSize * 0.5) - r;
-    if (uMode == 3) {
+  } else if (mode == 2 || mode == 3) {
+    float r = min(vSize.x, vSize.y) * 0.5;
+    float d = length(p - vSize * 0.5) - r;
+    if (mode == 3) {
       float t = max(r * 0.16, 1.5);
       d = abs(d + t * 0.5) - t * 0.5;
     }
     cover = clamp(0.5 - d, 0.0, 1.0);
-  } else if (uMode == 4) {
+  } else if (mode == 4) {
     cover = texture(uAtlas, vUv).r;
-  } else if (uMode == 5) {
-    float side = min(uSize.x, uSize.y) * 0.92;
-    vec2 q = (p - (uSize - vec2(side)) * 0.5) / side;
+  } else if (mode == 5) {
+    float side = min(vSize.x, vSize.y) * 0.92;
+    vec2 q = (p - (vSize - vec2(side)) * 0.5) / side;
     cover = clamp(0.5 - padlock(q) * side, 0.0, 1.0);
   }
   float a = vColor.a * cover;
   if (a <= 0.0) discard;
-  fragColor = vec4(vColor.rgb, a);
+  fragColor = uCount == 1 ? vec4(1.0 / 255.0) : vec4(vColor.rgb, a);
 }
 )";
 
@@ -316,11 +362,13 @@ precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uAtlas;
+uniform int uCount;
+uniform vec4 uDim;
 out vec4 fragColor;
 void main() {
   float a = vColor.a * texture(uAtlas, vUv).r;
   if (a <= 0.0) discard;
-  fragColor = vec4(vColor.rgb, a);
+  fragColor = uCount == 1 ? vec4(1.0 / 255.0) : vec4(clamp(vColor.rgb, 0.0, 1.0) * uDim.a + uDim.rgb, a);
 }
 )";
 

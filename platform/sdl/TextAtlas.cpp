@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "platform/core/Log.h"
 
@@ -80,9 +81,19 @@ void TextAtlas::close() {
 
 int TextAtlas::roundedSize(float pixels) {
   if (!(pixels > 0.f)) return 1;
-  const int p = static_cast<int>(std::lround(pixels));
+  const int p = static_cast<int>(std::lround(std::min(pixels, 4096.f)));
   if (p <= 24) return std::max(p, 1);
-  return std::min(((p + 2) / 4) * 4, 512);
+  // Above 24 px, sizes a sixth of an octave apart (24 * 2^(k/6)): a label growing through a tween from
+  // nothing to 200 px passes 19 of them instead of 44 steps of 4 px, and a quad is never scaled by more
+  // than 6 %.
+  static constexpr int kSteps[] = {24,  27,  30,  34,  38,  43,  48,  54,  60,  68,  76,  86,  96,  108,
+                                   121, 136, 152, 171, 192, 216, 242, 272, 305, 342, 384, 431, 484, 512};
+  for (std::size_t i = 0; i + 1 < std::size(kSteps); ++i) {
+    // The nearest on a log scale: below the geometric mean of the two neighbours, the lower one.
+    const float lo = static_cast<float>(kSteps[i]), hi = static_cast<float>(kSteps[i + 1]);
+    if (pixels * pixels < lo * hi) return kSteps[i];
+  }
+  return kSteps[std::size(kSteps) - 1];
 }
 
 TextAtlas::Face* TextAtlas::face(int size) {
@@ -129,6 +140,7 @@ bool TextAtlas::place(int w, int h, int& x, int& y) {
 }
 
 void TextAtlas::reset() {
+  ++resets_;
   std::fill(pixels_.begin(), pixels_.end(), uint8_t{0});
   glyphs_.clear();
   shelfX_ = shelfY_ = 1;
@@ -216,14 +228,16 @@ void TextAtlas::releaseGl(bool contextAlive) {
   texture_ = 0;
 }
 
-void TextAtlas::upload() {
-  if (!texture_ || dirtyBottom_ <= dirtyTop_) return;
+std::size_t TextAtlas::upload() {
+  if (!texture_ || dirtyBottom_ <= dirtyTop_) return 0;
+  const std::size_t bytes = static_cast<std::size_t>(dirtyBottom_ - dirtyTop_) * kSide;
   glBindTexture(GL_TEXTURE_2D, texture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, dirtyTop_, kSide, dirtyBottom_ - dirtyTop_, GL_RED, GL_UNSIGNED_BYTE,
                   pixels_.data() + static_cast<std::size_t>(dirtyTop_) * kSide);
   dirtyTop_ = kSide;
   dirtyBottom_ = 0;
+  return bytes;
 }
 
 uint32_t decodeUtf8(std::string_view s, std::size_t& i) {

@@ -4,8 +4,9 @@
 // in changed rows, so steady frames create no texture and rasterise nothing, and a lost GL context is
 // rebuilt from the CPU copy.
 //
-// Pixel sizes are rounded (exact up to 24 px, then to steps of 4 px) so a label that grows through a
-// tween reuses a few sizes; the renderer scales the quads to the exact size.
+// Pixel sizes are rounded (exact up to 24 px, then to steps a sixth of an octave apart) so a label that
+// grows through a tween reuses a few sizes and steady play never fills the atlas; the renderer scales the
+// quads to the exact size.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -63,11 +64,13 @@ class TextAtlas {
   void initGl();
   /// Forgets the texture; deletes it when the context is still alive.
   void releaseGl(bool contextAlive);
-  /// Uploads the rows rasterised since the last upload; binds nothing else.
-  void upload();
+  /// Uploads the rows rasterised since the last upload; binds nothing else. Returns the bytes sent.
+  std::size_t upload();
   unsigned texture() const { return texture_; }
   /// Rasterisations so far (a steady frame adds none).
   int rasterisedCount() const { return rasterised_; }
+  /// Times the atlas was full and started afresh.
+  int resetCount() const { return resets_; }
 
  private:
   struct Face;
@@ -89,6 +92,7 @@ class TextAtlas {
   int dirtyTop_ = kSide, dirtyBottom_ = 0;  ///< rows to upload, [top, bottom)
   unsigned texture_ = 0;
   int rasterised_ = 0;
+  int resets_ = 0;
   bool ttfStarted_ = false;
 };
 

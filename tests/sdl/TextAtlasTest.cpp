@@ -9,8 +9,11 @@ using platform::sdl::decodeUtf8;
 using platform::sdl::TextAtlas;
 
 TEST(TextAtlas, SizesRoundToFewSteps) {
-  const std::pair<float, int> cases[] = {{0.f, 1}, {-3.f, 1}, {0.4f, 1}, {12.f, 12}, {24.4f, 24},
-                                         {25.f, 24}, {27.f, 28}, {73.f, 72}, {74.f, 76}, {5000.f, 512}};
+  // Exact to 24 px, then the nearest of 24 * 2^(k/6) on a log scale (25.4 and 25.5 fall either side of
+  // the mean of 24 and 27), capped at 512.
+  const std::pair<float, int> cases[] = {{0.f, 1},     {-3.f, 1},    {0.4f, 1},    {12.f, 12},   {24.4f, 24},
+                                         {25.4f, 24},  {25.5f, 27},  {73.f, 76},   {80.f, 76},   {82.f, 86},
+                                         {200.f, 192}, {5000.f, 512}, {1e30f, 512}};
   for (auto [in, out] : cases) EXPECT_EQ(TextAtlas::roundedSize(in), out) << in;
 }
 

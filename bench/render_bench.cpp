@@ -1,0 +1,343 @@
+// What the renderer asks of the GPU while the real game is played: level 1 and a late level (level 20,
+// from a store that says so) played headless by the autoplayer at 1/60 s, every sampled frame drawn by
+// the GL renderer at 1080x1920 into an off-screen framebuffer of SDL's offscreen driver (EGL; Mesa's
+// llvmpipe here), with the renderer's own counts (RenderStats) per named moment:
+//
+//   start    the start screen, nobody touching it (the autoplayer is held back for 300 frames)
+//   run      from the first press to the finish line, deposits left out
+//   deposit  a plate being served during the run, and the money flying to the wallet
+//   final    the final game: stacks in both pans, fork hands
+//   service  after the final game: the meals served to the diners
+//   board    the money stack rising before the score board (the money camera has taken over)
+//   win      the win panel (300 frames after the level is completed)
+//
+// `--levels=K` plays K levels in one session from each start (the glyph atlas fills over a session).
+//
+// Method.
+// - Every `--every N`-th frame (default 2) is drawn; every `--measure M`-th drawn frame (default 8) is
+//   also drawn twice more counting fragments (opaque ones passing the depth test, then every fragment
+//   written or blended, in screens of 1080x1920) and counts the mesh triangles not wholly outside the
+//   view. The game plays the same whatever is drawn (same seed, fixed frame time).
+// - Frame time: the wall time of a drawn frame that is not a measuring one, glFinish included, median per
+//   moment. It is the software rasteriser's time, a proxy only: the counts are what carry over to a phone.
+// - Midframe uploads: buffer or texture uploads issued after the frame's first draw; midframe texture
+//   uploads are those of the glyph atlas (a stall on a tiled GPU).
+//
+// Summary lines: render_draws_max, render_draws_median, render_triangles_max, render_midframe_uploads
+// over both levels, then the same per moment (render_draws_max_run ...), the triangles in view, the
+// fragments and the frame time.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/Autoplayer.h"
+#include "app/GameSession.h"
+#include "app/PrefsCommand.h"
+#include "framework/constants/PlayerPrefConstants.h"
+#include "game/final/FinalAreaScript.h"
+#include "game/run/GameManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/prefs/PrefsStore.h"
+#include "platform/render/VirtualCamera.h"
+#ifdef SKILLET_HAS_BACKEND
+#include "platform/sdl/Graphics.h"
+#endif
+
+namespace {
+
+enum Moment : int { kStart, kRun, kDeposit, kFinal, kService, kBoard, kWin, kMomentCount };
+constexpr const char* kMomentNames[kMomentCount] = {"start", "run", "deposit", "final", "service", "board", "win"};
+
+constexpr float kDt = 1.f / 60.f;
+constexpr int kStartFrames = 300;
+constexpr int kWinFrames = 300;
+constexpr long kFrameLimit = 60 * 900;
+constexpr int kWidth = 1080, kHeight = 1920;
+
+struct Sample {
+  int draws = 0, instances = 0, programBinds = 0, textureBinds = 0, uploads = 0, midframe = 0, midframeTexture = 0,
+      atlasResets = 0;
+  int64_t triangles = 0, uploadBytes = 0;
+};
+
+struct MomentStats {
+  std::vector<Sample> samples;
+  std::vector<double> frameMs;
+  int64_t meshTriangles = 0, meshInView = 0;  // over the measuring frames
+  std::vector<float> opaqueScreens, allScreens;
+
+  bool empty() const { return samples.empty(); }
+};
+
+template <class T>
+double median(std::vector<T> v) {
+  if (v.empty()) return NAN;
+  std::sort(v.begin(), v.end());
+  return static_cast<double>(v[v.size() / 2]);
+}
+template <class T>
+double maximum(const std::vector<T>& v) {
+  return v.empty() ? NAN : static_cast<double>(*std::max_element(v.begin(), v.end()));
+}
+template <class F>
+std::vector<double> field(const std::vector<Sample>& s, F f) {
+  std::vector<double> out;
+  out.reserve(s.size());
+  for (const Sample& x : s) out.push_back(static_cast<double>(f(x)));
+  return out;
+}
+
+struct Level {
+  std::string name;
+  int number = 1;
+  MomentStats moments[kMomentCount];
+  std::string error;
+};
+
+#ifdef SKILLET_HAS_BACKEND
+Moment momentOf(GameManager& gm, bool completed, bool& boardSeen, int& depositLeft, std::size_t& plates,
+                int& money, float startPriority) {
+  if (completed) return kWin;
+  if (!gm.isGameStarted && !gm.isFinalGameStarted && gm.depositedPlateList.empty() && gm.RightMealList.empty())
+    return kStart;
+  if (gm.isFinalGameStarted) return kFinal;
+  if (gm.currentFinalArea && !boardSeen) {
+    if (auto* area = gm.currentFinalArea->getComponent<FinalAreaScript>())
+      if (platform::VirtualCamera* vcam = area->vcamMoney.get()) boardSeen = vcam->priority != startPriority;
+  }
+  if (boardSeen) return kBoard;
+  if (gm.isGameStarted) {
+    // A deposit: a plate was added or money was paid; its feedback runs about two seconds.
+    if (gm.depositedPlateList.size() != plates || gm.collectedMoneyInLevel != money) depositLeft = 120;
+    plates = gm.depositedPlateList.size();
+    money = gm.collectedMoneyInLevel;
+    if (depositLeft > 0) {
+      --depositLeft;
+      return kDeposit;
+    }
+    return kRun;
+  }
+  return kService;
+}
+
+void playLevel(Level& level, int every, int measure, int levelsInSession) {
+  namespace fs = std::filesystem;
+  const fs::path data = fs::temp_directory_path() / ("skillet-render-bench-" + std::to_string(::getpid()) + "-" +
+                                                     std::to_string(level.number));
+  fs::remove_all(data);
+  fs::create_directories(data);
+  if (level.number > 1) {
+    platform::PrefsStore store(app::prefsPathIn(data.string()));
+    using Reusable::Constants::PlayerPrefConstants;
+    store.setInt(PlayerPrefConstants::CURRENT_LEVEL_KEY, level.number);
+    for (int t = 0; t < 3; ++t)
+      store.setInt(std::string(PlayerPrefConstants::GAME_TYPE_KEY) + std::to_string(t), level.number);
+    store.flush();
+  }
+
+  app::GameSession session;
+  app::Options options;
+  options.command = app::Command::Run;
+  options.dataDir = data.string();
+  options.seed = 1;
+  std::string error;
+  int code = 0;
+  if (!session.start(options, error, code)) {
+    level.error = error;
+    return;
+  }
+  platform::Engine& engine = session.engine();
+  if (!platform::sdl::installHeadlessCapture(engine)) {
+    level.error = "no GL context on the offscreen driver";
+    return;
+  }
+  platform::sdl::GlesRenderer& renderer = platform::sdl::Graphics::of(engine).renderer();
+
+  app::Autoplayer* autoplayer = nullptr;
+  platform::CompRef<GameManager> gmRef;
+  bool boardSeen = false;
+  int depositLeft = 0, money = 0, startFrames = 0, winFrames = 0, drawn = 0;
+  std::size_t plates = 0;
+  float startPriority = NAN;
+  for (long frame = 1; frame <= kFrameLimit; ++frame) {
+    session.step(kDt);
+    GameManager* gm = gmRef.get();
+    if (!gm) {
+      if (platform::SceneObject* o = engine.find("GameManager")) gm = o->getComponent<GameManager>();
+      if (!gm) continue;
+      gmRef = gm;
+      // A new level of the session: its own board camera and deposits.
+      boardSeen = false;
+      startPriority = NAN;
+      depositLeft = money = 0;
+      plates = 0;
+    }
+    if (std::isnan(startPriority) && gm->currentFinalArea)
+      if (auto* area = gm->currentFinalArea->getComponent<FinalAreaScript>())
+        if (platform::VirtualCamera* vcam = area->vcamMoney.get()) startPriority = vcam->priority;
+    if (!autoplayer && ++startFrames >= kStartFrames) {
+      app::Autoplayer::Settings settings;
+      settings.levels = levelsInSession;
+      autoplayer = &app::Autoplayer::attach(engine, settings, nullptr);
+    }
+    if (autoplayer && !autoplayer->error().empty()) {
+      level.error = autoplayer->error();
+      break;
+    }
+    const bool completed = autoplayer && autoplayer->finished();
+    const Moment m = momentOf(*gm, completed, boardSeen, depositLeft, plates, money, startPriority);
+    if (completed && ++winFrames > kWinFrames) break;
+    if (frame % every != 0) continue;
+
+    const bool measuring = (drawn++ % measure) == 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    if (!renderer.renderOffscreen(engine, kWidth, kHeight, measuring)) {
+      level.error = "the renderer failed to draw frame " + std::to_string(frame);
+      break;
+    }
+    const auto t1 = std::chrono::steady_clock::now();
+    const platform::sdl::RenderStats& s = renderer.stats();
+    MomentStats& ms = level.moments[m];
+    Sample x;
+    x.draws = s.draws;
+    x.instances = s.instances;
+    x.programBinds = s.programBinds;
+    x.textureBinds = s.textureBinds;
+    x.uploads = s.uploads;
+    x.midframe = s.midframeUploads;
+    x.midframeTexture = s.midframeTextureUploads;
+    x.atlasResets = s.atlasResets;
+    x.triangles = s.triangles;
+    x.uploadBytes = s.uploadBytes;
+    ms.samples.push_back(x);
+    if (measuring) {
+      ms.meshTriangles += s.meshTriangles;
+      ms.meshInView += s.meshTrianglesInView;
+      ms.opaqueScreens.push_back(s.opaqueScreens);
+      ms.allScreens.push_back(s.allScreens);
+    } else {
+      ms.frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+  }
+  if (level.error.empty() && winFrames <= kWinFrames) level.error = "the level was not played through";
+  session.quit();
+  fs::remove_all(data);
+}
+#endif
+
+void printLevel(const Level& l) {
+  std::printf("%s:\n", l.name.c_str());
+  std::printf("  %-8s %6s | %9s %9s | %9s %9s | %7s %8s | %6s %6s | %8s %9s | %6s %7s | %7s %7s | %8s\n", "moment",
+              "frames", "draws max", "median", "tris max", "in view", "inst med", "binds", "upl med", "bytes",
+              "midframe", "mid tex", "resets", "opaque", "all max", "opq max", "ms med");
+  for (int m = 0; m < kMomentCount; ++m) {
+    const MomentStats& s = l.moments[m];
+    if (s.empty()) {
+      std::printf("  %-8s      0\n", kMomentNames[m]);
+      continue;
+    }
+    int64_t midframe = 0, midTex = 0, resets = 0;
+    for (const Sample& x : s.samples) midframe += x.midframe, midTex += x.midframeTexture, resets += x.atlasResets;
+    const double inView = s.meshTriangles ? 100.0 * static_cast<double>(s.meshInView) / static_cast<double>(s.meshTriangles) : NAN;
+    std::printf(
+        "  %-8s %6zu | %9.0f %9.0f | %9.0f %8.1f%% | %7.0f %8.0f | %6.0f %6.0f | %8lld %9lld | %6lld %7.2f | %7.2f "
+        "%7.2f | %8.1f\n",
+        kMomentNames[m], s.samples.size(), maximum(field(s.samples, [](const Sample& x) { return x.draws; })),
+        median(field(s.samples, [](const Sample& x) { return x.draws; })),
+        maximum(field(s.samples, [](const Sample& x) { return x.triangles; })), inView,
+        median(field(s.samples, [](const Sample& x) { return x.instances; })),
+        median(field(s.samples, [](const Sample& x) { return x.programBinds + x.textureBinds; })),
+        median(field(s.samples, [](const Sample& x) { return x.uploads; })),
+        median(field(s.samples, [](const Sample& x) { return x.uploadBytes; })), static_cast<long long>(midframe),
+        static_cast<long long>(midTex), static_cast<long long>(resets), median(s.opaqueScreens), maximum(s.allScreens),
+        maximum(s.opaqueScreens), median(s.frameMs));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::log::setEchoToStderr(false);
+  int every = 2, measure = 8, levelsInSession = 1;
+  bool lateOnly = false, firstOnly = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--every=", 8) == 0) every = std::max(1, std::atoi(argv[i] + 8));
+    else if (std::strncmp(argv[i], "--measure=", 10) == 0) measure = std::max(1, std::atoi(argv[i] + 10));
+    else if (std::strcmp(argv[i], "--level1") == 0) firstOnly = true;
+    else if (std::strcmp(argv[i], "--late") == 0) lateOnly = true;
+    else if (std::strncmp(argv[i], "--levels=", 9) == 0) levelsInSession = std::max(1, std::atoi(argv[i] + 9));
+    else {
+      std::fprintf(stderr, "usage: render_bench [--every=N] [--measure=M] [--level1 | --late] [--levels=K]\n");
+      return 2;
+    }
+  }
+#ifndef SKILLET_HAS_BACKEND
+  (void)every, (void)measure, (void)lateOnly, (void)firstOnly, (void)levelsInSession;
+  std::printf("render_bench: built without the GL backend; nothing to draw\n");
+  return 0;
+#else
+  if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  std::vector<Level> levels;
+  if (!lateOnly) levels.push_back({"Level 1", 1, {}, {}});
+  if (!firstOnly) levels.push_back({"Level 20", 20, {}, {}});
+  for (Level& l : levels) {
+    playLevel(l, every, measure, levelsInSession);
+    if (!l.error.empty()) {
+      std::fprintf(stderr, "error: %s: %s\n", l.name.c_str(), l.error.c_str());
+      return 1;
+    }
+    printLevel(l);
+  }
+
+  // Summary over both levels, then per moment.
+  std::printf("\n");
+  const auto summary = [&](const char* suffix, int only) {
+    std::vector<double> draws, tris;
+    int64_t midframe = 0, midTex = 0, resets = 0, meshTris = 0, inView = 0;
+    std::vector<float> opaque, all;
+    std::vector<double> ms;
+    for (const Level& l : levels)
+      for (int m = 0; m < kMomentCount; ++m) {
+        if (only >= 0 && m != only) continue;
+        const MomentStats& s = l.moments[m];
+        for (const Sample& x : s.samples) {
+          draws.push_back(x.draws);
+          tris.push_back(static_cast<double>(x.triangles));
+          midframe += x.midframe;
+          midTex += x.midframeTexture;
+          resets += x.atlasResets;
+        }
+        meshTris += s.meshTriangles;
+        inView += s.meshInView;
+        opaque.insert(opaque.end(), s.opaqueScreens.begin(), s.opaqueScreens.end());
+        all.insert(all.end(), s.allScreens.begin(), s.allScreens.end());
+        ms.insert(ms.end(), s.frameMs.begin(), s.frameMs.end());
+      }
+    std::printf("render_draws_max%s %.0f\n", suffix, maximum(draws));
+    std::printf("render_draws_median%s %.0f\n", suffix, median(draws));
+    std::printf("render_triangles_max%s %.0f\n", suffix, maximum(tris));
+    std::printf("render_midframe_uploads%s %lld\n", suffix, static_cast<long long>(midframe));
+    std::printf("render_midframe_texture_uploads%s %lld\n", suffix, static_cast<long long>(midTex));
+    std::printf("render_atlas_resets%s %lld\n", suffix, static_cast<long long>(resets));
+    std::printf("render_triangles_in_view_percent%s %.1f\n", suffix,
+                meshTris ? 100.0 * static_cast<double>(inView) / static_cast<double>(meshTris) : NAN);
+    std::printf("render_opaque_screens_median%s %.2f\n", suffix, median(opaque));
+    std::printf("render_opaque_screens_max%s %.2f\n", suffix, maximum(opaque));
+    std::printf("render_all_screens_max%s %.2f\n", suffix, maximum(all));
+    std::printf("render_frame_ms_median%s %.1f\n", suffix, median(ms));
+  };
+  summary("", -1);
+  for (int m = 0; m < kMomentCount; ++m) summary((std::string("_") + kMomentNames[m]).c_str(), m);
+  return 0;
+#endif
+}

@@ -1,0 +1,235 @@
+// What a frame asks of the GPU, on the kitchen fixture: objects out of view cost no draw, repeats of one
+// shape share a draw yet keep their own look, nothing is uploaded after the first draw (new glyphs
+// included), and a full glyph atlas starts afresh before anything is drawn.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/sdl/Graphics.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Rect.h"
+#include "platform/ui/TextLabel.h"
+#include "support/SdlTestSupport.h"
+
+using namespace platform;
+using sdltest::Kitchen;
+
+namespace {
+
+sdl::GlesRenderer& rendererOf(Kitchen& k) { return sdl::Graphics::of(k.engine()).renderer(); }
+
+// A small unlit cube of a shape no fixture object has, `distance` units along the camera's forward and
+// `side` units to its right.
+MeshRenderer& cube(Engine& engine, float distance, float side, const Color& colour) {
+  const SceneObject& cam = Camera::main()->object();
+  SceneObject& o = engine.createObject("TestCube");
+  o.setLocalPosition(cam.position() + cam.forward() * distance + cam.right() * side);
+  auto& r = o.addComponent<MeshRenderer>();
+  r.mesh = "box";
+  r.meshParams = {0.61f, 0.61f, 0.61f};
+  Material m("TestCube", "unlit");
+  m.setColor(colour);
+  r.setMaterial(m);
+  return r;
+}
+
+sdl::RenderStats frame(Kitchen& k) {
+  (void)k.capture();
+  return rendererOf(k).stats();
+}
+
+}  // namespace
+
+TEST(RenderStats, OutOfViewCostsNothingAndRepeatsShareOneDraw) {
+  Kitchen k;
+  SKIP_WITHOUT_GL(k);
+  k.step(5);
+  const sdl::RenderStats base = frame(k);
+  ASSERT_GT(base.meshDraws, 0);
+  // Each case adds cubes of one new shape: (distance, side) per cube.
+  struct Case {
+    const char* what;
+    std::vector<std::pair<float, float>> places;
+    int draws, instances;
+  };
+  const Case cases[] = {
+      {"behind the camera", {{-6.f, 0.f}, {-12.f, 1.f}}, 0, 0},
+      {"far off to the side", {{6.f, 40.f}, {6.f, -40.f}}, 0, 0},
+      {"beyond the far plane", {{5000.f, 0.f}}, 0, 0},
+      {"three in view", {{6.f, -1.f}, {6.f, 0.f}, {6.f, 1.f}}, 1, 3},
+      {"two in view, one behind", {{6.f, -1.f}, {7.f, 1.f}, {-6.f, 0.f}}, 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<SceneObject*> made;
+    for (const auto& [d, s] : c.places) made.push_back(&cube(k.engine(), d, s, Color(1, 0, 0, 1)).object());
+    const sdl::RenderStats s = frame(k);
+    EXPECT_EQ(s.meshDraws - base.meshDraws, c.draws);
+    EXPECT_EQ(s.instances - base.instances, c.instances);
+    EXPECT_EQ(s.meshTriangles - base.meshTriangles, 12 * c.instances);  // a box is 12 triangles
+    for (SceneObject* o : made) k.engine().destroyImmediate(*o);
+  }
+}
+
+TEST(RenderStats, InstancesOfOneDrawKeepTheirOwnColourAndPlace) {
+  Kitchen k;
+  SKIP_WITHOUT_GL(k);
+  k.step(5);
+  const Color colours[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+  MeshRenderer* cubes[3];
+  for (int i = 0; i < 3; ++i) cubes[i] = &cube(k.engine(), 4.f, static_cast<float>(i - 1) * 0.9f, colours[i]);
+  const sdl::RenderStats before = frame(k);
+  const PixelImage img = k.capture();
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    int x = 0, y = 0;
+    sdltest::pixelOf(*Camera::main(), cubes[i]->object().position(), img, x, y);
+    const sdltest::Rgb c = sdltest::averageAround(img, x, y, 2);
+    EXPECT_LE(sdltest::difference(c, {static_cast<int>(colours[i].r * 255), static_cast<int>(colours[i].g * 255),
+                                      static_cast<int>(colours[i].b * 255)}),
+              3);
+  }
+  // The three share one draw: hiding one takes an instance away, not a draw.
+  cubes[1]->object().setActive(false);
+  const sdl::RenderStats after = frame(k);
+  EXPECT_EQ(after.meshDraws, before.meshDraws);
+  EXPECT_EQ(after.instances, before.instances - 1);
+}
+
+TEST(RenderStats, NewGlyphsAreSentBeforeTheFirstDraw) {
+  Kitchen k;
+  SKIP_WITHOUT_GL(k);
+  k.step(5);
+  SceneObject* labelObject = k.engine().find("DonenessLabel");
+  ASSERT_NE(labelObject, nullptr);
+  TextLabel* label = labelObject->getComponent<TextLabel>();
+  ASSERT_NE(label, nullptr);
+  (void)frame(k);
+  // Texts and sizes the atlas has not seen: each frame rasterises glyphs, sent with the frame's buffers.
+  const char* texts[] = {"QUIZ 7", "JOLT #9", "xyzzy!"};
+  float size = 61.f;
+  for (const char* t : texts) {
+    SCOPED_TRACE(t);
+    label->text = t;
+    label->fontSize = size += 9.f;
+    const sdl::RenderStats s = frame(k);
+    EXPECT_GE(s.textureUploads, 1);
+    EXPECT_EQ(s.midframeUploads, 0);
+    EXPECT_GT(s.draws, 0);
+  }
+  // A steady frame sends the frame's buffers and no texture.
+  const sdl::RenderStats steady = frame(k);
+  EXPECT_EQ(steady.textureUploads, 0);
+  EXPECT_EQ(steady.midframeUploads, 0);
+}
+
+TEST(RenderStats, AFullGlyphAtlasStartsAfreshBeforeAnythingIsDrawn) {
+  Kitchen k;
+  SKIP_WITHOUT_GL(k);
+  k.step(5);
+  // A label in the scene, laid out before the UI: its glyphs are in the atlas before it fills up.
+  const SceneObject& cam = Camera::main()->object();
+  SceneObject& sign = k.engine().createObject("Sign");
+  sign.setLocalPosition(cam.position() + cam.forward() * 5.f + cam.up() * 1.5f);
+  sign.setLocalRotation(cam.rotation());
+  auto& signLabel = sign.addComponent<TextLabel>();
+  signLabel.text = "HOT 42";
+  signLabel.fontSize = 100.f;
+  signLabel.color = Color(1.f, 0.f, 1.f, 1.f);
+  (void)frame(k);
+  sdl::TextAtlas& atlas = rendererOf(k).atlas();
+  // Fill the atlas with glyphs of one size until it starts afresh once, counting how many it holds; then
+  // fill it again, so the frame's labels (bigger glyphs) overflow it while being laid out.
+  const int small = sdl::TextAtlas::roundedSize(48.f);
+  const int resets = atlas.resetCount();
+  uint32_t cp = 0x4E00;  // CJK glyphs fall back to the replacement box: any code point rasterises one
+  int held = 0;
+  while (atlas.resetCount() == resets && held < 20000) {
+    ASSERT_NE(atlas.glyph(small, cp++), nullptr);
+    ++held;
+  }
+  ASSERT_GT(atlas.resetCount(), resets);
+  ASSERT_GT(held, 2);
+  // The glyph that made the reset went into the fresh atlas: with held - 2 more it is as full as it gets.
+  for (int i = 0; i < held - 2; ++i) atlas.glyph(small, cp++);
+  const int resetsBefore = atlas.resetCount();
+  SceneObject* labelObject = k.engine().find("DonenessLabel");
+  ASSERT_NE(labelObject, nullptr);
+  labelObject->getComponent<TextLabel>()->fontSize = 333.f;  // new big glyphs: more than the room left
+  const PixelImage img = k.capture();
+  const sdl::RenderStats s = rendererOf(k).stats();
+  EXPECT_EQ(atlas.resetCount(), resetsBefore + 1);
+  EXPECT_EQ(s.atlasResets, 1);
+  EXPECT_EQ(s.midframeUploads, 0);
+  // The label still reads: its yellow glyphs are in its rect (glyphs laid out before the reset were laid
+  // out again).
+  const Rect r = screenRectOf(*labelObject);
+  int yellow = 0;
+  for (int y = std::max(0, static_cast<int>(r.y)); y < std::min(img.height, static_cast<int>(r.y + r.height)); ++y)
+    for (int x = std::max(0, static_cast<int>(r.x)); x < std::min(img.width, static_cast<int>(r.x + r.width)); ++x) {
+      const uint8_t* p = img.at(x, img.height - 1 - y);
+      if (p[0] > 220 && p[1] > 160 && p[1] < 230 && p[2] < 90) ++yellow;
+    }
+  EXPECT_GT(yellow, 3000);
+  // And the frame after it, from the fresh atlas, looks the same: nothing was drawn from gone glyphs.
+  const PixelImage next = k.capture();
+  ASSERT_EQ(next.pixels.size(), img.pixels.size());
+  int changed = 0;
+  for (std::size_t i = 0; i < img.pixels.size(); i += 4)
+    if (std::abs(img.pixels[i] - next.pixels[i]) + std::abs(img.pixels[i + 1] - next.pixels[i + 1]) +
+            std::abs(img.pixels[i + 2] - next.pixels[i + 2]) > 24)
+      ++changed;
+  EXPECT_LT(changed, 50);
+}
+
+TEST(RenderStats, AFullScreenDimIsBlendedIntoWhatLiesUnderItInsteadOfDrawnOverIt) {
+  Kitchen k;
+  SKIP_WITHOUT_GL(k);
+  k.step(5);
+  SceneObject* label = k.engine().find("DonenessLabel");
+  ASSERT_NE(label, nullptr);
+  SceneObject* canvas = label->parent();
+  ASSERT_NE(canvas, nullptr);
+  // Over the scene and the canvas's other elements: a dim the size of the screen, and for reference the
+  // same dim a pixel short of the screen on every side (drawn as a rect, as any element).
+  SceneObject& dimObject = k.engine().createObject("Dim", canvas);
+  dimObject.setScreenSpace(true);
+  dimObject.setAnchors({0.f, 0.f}, {1.f, 1.f});
+  dimObject.setPivot({0.5f, 0.5f});
+  Image& dim = dimObject.addComponent<Image>();
+  auto& renderer = rendererOf(k);
+  struct Case {
+    const char* what;
+    Color colour;
+  };
+  const Case cases[] = {{"a translucent dim", Color(0.1f, 0.1f, 0.3f, 0.6f)}, {"an opaque panel", Color(0.2f, 0.5f, 0.3f, 1.f)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dim.color = c.colour;
+    dimObject.setSize({-2.f, -2.f});
+    const PixelImage drawn = k.capture();
+    ASSERT_TRUE(renderer.renderOffscreen(k.engine(), 1080, 1920, true));
+    const sdl::RenderStats drawnStats = renderer.stats();
+    dimObject.setSize({0.f, 0.f});
+    const PixelImage folded = k.capture();
+    ASSERT_TRUE(renderer.renderOffscreen(k.engine(), 1080, 1920, true));
+    const sdl::RenderStats foldedStats = renderer.stats();
+    int changed = 0;
+    for (int y = 4; y < drawn.height - 4; ++y)
+      for (int x = 4; x < drawn.width - 4; ++x) {
+        const uint8_t* a = drawn.at(x, y);
+        const uint8_t* b = folded.at(x, y);
+        if (std::abs(a[0] - b[0]) > 2 || std::abs(a[1] - b[1]) > 2 || std::abs(a[2] - b[2]) > 2) ++changed;
+      }
+    EXPECT_LT(changed, 20);
+    // A screen of fragments less; an opaque panel leaves the scene undrawn.
+    EXPECT_LT(foldedStats.allScreens, drawnStats.allScreens - 0.9f);
+    if (c.colour.a >= 1.f) EXPECT_EQ(foldedStats.meshDraws, 0);
+    else EXPECT_EQ(foldedStats.meshDraws, drawnStats.meshDraws);
+  }
+}
