@@ -101,7 +101,10 @@ void GlesRenderer::drawModelPicture(const PictureDraw& p, int width, int height)
   useProgram(meshProgram_);
   glUniformMatrix4fv(mu_.viewProj, 1, GL_FALSE, &p.viewProj[0][0]);
   glUniform3f(mu_.lightDir, kPictureLight.x, kPictureLight.y, kPictureLight.z);
-  glUniform3f(mu_.camPos, p.eye.x, p.eye.y, p.eye.z);
+  // Highlights and rims as the world's camera sees them, the look the pictures were made with (before the
+  // frame was laid out ahead of drawing, the eye below was computed but the world camera's stayed bound).
+  const Vec3 eye = passes_.empty() ? p.eye : passes_.back().camPos;
+  glUniform3f(mu_.camPos, eye.x, eye.y, eye.z);
   glUniform4f(mu_.picture, p.tint.r, p.tint.g, p.tint.b, p.tint.a);
   glUniform1f(mu_.pictureGray, p.gray ? 1.f : 0.f);
   glUniform4f(dimLoc_[0], 0.f, 0.f, 0.f, 1.f);
