@@ -127,6 +127,8 @@ bool GameSession::start(const Options& o, std::string& error, int& exitCode) {
     if (folder.readBytes("materials.json", text, why)) platform::MaterialLibrary::of(e).load(text, "materials.json");
     else platform::log::error(why);
   }
+  // Every sound and music loop, once, before the first scene can ask for one.
+  if (folder.source()) platform::Services::of(e).audio().load(*folder.source());
   bool loaded = o.scene.empty() ? scenes.loadSceneNow(0) : scenes.loadSceneNow(o.scene);
   if (!loaded) {
     error = o.scene.empty() ? "the first scene of the build list could not be loaded"

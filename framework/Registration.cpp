@@ -20,12 +20,15 @@
 #include "framework/ui/TestControlBehaviour.h"
 #include "framework/managers/SettingsManager.h"
 #include "framework/misc/BackgroundColorChange.h"
+#include "framework/misc/LevelMusic.h"
 #include "framework/records/ColorList.h"
 #include "framework/tutorial/TutorialHandSwipeAB.h"
 #include "framework/ui/LevelCanvasManager.h"
 #include "framework/ui/LevelTextUI.h"
 #include "framework/ui/PanelBehaviour.h"
 #include "framework/ui/ProgressBar.h"
+#include "framework/ui/SettingsPanel.h"
+#include "framework/ui/SettingsToggle.h"
 #include "framework/utils/DisableOnFail.h"
 #include "framework/utils/DisableOnLevelComplete.h"
 #include "framework/utils/DisableOnLevelStart.h"
@@ -74,6 +77,9 @@ void registerFrameworkTypes() {
   r.add(Utils::ScreenshotTaker::staticType());
   r.add(Tutorial::TutorialHandSwipeAB::staticType());
   r.add(Misc::BackgroundColorChange::staticType());
+  r.add(Misc::LevelMusic::staticType());
+  r.add(UI::SettingsPanel::staticType());
+  r.add(UI::SettingsToggle::staticType());
   r.add(Zoning::SharedMaterialColorChanger::staticType());
 }
 

@@ -6,6 +6,7 @@
 #include "game/run/CameraShake.h"
 #include "game/run/DoorScript.h"
 #include "game/run/GameManager.h"
+#include "game/run/GameSounds.h"
 #include "game/run/MealProgressionInfo.h"
 #include "game/run/MealScript.h"
 #include "game/run/PanScript.h"
@@ -27,6 +28,7 @@ void registerGameTypes() {
   r.add(CameraFollow::staticType());
   r.add(Reusable::CameraSc::TargetFollow::staticType());
   r.add(CameraShake::staticType());
+  r.add(GameSounds::staticType());
   // ---- serving ----
   r.add(DepositAreaScript::staticType());
   r.add(LevelDepositBandScript::staticType());

@@ -14,6 +14,10 @@ import json
 import os
 import sys
 
+sys.dont_write_bytecode = True  # no __pycache__ beside the tools
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import gen_sounds  # noqa: E402  (the names of the sounds the bindings below may use)
+
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CONTENT = os.path.join(REPO, "content")
 
@@ -1102,7 +1106,7 @@ def upgrade_button(name, x, title, caption, icon_picture, back_picture, accent):
     ])
     btn = UI(name, (x, 0), (340, 360), comps=[
         IMG(accent, back_picture, catches=True),
-        C("Button", {"interactable": True}),
+        BUTTON(),
     ], children=[label("Title", title, (0, 138), (320, 52), 42, WHITE),
                  label("Caption", caption, (0, 94), (320, 40), 32, col("#FFF3DC")), icon, lvl, cost])
     return btn, icon, lvl, cost["children"][1]
@@ -1238,7 +1242,7 @@ def build_ui(gm, look):
     # name, the next button; an even, nearly opaque dim over the world
     next_button = UI("NextButton", (0, -680), (560, 170), active=False, comps=[
         IMG(col("#43D86B"), "button", catches=True),
-        C("Button", {"interactable": True}),
+        BUTTON(),
     ], children=[label("NextLabel", "NEXT", (0, 0), (540, 160), 84, WHITE)])
     refs["next_button"] = next_button
     card = UI("Card", (0, -20), (560, 560), comps=[IMG(WHITE, "rounded")])
@@ -1272,7 +1276,7 @@ def build_ui(gm, look):
 
     # ---------------- fail canvas
     retry = UI("RetryButton", (0, -420), (560, 170), comps=[IMG(col("#FF8A1F"), "button", catches=True),
-                                                           C("Button", {"interactable": True})],
+                                                           BUTTON()],
                children=[label("RetryLabel", "TRY AGAIN", (0, 0), (540, 160), 76, WHITE)])
     fail_icon = UI("FailIcon", (0, 200), (300, 300), comps=[IMG(BAD, "cross")])
     fail_title = label("FailTitle", "OH NO!", (0, 560), (900, 170), 140, WHITE)
@@ -1286,6 +1290,84 @@ def build_ui(gm, look):
               children=[fail_panel])
     refs.update(fail=fail, retry=retry)
     return [in_game, start, win, fail], refs
+
+# ---------------------------------------------------------------------------------------------------------
+# Sound bindings: which sound (tools/gen_sounds.py writes them, by name) plays at which moment. The game's
+# moments are fields of the GameSounds component, the framework's are fields of the canvas controller
+# (win and fail panels), of every Button (its tap) and of LevelMusic (the loops). "" keeps a moment silent.
+
+GAME_SOUNDS = {
+    "toss": "toss", "panLand": "pan_land", "hotDoor": "door_hot", "coldDoor": "door_cold",
+    "plateLand": "plate", "coin": "coin", "upgrade": "upgrade", "forkSwipe": "fork_swipe",
+    "forkSteal": "fork_steal", "stackLand": "stack_land", "serve": "plate", "clap": "clap",
+    "moneyPiece": "money", "highScore": "high_score", "unlock": "unlock",
+}
+BUTTON_SOUND = "tap"
+VICTORY_SOUND, DEFEAT_SOUND = "win", "fail"
+START_MUSIC, RUN_MUSIC = "menu", "run"   # the start screen's calm loop until the first touch, then the run's
+
+
+def BUTTON(**fields):
+    """A button that plays the tap sound on every click."""
+    return C("Button", dict({"interactable": True, "clickSound": BUTTON_SOUND}, **fields))
+
+
+def build_sound_objects():
+    """Root objects of a level scene that play sounds of their own: the game's moments and the music."""
+    return [O("GameSounds", comps=[C("GameSounds", dict(GAME_SOUNDS))]),
+            O("LevelMusic", comps=[C("LevelMusic", {"startMusic": START_MUSIC, "runMusic": RUN_MUSIC})])]
+
+
+def check_sounds():
+    for name in list(GAME_SOUNDS.values()) + [BUTTON_SOUND, VICTORY_SOUND, DEFEAT_SOUND]:
+        assert name == "" or name in gen_sounds.SOUNDS, "no sound named %r in tools/gen_sounds.py" % name
+    for name in (START_MUSIC, RUN_MUSIC):
+        assert name == "" or name in gen_sounds.MUSIC, "no music loop named %r in tools/gen_sounds.py" % name
+
+# ---------------------------------------------------------------------------------------------------------
+# Settings: the gear button in the start canvas's top left corner opens a panel with three switches,
+# Sound, Music and Vibration (SettingsToggle: stored keys, applied at once). The panel's canvas lies over
+# every other one and its backdrop catches every touch, so no tap on it starts the run; DONE closes it.
+
+SETTINGS_ROWS = (("Sound", "SoundToggle"), ("Music", "MusicToggle"), ("Vibration", "VibrationToggle"))
+KNOB_TRAVEL = 46          # the knob's anchored x, off -46 .. on +46, on a 180-wide track
+
+
+def settings_row(title, name, y):
+    knob = UI("Knob", (KNOB_TRAVEL, 0), (78, 78), comps=[IMG(WHITE, "circle")])
+    track = UI("Track", (190, 0), (180, 92), comps=[IMG(GOOD, "pill")], children=[knob])
+    state = label("State", "ON", (30, 0), (110, 70), 40, INK)
+    row = UI(name, (0, y), (680, 150), comps=[IMG(col("#F3EEFA"), "rounded", catches=True), BUTTON()], children=[
+        label("Title", title, (-150, 0), (360, 90), 58, INK, align="Left"), state, track])
+    row["components"][1]["fields"]["onClick"] = OPS((row, "SettingsToggle", "Toggle"))
+    row["components"].append(C("SettingsToggle", {
+        "setting": title, "knob": R(knob), "track": R(track), "stateText": R(state),
+        "knobOnX": float(KNOB_TRAVEL), "knobOffX": float(-KNOB_TRAVEL), "onColor": GOOD,
+        "offColor": col("#B8B2C6")}))
+    return row
+
+
+def build_settings(level_ui):
+    """Returns (the gear button for the start canvas, the settings canvas); both bind the SettingsPanel
+    component that build_level_scene puts on level_ui."""
+    gear = UI("SettingsButton", (GEAR_CORNER / 2, -GEAR_CORNER / 2), (130, 130), anchor=(0, 1), comps=[
+        IMG(col("#2A2140", 0.55), "circle", catches=True), BUTTON()], children=[
+        UI("Gear", (0, 0), (96, 96), comps=[IMG(WHITE, "gear")])])
+    gear["components"][1]["fields"]["onClick"] = OPS((level_ui, "SettingsPanel", "Open"))
+    rows = [settings_row(title, name, 170 - 190 * i) for i, (title, name) in enumerate(SETTINGS_ROWS)]
+    done = UI("SettingsDone", (0, -330), (420, 140), comps=[IMG(ORANGE, "button", catches=True), BUTTON()],
+              children=[label("DoneLabel", "DONE", (0, 0), (400, 130), 70, WHITE)])
+    done["components"][1]["fields"]["onClick"] = OPS((level_ui, "SettingsPanel", "Close"))
+    title = label("SettingsTitle", "SETTINGS", (0, 360), (700, 120), 90, INK)
+    panel = UI("SettingsPanel", (0, 0), (800, 900), comps=[IMG(WHITE, "rounded", catches=True)],
+               children=[title] + rows + [done])
+    panel["components"].append(C("PanelBehaviour", {
+        "images": [R(r) for r in rows] + [R(done)], "texts": [R(title)], "panel": R(panel),
+        "openTime": 0.3, "initialScaleAmount": 0.7}))
+    backdrop = UI("SettingsBackdrop", stretch=True, size=(0, 0), comps=[IMG(col("#2A2140", 0.6), "rect", catches=True)])
+    canvas = UI("SettingsCanvas", stretch=True, size=(0, 0), active=False, comps=[C("Canvas", {"sortOrder": 20})],
+                children=[backdrop, panel])
+    return gear, canvas
 
 # ---------------------------------------------------------------------------------------------------------
 # Scenes.
@@ -1459,8 +1541,11 @@ def build_level_scene(name):
     objs.append(O("Levels", children=layouts))
 
     canvases, u = build_ui(gm, look)
-    objs += canvases
+    gear, settings_canvas = build_settings(level_ui)
+    u["start"]["children"].append(gear)
+    objs += canvases + [settings_canvas]
     objs.append(build_meal_pictures())
+    objs += build_sound_objects()
     objs.append(O("DeveloperTools", comps=[
         C("TestControlBehaviour"),
         C("ScreenshotTaker", {"ssKey": "Escape", "Resolutions": [[1080.0, 1920.0], [1242.0, 2688.0], [1284.0, 2778.0]]}),
@@ -1478,7 +1563,9 @@ def build_level_scene(name):
     level_ui["components"] = [
         C("LevelCanvasManager", {"inGameCanvas": R(u["in_game"]), "levelStartCanvas": R(u["start"]),
                                  "levelWinCanvasList": [R(u["win"])], "levelFailedCanvas": R(u["fail"]),
-                                 "particleDelay": 1.0, "endScreenDelay": 1.0}),
+                                 "particleDelay": 1.0, "endScreenDelay": 1.0,
+                                 "victorySound": VICTORY_SOUND, "defeatSound": DEFEAT_SOUND}),
+        C("SettingsPanel", {"panel": R(settings_canvas)}),
         C("LevelTextUI", {"textPrefix": "Level ",
                           "currentLevelTexts": [R(u["level_label"]), R(u["win_level"])],
                           "currentLevelNumberOnlyTexts": [R(u["cur_num"])],
@@ -1707,6 +1794,7 @@ def generate():
         write_json(os.path.join(CONTENT, "records", name + ".json"), r, out)
     check_contract(records, plans)
     check_economy(economy())
+    check_sounds()
     return out
 
 

@@ -10,6 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/services/Services.h"
 
 namespace Reusable::UI {
 
@@ -31,6 +32,8 @@ const platform::TypeInfo& LevelCanvasManager::staticType() {
                                              .field("levelFailedCanvas", &LevelCanvasManager::levelFailedCanvas)
                                              .field("particleDelay", &LevelCanvasManager::particleDelay)
                                              .field("endScreenDelay", &LevelCanvasManager::endScreenDelay)
+                                             .field("victorySound", &LevelCanvasManager::victorySound)
+                                             .field("defeatSound", &LevelCanvasManager::defeatSound)
                                              .op("RestartLevel", &LevelCanvasManager::RestartLevel)
                                              .op("LoadNextLevel", &LevelCanvasManager::LoadNextLevel)
                                              .build();
@@ -116,6 +119,7 @@ platform::Routine LevelCanvasManager::VictorySequence() {
   setShown(GetRandomWinCanvas(), true);
   setShown(inGameCanvas, false);
   if (Singleton::Haptic* haptic = Singleton::Haptic::Instance()) haptic->Success();
+  platform::Services::get().audio().play(victorySound);
 }
 
 platform::Routine LevelCanvasManager::DefeatSequence() {
@@ -125,6 +129,7 @@ platform::Routine LevelCanvasManager::DefeatSequence() {
   setShown(GetRandomWinCanvas(), false);
   setShown(inGameCanvas, false);
   if (Singleton::Haptic* haptic = Singleton::Haptic::Instance()) haptic->Failure();
+  platform::Services::get().audio().play(defeatSound);
 }
 
 void LevelCanvasManager::RestartLevel() {

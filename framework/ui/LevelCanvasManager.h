@@ -2,7 +2,7 @@
 // Switches the level's screens on the game-flow events: the start canvas (only in the first level
 // scene of an application run), the in-game canvas, one of the win canvases (picked at random) and the
 // fail canvas. The win canvas comes particleDelay + endScreenDelay seconds after completion, the fail
-// canvas endScreenDelay seconds after failure, each with its haptic pulse. RestartLevel and
+// canvas endScreenDelay seconds after failure, each with its haptic pulse and its sound. RestartLevel and
 // LoadNextLevel are for the panels' buttons.
 #include <string_view>
 #include <vector>
@@ -10,6 +10,7 @@
 #include "framework/enumeration/LevelType.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
+#include "platform/core/Reflect.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/routine/Routines.h"
 
@@ -27,6 +28,8 @@ class LevelCanvasManager : public platform::Component {
   platform::ObjectRef levelFailedCanvas;
   float particleDelay = 1.f;   ///< seconds: first wait of the victory sequence
   float endScreenDelay = 1.f;  ///< seconds: second wait of the victory sequence, only wait of the defeat one
+  platform::SoundRef victorySound;  ///< played when the win canvas comes up
+  platform::SoundRef defeatSound;   ///< played when the fail canvas comes up
 
   /// Called once when the application starts, before its first scene: the start canvas shows once per launch,
   /// whatever ended the last one (a phone kills an app far more often than it lets it quit).

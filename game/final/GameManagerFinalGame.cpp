@@ -7,6 +7,7 @@
 #include "framework/singleton/GameConfigBehaviour.h"
 #include "game/final/FinalLookup.h"
 #include "game/run/GameManager.h"
+#include "game/run/GameSounds.h"
 #include "game/run/MealScript.h"
 #include "game/run/PanScript.h"
 #include "platform/core/Engine.h"
@@ -114,7 +115,9 @@ platform::Routine GameManager::FinalMealCreatorCoroutine(int count) {
 
     Tweens& tweens = Tweens::get();
     tweens.scaleTo(meal, scale, kGrowTime / n).ease(Ease::InOutBounce);
-    tweens.moveLocalY(meal, slotY, kDropTime / n).ease(Ease::OutExpo).delay(kDropDelay);
+    tweens.moveLocalY(meal, slotY, kDropTime / n).ease(Ease::OutExpo).delay(kDropDelay).onComplete([] {
+      GameSounds::Play(&GameSounds::stackLand);
+    });
     co_await platform::wait(kCreateInterval / n);
   }
 }
@@ -180,6 +183,7 @@ void GameManager::MoveMealFinalGame(platform::SceneObject& meal) {
     AbandonFinalToss(meal, fromRight);
     return;
   }
+  GameSounds::Play(&GameSounds::toss);
   tweens.rotateAroundLocalAxis(meal, ms->mealRotationAxis, spin, kSpinTime);
 }
 
@@ -195,6 +199,7 @@ void GameManager::LandFinalToss(platform::ObjectRef meal, bool ontoRight, platfo
                              if (!gm) return;
                              if (meal) (ontoRight ? gm->RightMealList : gm->LeftMealList).push_back(meal);
                              gm->oneTimeMoveControl = true;
+                             GameSounds::Play(&GameSounds::stackLand);
                            })
                            .alive();
   if (!started) {

@@ -4,6 +4,7 @@
 
 #include "game/final/FinalLookup.h"
 #include "game/run/GameManager.h"
+#include "game/run/GameSounds.h"
 #include "game/run/PanScript.h"
 #include "game/run/MealScript.h"
 #include "platform/core/Log.h"
@@ -55,6 +56,7 @@ bool GameManager::ServeMealToPlate(platform::SceneObject& meal, bool toRight, fl
   }
   int& count = toRight ? area->manRightMealCount : area->manLeftMealCount;
   const int slot = count++;
+  GameSounds::Play(&GameSounds::serve);
 
   Tweens& tweens = Tweens::get();
   tweens.moveTo(meal, anchor->position() + Vec3(0.f, step * static_cast<float>(slot), 0.f), kServeFlightTime);
@@ -135,6 +137,7 @@ platform::Routine GameManager::FinalServiceCoroutine() {
   if ((area = finalAreaOf(currentFinalArea))) {
     clap(area->fatManRight);
     clap(area->fatManLeft);
+    GameSounds::Play(&GameSounds::clap);
   }
 
   co_await platform::wait(kAfterClapDelay);

@@ -8,6 +8,7 @@
 #include "game/final/FinalLookup.h"
 #include "game/run/GameKeys.h"
 #include "game/run/GameManager.h"
+#include "game/run/GameSounds.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/prefs/Prefs.h"
@@ -168,6 +169,7 @@ void GameManager::UnlockNextMeal() {
   ++currentMealIndex;
   prefs.setInt(GameKeys::kCurrentMealIndex, currentMealIndex);
 
+  GameSounds::Play(&GameSounds::unlock);
   Tweens& tweens = Tweens::get();
   if (mealNameText) {
     mealNameText->setActive(true);

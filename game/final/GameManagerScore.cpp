@@ -8,6 +8,7 @@
 #include "game/run/CameraFollow.h"
 #include "game/run/GameKeys.h"
 #include "game/run/GameManager.h"
+#include "game/run/GameSounds.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -93,6 +94,7 @@ platform::Routine GameManager::FinalMoneyAndScore() {
     piece.setLocalScale(Vec3(0.f));
     piece.setActive(true);
     Tweens::get().scaleTo(piece, scale, interval);
+    GameSounds::Play(&GameSounds::moneyPiece);
     if (follow) follow->FollowObject = piece;
 
     platform::RaycastHit hit;
@@ -142,6 +144,7 @@ platform::Routine GameManager::JudgeReachedRow(platform::SceneObject* reached) {
       score->statusText->object().setActive(true);
     }
     prefs.setInt(GameKeys::kHighScore, idx);
+    GameSounds::Play(&GameSounds::highScore);
     platform::invoke(*this, "Success", kJudgeDelay);
     co_return;
   }

@@ -10,6 +10,7 @@
 #include "game/run/GameKeys.h"
 #include "framework/actions/GameFlowActions.h"
 #include "game/run/GameManager.h"
+#include "game/run/GameSounds.h"
 #include "game/run/MealScript.h"
 #include "game/run/PanScript.h"
 #include "platform/core/Engine.h"
@@ -231,8 +232,11 @@ void GameManager::MoveMeal(float xPos) {
   ObjectRef landing = mealInTargetPan;
   tweens.moveLocalTo(*meal, apex, kTossLegTime).onComplete([mealRef, landing] {
     if (!mealRef || !landing) return;
-    Tweens::get().moveLocalTo(*mealRef, landing->localPosition(), kTossLegTime);
+    Tweens::get().moveLocalTo(*mealRef, landing->localPosition(), kTossLegTime).onComplete([] {
+      GameSounds::Play(&GameSounds::panLand);
+    });
   });
+  GameSounds::Play(&GameSounds::toss);
   // A meal edited without a spin axis flies without spinning.
   if (axis != Vec3(0.f)) tweens.rotateAroundLocalAxis(*meal, axis, spin, 2.f * kTossLegTime);
 }

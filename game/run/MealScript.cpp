@@ -4,6 +4,7 @@
 #include "framework/singleton/Haptic.h"
 #include "game/run/DoorScript.h"
 #include "game/run/GameManager.h"
+#include "game/run/GameSounds.h"
 #include "game/run/PanScript.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -70,6 +71,7 @@ void MealScript::onTriggerEnter(platform::Collider& other) {
   if (hot) {
     if (auto* haptic = Reusable::Singleton::Haptic::Instance()) haptic->Light();
   }
+  GameSounds::Play(hot ? &GameSounds::hotDoor : &GameSounds::coldDoor);
 
   Tweens& tweens = Tweens::get();
   SceneObject& meal = object();

@@ -1,6 +1,7 @@
 #include "game/serving/ForkHandScript.h"
 
 #include "game/run/GameManager.h"
+#include "game/run/GameSounds.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -74,6 +75,7 @@ void ForkHandScript::onTriggerEnter(platform::Collider& other) {
   removedMeal = stack->back();
   stack->pop_back();
   gm->MealStoleByHand();
+  GameSounds::Play(&GameSounds::forkSwipe);
   const float z = object().eulerAngles().z;
   if (x > 0.f)
     Strike(z, -kSwingAngle);
@@ -91,6 +93,7 @@ void ForkHandScript::Strike(float aimAngle, float swingAngle) {
         platform::SceneObject* holder = self->forkPlaceHolder.get();
         if (!meal || !holder) return;
         platform::log::info("Fork hand " + self->object().path() + " stole " + meal->path());
+        GameSounds::Play(&GameSounds::forkSteal);
         meal->setParent(holder->parent(), true);
         platform::Tweens::get()
             .moveLocalTo(*meal, holder->localPosition(), kTransferTime)

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/run/GameManager.h"
+#include "game/run/GameSounds.h"
 #include "game/run/PanScript.h"
 #include "game/serving/DepositAreaScript.h"
 #include "platform/core/Engine.h"
@@ -104,6 +105,7 @@ void GameManager::PlatingLand() {
   if (auto* pan = panRight ? panRight->getComponent<PanScript>() : nullptr) pan->StopPanFogs();
   if (auto* pan = panLeft ? panLeft->getComponent<PanScript>() : nullptr) pan->StopPanFogs();
   tweens.scaleTo(plate, plate.localScale() * kPlatePulseScale, kPlatePulseTime).pingPong(1);
+  GameSounds::Play(&GameSounds::plateLand);
   OpenStatusAndMoneyText();
 
   // The band piece between the area and the band runs while the plate is handed over.

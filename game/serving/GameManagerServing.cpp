@@ -7,6 +7,7 @@
 #include "framework/actions/GameFlowActions.h"
 #include "game/run/GameKeys.h"
 #include "game/run/GameManager.h"
+#include "game/run/GameSounds.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -170,6 +171,7 @@ platform::Routine GameManager::CreateMoney(int count) {
         if (SceneObject* b = gm ? gm->moneyBarUI.get() : nullptr; b && !tw.isTweening(*b))
           tw.scaleTo(*b, b->localScale() * kBarPulseScale, pulseTime).pingPong(1);
         GameKeys::creditMoney(platform::Prefs::get(), 1);
+        GameSounds::Play(&GameSounds::coin);
         if (gm && gm->moneyInFlight > 0) --gm->moneyInFlight;
         if (SceneObject* m2 = icon.get()) platform::Engine::current().destroy(*m2);
       });

@@ -9,6 +9,7 @@
 #include "framework/singleton/GameConfigBehaviour.h"
 #include "game/run/GameKeys.h"
 #include "game/run/GameManager.h"
+#include "game/run/GameSounds.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/prefs/Prefs.h"
@@ -133,6 +134,7 @@ void GameManager::BuyUpgrade(const char* eventName, const char* levelKey, int co
   platform::Services::get().analytics().customEvent(eventName, save ? save->levelBeingPlayed() : 1);
   prefs.setInt(GameKeys::kMoney, money - cost);
   prefs.setInt(levelKey, level + 1);
+  GameSounds::Play(&GameSounds::upgrade);
   GetUpgradeInfos();
   // Handed to the disk at once, as a completed level is: a phone may kill the game right after a purchase.
   prefs.save();

@@ -694,6 +694,11 @@ struct ContentReader::Impl {
         if (!j.is_string()) return error(c, "expected a picture name, " + got(j)), false;
         v.s = j.get<std::string>();
         return true;
+      case FieldKind::Sound:
+        if (j.is_null()) return true;
+        if (!j.is_string()) return error(c, "expected a sound name, " + got(j)), false;
+        v.s = j.get<std::string>();
+        return true;
       case FieldKind::Vec2:
       case FieldKind::Vec3: {
         float f[3] = {0, 0, 0};

@@ -41,6 +41,9 @@ void applyFieldValue(const TypeDesc& type, void* field, const FieldValue& value,
     case FieldKind::Picture:
       static_cast<PictureRef*>(field)->name = value.s;
       break;
+    case FieldKind::Sound:
+      static_cast<SoundRef*>(field)->name = value.s;
+      break;
     case FieldKind::Object:
       *static_cast<ObjectRef*>(field) = ObjectRef(objectAt(value.node));
       break;

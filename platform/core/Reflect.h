@@ -36,6 +36,14 @@ struct PictureRef {
   bool empty() const { return name.empty(); }
 };
 
+/// Name of a sound (a file of the content's sounds/ or music/ folder without ".wav"), played through the
+/// audio service. Empty: silent.
+struct SoundRef {
+  std::string name;
+  bool operator==(const SoundRef&) const = default;
+  bool empty() const { return name.empty(); }
+};
+
 /// One bound operation: a named operation of a component type on a target object.
 struct OperationBinding {
   ObjectRef target;
@@ -76,7 +84,8 @@ enum class FieldKind {
   List,       ///< std::vector<T>
   Struct,     ///< a plain Reflected record held by value
   Picture,    ///< PictureRef
-  Operations  ///< OperationList
+  Operations,  ///< OperationList
+  Sound        ///< SoundRef
 };
 
 /// Names and values of an enumeration, in declaration order.
@@ -229,6 +238,9 @@ TypeDesc makeTypeDesc() {
   } else if constexpr (std::is_same_v<T, PictureRef>) {
     d.kind = FieldKind::Picture;
     d.name = "picture";
+  } else if constexpr (std::is_same_v<T, SoundRef>) {
+    d.kind = FieldKind::Sound;
+    d.name = "sound";
   } else if constexpr (std::is_same_v<T, OperationList>) {
     d.kind = FieldKind::Operations;
     d.name = "operations";

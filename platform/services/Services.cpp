@@ -5,6 +5,7 @@ namespace platform {
 Services::Services(Engine& engine) { (void)engine; }
 
 Haptics& Services::haptics() {
+  if (!vibrationOn_) return mutedHaptics_;
   if (hapticsOverride_) return *hapticsOverride_;
   if (dataFolder_.isSet()) return desktopHaptics_;
   return recordingHaptics_;

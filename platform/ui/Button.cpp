@@ -1,6 +1,7 @@
 #include "platform/ui/Button.h"
 
 #include "platform/core/SceneObject.h"
+#include "platform/services/Services.h"
 
 namespace platform {
 
@@ -9,12 +10,14 @@ const TypeInfo& Button::staticType() {
                                    .base(Component::staticType())
                                    .field("interactable", &Button::interactable)
                                    .field("onClick", &Button::onClick)
+                                   .field("clickSound", &Button::clickSound)
                                    .build();
   return info;
 }
 
 void Button::click() {
   if (!interactable || !isActiveAndEnabled()) return;
+  Services::get().audio().play(clickSound);
   onClick.invoke();
   listeners_.invoke();
 }

@@ -16,6 +16,8 @@ class Button : public Component, public PointerHandler {
 
  public:
   bool interactable = true;
+  /// Played on every click that does something (interactable), before the operations.
+  SoundRef clickSound;
   /// Operations called on a click, in order.
   OperationList onClick;
 
