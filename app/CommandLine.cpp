@@ -52,7 +52,7 @@ const char* usageText() {
          "  skillet-sprint [--data-dir DIR] [--window WxH] [--record FILE]   play in a window\n"
          "  skillet-sprint run --data-dir DIR [--content DIR] [--scene NAME] [--frames N] [--dt S]\n"
          "                 [--seed N] [--input FILE] [--autoplay] [--levels K]\n"
-         "                 [--screenshot FRAME[:WxH]:FILE.png]... [--trace FILE]   headless\n"
+         "                 [--screenshot FRAME[:WxH]:FILE.png]... [--trace FILE] [--audio trace|mixer]   headless\n"
          "  skillet-sprint run --replay FILE --data-dir DIR [--content DIR] [--frames N]\n"
          "                 [--screenshot FRAME[:WxH]:FILE.png]... [--trace FILE]   replay a recorded game\n"
          "  skillet-sprint map [--content DIR] --scene NAME --layout N [--autoplay] OUT.png\n"
@@ -201,6 +201,15 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
       const std::string* v = needValue(a);
       if (!v) return r;
       o.traceFile = *v;
+    } else if (a == "--audio") {
+      if (!allowedHere(a, {Command::Run})) return r;
+      const std::string* v = needValue(a);
+      if (!v) return r;
+      if (*v != "trace" && *v != "mixer") {
+        r.error = "argument --audio: '" + *v + "' is not trace or mixer";
+        return r;
+      }
+      o.mixerAudio = *v == "mixer";
     } else if (a == "--window") {
       if (!allowedHere(a, {Command::Play})) return r;
       const std::string* v = needValue(a);

@@ -30,6 +30,9 @@ struct Options {
   std::optional<int> levels;     ///< --levels K
   std::vector<ScreenshotRequest> screenshots;  ///< --screenshot FRAME:FILE.png
   std::string traceFile;         ///< --trace FILE
+  /// --audio trace|mixer: headless runs play nothing and trace their sounds, or play them on the real
+  /// mixer (backend builds), following its output clock.
+  bool mixerAudio = false;
   int windowWidth = 540;         ///< --window WxH
   int windowHeight = 960;
   std::string recordFile;        ///< --record FILE (play): write every input event and frame time

@@ -1,8 +1,12 @@
 #include "app/HeadlessRun.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <memory>
+#include <optional>
+#include <thread>
 
 #include "app/Autoplayer.h"
 #include "app/GameSession.h"
@@ -12,12 +16,47 @@
 #include "platform/input/ScriptedInput.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Capture.h"
+#include "platform/services/Services.h"
 #include "platform/services/Trace.h"
 #ifdef SKILLET_HAS_BACKEND
 #include "platform/sdl/Graphics.h"
+#include "platform/sdl/MixerAudio.h"
 #endif
 
 namespace app {
+
+namespace {
+/// Holds a headless run on the real mixer to the mixer's clock: frame f waits until the device has played
+/// f frame times since the run began, so a sound started at game time t lies at about t seconds into
+/// the output (one mixed buffer, ~23 ms, at most behind). A device whose clock stops for two seconds is
+/// no longer waited for.
+class OutputClockPacer {
+ public:
+  explicit OutputClockPacer(const platform::Audio& audio) : audio_(audio), origin_(audio.outputSeconds()) {}
+  void waitFor(double gameTime) {
+    if (gaveUp_) return;
+    double last = audio_.outputSeconds();
+    auto lastMove = std::chrono::steady_clock::now();
+    while (audio_.outputSeconds() - origin_ < gameTime) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      const double now = audio_.outputSeconds();
+      if (now != last) {
+        last = now;
+        lastMove = std::chrono::steady_clock::now();
+      } else if (std::chrono::steady_clock::now() - lastMove > std::chrono::seconds(2)) {
+        platform::log::warning("audio: the output device stopped playing; the run no longer follows its clock");
+        gaveUp_ = true;
+        return;
+      }
+    }
+  }
+
+ private:
+  const platform::Audio& audio_;
+  double origin_;
+  bool gaveUp_ = false;
+};
+}  // namespace
 
 void takeScreenshot(const ScreenshotRequest& s) {
   platform::Camera* cam = platform::Camera::main();
@@ -42,6 +81,19 @@ int runHeadless(const Options& o) {
   GameSession session;
   std::string error;
   int code = 0;
+  if (o.mixerAudio) {
+#ifdef SKILLET_HAS_BACKEND
+    auto mixer = std::make_unique<platform::sdl::MixerAudio>();
+    if (!mixer->open(error)) {
+      std::fprintf(stderr, "error: argument --audio mixer: %s\n", error.c_str());
+      return 1;
+    }
+    platform::Services::of(session.engine()).setAudio(std::move(mixer));
+#else
+    std::fprintf(stderr, "error: argument --audio mixer: this build has no audio backend (SKILLET_BACKEND=OFF)\n");
+    return 2;
+#endif
+  }
   if (!session.start(o, error, code)) {
     std::fprintf(stderr, "error: %s\n", error.c_str());
     return code;
@@ -82,7 +134,10 @@ int runHeadless(const Options& o) {
     frames = static_cast<long long>(std::ceil(10.0 / o.dt));
   }
   long long lastFrame = 0;
+  std::optional<OutputClockPacer> pacer;
+  if (o.mixerAudio) pacer.emplace(platform::Services::of(session.engine()).audio());
   for (long long f = 1; f <= frames && !(autoplayer && autoplayer->finished()); ++f) {
+    if (pacer) pacer->waitFor(static_cast<double>(f) * o.dt);
     session.step(o.dt);
     lastFrame = f;
     for (const ScreenshotRequest& s : o.screenshots)

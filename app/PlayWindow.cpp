@@ -6,11 +6,16 @@
 #include <SDL2/SDL.h>
 
 #include <cstdio>
+#include <memory>
 
 #include "app/GameSession.h"
 #include "app/Recording.h"
+#include "platform/core/Log.h"
+#include "platform/services/Services.h"
 #include "platform/sdl/Graphics.h"
+#include "platform/sdl/MixerAudio.h"
 #include "platform/sdl/PlayLoop.h"
+#include "platform/sdl/SdlHaptics.h"
 
 namespace app {
 
@@ -45,6 +50,16 @@ int playInWindow(const Options& options) {
     std::fprintf(stderr, "error: %s\n", error.c_str());
     return 2;
   }
+  // Sound on the device's mixer (the game stays silent, with a message, when it cannot open); pulses on
+  // the vibrator when there is one.
+  platform::Services& services = platform::Services::of(engine);
+  auto mixer = std::make_unique<platform::sdl::MixerAudio>();
+  if (mixer->open(error))
+    services.setAudio(std::move(mixer));
+  else
+    platform::log::warning("audio: " + error + "; the game plays without sound");
+  auto haptics = std::make_unique<platform::sdl::SdlHaptics>();
+  if (haptics->open()) services.setHaptics(std::move(haptics));
   int code = 0;
   if (!session.start(o, error, code)) {
     std::fprintf(stderr, "error: %s\n", error.c_str());

@@ -1354,8 +1354,8 @@ def build_settings(level_ui):
         IMG(col("#2A2140", 0.55), "circle", catches=True), BUTTON()], children=[
         UI("Gear", (0, 0), (96, 96), comps=[IMG(WHITE, "gear")])])
     gear["components"][1]["fields"]["onClick"] = OPS((level_ui, "SettingsPanel", "Open"))
-    rows = [settings_row(title, name, 170 - 190 * i) for i, (title, name) in enumerate(SETTINGS_ROWS)]
-    done = UI("SettingsDone", (0, -330), (420, 140), comps=[IMG(ORANGE, "button", catches=True), BUTTON()],
+    rows = [settings_row(title, name, 200 - 180 * i) for i, (title, name) in enumerate(SETTINGS_ROWS)]
+    done = UI("SettingsDone", (0, -335), (420, 140), comps=[IMG(ORANGE, "button", catches=True), BUTTON()],
               children=[label("DoneLabel", "DONE", (0, 0), (400, 130), 70, WHITE)])
     done["components"][1]["fields"]["onClick"] = OPS((level_ui, "SettingsPanel", "Close"))
     title = label("SettingsTitle", "SETTINGS", (0, 360), (700, 120), 90, INK)

@@ -9,6 +9,7 @@
 #include "platform/input/Input.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/Camera.h"
+#include "platform/services/Services.h"
 #include "platform/sdl/Graphics.h"
 
 namespace platform::sdl {
@@ -50,6 +51,7 @@ void PlayLoop::pause(Reason r, double now) {
   tell(r == FocusLost ? "pause focus-lost" : r == Minimised ? "pause minimised" : "pause background");
   wasInPlay_ = inPlay(now) || awaitingTap_;
   engine_.applicationPause(true);  // what the game settles now goes into this commit
+  Services::of(engine_).audio().pause();  // nothing sounds while the game is away
   saveStore();
   if (finger_ != -1) {
     // The finger is gone by the time we come back.
@@ -68,8 +70,10 @@ void PlayLoop::resume(Reason r, double now) {
   engine_.applicationPause(false);
   tell("resume");
   if (wasInPlay_) {
-    awaitingTap_ = true;
+    awaitingTap_ = true;  // the sound comes back with the game, on the tap that takes the overlay away
     tell("overlay");
+  } else {
+    Services::of(engine_).audio().resume();
   }
 }
 
@@ -83,6 +87,7 @@ void PlayLoop::pointerDown(float nx, float ny, int64_t finger, double now) {
     tell("overlay-tap");
     swallowRelease_ = true;
     resetClock_ = true;
+    Services::of(engine_).audio().resume();
     return;
   }
   lastTouch_ = now;

@@ -4,10 +4,11 @@
 //
 // Lifecycle:
 //   - focus lost, minimised, hidden or going to the background: the loop pauses (no frame time
-//     accumulates) and the stored preferences are committed in that event's handler, before it returns
-//     (a phone may kill the app right after);
-//   - coming back while a run was under way, the game stays frozen behind a small "Tap to continue"
-//     overlay until the next touch, which is taken by the overlay and not passed to the game;
+//     accumulates), the audio service pauses, and the stored preferences are committed in that event's
+//     handler, before it returns (a phone may kill the app right after);
+//   - coming back while a run was under way, the game stays frozen and silent behind a small "Tap to
+//     continue" overlay until the next touch, which is taken by the overlay (not passed to the game) and
+//     brings the sound back; coming back outside a run, the sound comes back at once;
 //   - a reset render device rebuilds the context and every GL object;
 //   - outside a run (no touch for a while and the main camera still) the loop runs at 30 frames a
 //     second and the screensaver may start; during a run it runs at the display's rate.

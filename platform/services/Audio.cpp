@@ -108,7 +108,7 @@ void Audio::play(std::string_view name, float volume, float pitch) {
   fields_.add("name", name)
       .add("volume", std::round(static_cast<double>(v) * 1e4) / 1e4)
       .add("pitch", std::round(static_cast<double>(p) * 1e4) / 1e4);
-  if (at >= 0) fields_.add("sample", static_cast<double>(at));
+  if (at >= 0) fields_.addInt64("sample", at);
   Trace::write("sound", fields_.str());
 }
 

@@ -63,6 +63,14 @@ JsonFields& JsonFields::add(std::string_view k, int value) {
   return *this;
 }
 
+JsonFields& JsonFields::addInt64(std::string_view k, int64_t value) {
+  key(k);
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(value));
+  text_ += buf;
+  return *this;
+}
+
 JsonFields& JsonFields::add(std::string_view k, double value) {
   key(k);
   appendJsonNumber(text_, value);

@@ -19,6 +19,7 @@ class JsonFields {
   JsonFields& add(std::string_view key, std::string_view value);
   JsonFields& add(std::string_view key, const char* value) { return add(key, std::string_view(value)); }
   JsonFields& add(std::string_view key, int value);
+  JsonFields& addInt64(std::string_view key, int64_t value);
   JsonFields& add(std::string_view key, double value);
   JsonFields& addBool(std::string_view key, bool value);
   /// Reuses the buffer (keeps its capacity).

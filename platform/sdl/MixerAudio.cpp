@@ -1,0 +1,189 @@
+#include "platform/sdl/MixerAudio.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Log.h"
+
+namespace platform::sdl {
+
+MixerAudio::~MixerAudio() { close(); }
+
+bool MixerAudio::open(std::string& error) {
+  close();
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    error = std::string("SDL could not start audio: ") + SDL_GetError();
+    return false;
+  }
+  audioStarted_ = true;
+  // Exactly our format (no allowed changes): SDL converts to what the device wants, and the pitch
+  // resampler can count on 16-bit mono samples.
+  if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 1, kBufferSamples, nullptr, 0) != 0) {
+    error = std::string("SDL_mixer could not open the audio device: ") + Mix_GetError();
+    close();
+    return false;
+  }
+  open_ = true;
+  Mix_AllocateChannels(kVoices);
+  for (Voice& v : voices_) {
+    v.chunk = static_cast<Mix_Chunk*>(SDL_calloc(1, sizeof(Mix_Chunk)));
+    if (!v.chunk) {
+      error = "out of memory for the mixer's voices";
+      close();
+      return false;
+    }
+    v.chunk->allocated = 0;  // its samples are the voice's buffer, not SDL_mixer's
+    v.chunk->volume = MIX_MAX_VOLUME;
+  }
+  mixed_.store(0, std::memory_order_release);
+  Mix_SetPostMix(&MixerAudio::countMixed, this);
+  return true;
+}
+
+void MixerAudio::close() {
+  if (open_) {
+    Mix_SetPostMix(nullptr, nullptr);
+    unloadAll();
+    Mix_CloseAudio();
+    open_ = false;
+  }
+  for (Voice& v : voices_) {
+    SDL_free(v.chunk);
+    v.chunk = nullptr;
+    v.buffer.clear();
+    v.buffer.shrink_to_fit();
+  }
+  if (audioStarted_) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audioStarted_ = false;
+  }
+}
+
+const char* MixerAudio::driver() const {
+  const char* d = SDL_GetCurrentAudioDriver();
+  return d ? d : "none";
+}
+
+void MixerAudio::countMixed(void* self, uint8_t* stream, int bytes) {
+  (void)stream;
+  // Runs on SDL's audio thread after each buffer is mixed: 2 bytes a sample, mono.
+  static_cast<MixerAudio*>(self)->mixed_.fetch_add(bytes / 2, std::memory_order_acq_rel);
+}
+
+double MixerAudio::outputSeconds() const { return open_ ? static_cast<double>(samplesMixed()) / kRate : -1.0; }
+
+bool MixerAudio::decode(bool music, std::size_t index, const std::string& name, const std::vector<uint8_t>& bytes) {
+  (void)index;
+  if (!open_) return false;
+  if (music) {
+    Loop loop;
+    loop.bytes = bytes;  // the music stream reads the file as it plays
+    SDL_RWops* rw = SDL_RWFromConstMem(loop.bytes.data(), static_cast<int>(loop.bytes.size()));
+    loop.music = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
+    if (!loop.music) {
+      log::error(name + ": SDL_mixer cannot read this music loop: " + Mix_GetError());
+      return false;
+    }
+    loops_.push_back(std::move(loop));  // moving the vector keeps its bytes where they are
+    return true;
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+  if (!chunk) {
+    log::error(name + ": SDL_mixer cannot read this sound: " + Mix_GetError());
+    return false;
+  }
+  sounds_.push_back(chunk);
+  sizeVoiceBuffers();
+  return true;
+}
+
+void MixerAudio::sizeVoiceBuffers() {
+  std::size_t longest = 0;
+  for (const Mix_Chunk* c : sounds_) longest = std::max<std::size_t>(longest, c->alen / 2);
+  const auto need = static_cast<std::size_t>(std::ceil(static_cast<double>(longest) / kMinPitch)) + 2;
+  for (Voice& v : voices_)
+    if (v.buffer.size() < need) v.buffer.resize(need);
+}
+
+void MixerAudio::unloadAll() {
+  if (!open_) return;
+  Mix_HaltChannel(-1);
+  Mix_HaltMusic();
+  for (Mix_Chunk* c : sounds_) Mix_FreeChunk(c);
+  sounds_.clear();
+  for (Loop& l : loops_) Mix_FreeMusic(l.music);
+  loops_.clear();
+}
+
+int MixerAudio::pickChannel() const {
+  int oldest = 0;
+  for (int ch = 0; ch < kVoices; ++ch) {
+    if (!Mix_Playing(ch)) return ch;
+    if (voices_[static_cast<std::size_t>(ch)].order < voices_[static_cast<std::size_t>(oldest)].order) oldest = ch;
+  }
+  return oldest;
+}
+
+int64_t MixerAudio::startVoice(std::size_t index, float volume, float pitch) {
+  if (!open_ || index >= sounds_.size()) return -1;
+  const int ch = pickChannel();
+  Voice& v = voices_[static_cast<std::size_t>(ch)];
+  // The channel stops first: from here on the audio thread no longer reads the voice's buffer.
+  Mix_HaltChannel(ch);
+  Mix_Chunk* source = sounds_[index];
+  Mix_Chunk* play = source;
+  if (std::fabs(pitch - 1.f) > 1e-3f) {
+    // Linear resampling into the voice's own buffer: a pitch of 2 plays twice as fast, an octave up.
+    const auto* in = reinterpret_cast<const int16_t*>(source->abuf);
+    const std::size_t inCount = source->alen / 2;
+    std::size_t outCount = inCount > 1 ? static_cast<std::size_t>(static_cast<double>(inCount - 1) / pitch) + 1 : inCount;
+    outCount = std::min(outCount, v.buffer.size());
+    for (std::size_t i = 0; i < outCount; ++i) {
+      const double pos = static_cast<double>(i) * pitch;
+      const auto i0 = static_cast<std::size_t>(pos);
+      const double frac = pos - static_cast<double>(i0);
+      const double a = in[std::min(i0, inCount - 1)];
+      const double b = in[std::min(i0 + 1, inCount - 1)];
+      v.buffer[i] = static_cast<int16_t>(std::lround(a + (b - a) * frac));
+    }
+    v.chunk->abuf = reinterpret_cast<Uint8*>(v.buffer.data());
+    v.chunk->alen = static_cast<Uint32>(outCount * 2);
+    play = v.chunk;
+  }
+  Mix_Volume(ch, static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
+  if (Mix_PlayChannel(ch, play, 0) < 0) return -1;
+  v.order = ++starts_;
+  // The sound begins with the next buffer the device mixes, which starts at this sample.
+  return samplesMixed();
+}
+
+void MixerAudio::stopVoices() {
+  if (open_) Mix_HaltChannel(-1);
+}
+
+void MixerAudio::startMusicLoop(std::size_t index) {
+  if (!open_ || index >= loops_.size()) return;
+  Mix_VolumeMusic(MIX_MAX_VOLUME);
+  if (Mix_PlayMusic(loops_[index].music, -1) != 0) log::warning(std::string("audio: the music loop did not start: ") + Mix_GetError());
+}
+
+void MixerAudio::stopMusicLoop() {
+  if (open_) Mix_HaltMusic();
+}
+
+void MixerAudio::pauseOutput(bool paused) {
+  if (!open_) return;
+  if (paused) {
+    Mix_Pause(-1);
+    Mix_PauseMusic();
+  } else {
+    Mix_Resume(-1);
+    Mix_ResumeMusic();
+  }
+}
+
+}  // namespace platform::sdl
