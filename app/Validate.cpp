@@ -1,5 +1,6 @@
 #include "app/Validate.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,7 @@ namespace {
 /// checks the game's contract on the built objects. The load batch is never closed: no awake,
 /// onEnable or start of the scene runs, and the engine takes every object with it.
 void checkScene(const platform::ContentFolder& folder, const std::vector<std::string>& buildList, int index,
-                validate::Findings& findings, validate::ContentFacts& facts) {
+                const validate::SoundNames& sounds, validate::Findings& findings, validate::ContentFacts& facts) {
   platform::Engine engine;
   platform::ContentReader reader(folder, platform::TypeRegistry::global(), &engine);
   platform::SceneDescription description;
@@ -45,6 +46,20 @@ void checkScene(const platform::ContentFolder& folder, const std::vector<std::st
   }
   validate::checkFinalAreas(scene, findings, facts);
   validate::checkConfiguration(scene, findings);
+  validate::checkSounds(scene, sounds, findings);
+}
+
+/// The sound and music names the content offers.
+validate::SoundNames soundNamesIn(const std::string& content) {
+  validate::SoundNames names;
+  for (const bool music : {false, true}) {
+    std::error_code ec;
+    const std::filesystem::path dir = std::filesystem::path(content) / (music ? "music" : "sounds");
+    if (!std::filesystem::is_directory(dir, ec)) continue;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+      if (e.path().extension() == ".wav") (music ? names.music : names.sounds).insert(e.path().stem().string());
+  }
+  return names;
 }
 
 }  // namespace
@@ -72,7 +87,8 @@ int validateContent(const Options& o, std::ostream& out) {
   validate::ContentFacts facts;
   if (buildList.empty())
     findings.add("scenes.json", "", "", "the build list is empty", "the loader scene first, then the level scenes");
-  for (int i = 0; i < static_cast<int>(buildList.size()); ++i) checkScene(folder, buildList, i, findings, facts);
+  const validate::SoundNames sounds = soundNamesIn(content);
+  for (int i = 0; i < static_cast<int>(buildList.size()); ++i) checkScene(folder, buildList, i, sounds, findings, facts);
   validate::checkAcrossScenes(facts, findings);
 
   for (const std::string& f : findings.lines()) out << f << "\n";

@@ -2,6 +2,7 @@
 // The content contract that the game relies on, checked on a scene built into its own engine with no
 // step run (no awake, no start): every value read here is the one the scene file gives.
 #include <cstddef>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,11 @@ struct BoardFact {
   int rows = 0;      ///< length of scoreList
 };
 
+/// Names of the content's sounds (sounds/*.wav) and music loops (music/*.wav), without ".wav".
+struct SoundNames {
+  std::set<std::string> sounds, music;
+};
+
 /// What the checks of single scenes hand to the checks across scenes.
 struct ContentFacts {
   std::vector<BoardFact> boards;
@@ -64,6 +70,8 @@ void checkTrack(const SceneUnderCheck& scene, const GameManager& gm, Findings& o
 void checkFinalAreas(const SceneUnderCheck& scene, Findings& out, ContentFacts& facts);
 /// Tuning records and level colours.
 void checkConfiguration(const SceneUnderCheck& scene, Findings& out);
+/// Every sound-name field names a sound of the content (LevelMusic's: a music loop).
+void checkSounds(const SceneUnderCheck& scene, const SoundNames& names, Findings& out);
 /// Checks across scenes (the high score rows).
 void checkAcrossScenes(const ContentFacts& facts, Findings& out);
 

@@ -14,6 +14,7 @@
 #include "platform/input/Input.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/services/Services.h"
 #include "platform/sdl/Graphics.h"
 #include "platform/sdl/PlayLoop.h"
 #include "platform/ui/Canvas.h"
@@ -103,6 +104,7 @@ TEST(PlayLoop, BackgroundCommitsTheStoreAndAForegroundRunWaitsForATap) {
   l.send(appEvent(SDL_APP_WILLENTERBACKGROUND));
   l.send(appEvent(SDL_APP_DIDENTERBACKGROUND));
   EXPECT_TRUE(l.loop->paused());
+  EXPECT_TRUE(Services::of(e).audio().paused()) << "nothing sounds while the game is away";
   EXPECT_EQ(l.loop->savesOnPause(), 1);
   {
     PrefsStore onDisk(app::prefsPathIn((l.kitchen.dir.path / "data").string()));
@@ -119,6 +121,7 @@ TEST(PlayLoop, BackgroundCommitsTheStoreAndAForegroundRunWaitsForATap) {
   l.send(appEvent(SDL_APP_DIDENTERFOREGROUND));
   EXPECT_FALSE(l.loop->paused());
   EXPECT_TRUE(l.loop->awaitingTap());
+  EXPECT_TRUE(Services::of(e).audio().paused()) << "the sound waits for the tap, with the game";
   l.now += 5.0;
   l.frames(20);
   EXPECT_EQ(e.time().frameCount, framesBefore);
@@ -130,6 +133,7 @@ TEST(PlayLoop, BackgroundCommitsTheStoreAndAForegroundRunWaitsForATap) {
   for (int x = w / 4; x < w * 3 / 4; ++x) card = std::max(card, windowLuminance(x, h / 2));
   l.send(finger(SDL_FINGERDOWN, 0.5f, 0.5f));
   EXPECT_FALSE(l.loop->awaitingTap());
+  EXPECT_FALSE(Services::of(e).audio().paused());
   l.frames(1);
   EXPECT_FALSE(Input::of(e).pointerHeld());
   l.send(finger(SDL_FINGERUP, 0.5f, 0.5f));
@@ -156,9 +160,11 @@ TEST(PlayLoop, OutsideARunComingBackNeedsNoTapAndFocusLossPausesToo) {
   EXPECT_EQ(l.loop->savesOnPause(), 1) << "one commit per trip away";
   l.send(windowEvent(SDL_WINDOWEVENT_RESTORED));
   EXPECT_TRUE(l.loop->paused()) << "still without focus";
+  EXPECT_TRUE(Services::of(e).audio().paused());
   l.send(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
   EXPECT_FALSE(l.loop->paused());
   EXPECT_FALSE(l.loop->awaitingTap());
+  EXPECT_FALSE(Services::of(e).audio().paused()) << "outside a run the sound comes back at once";
   const int64_t before = e.time().frameCount;
   l.now += 10.0;
   l.frames(1);

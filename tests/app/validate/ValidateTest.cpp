@@ -329,6 +329,22 @@ const std::vector<BrokenCase>& brokenCases() {
       {"NoLevelColours",
        [](ContentCopy& c) { c.file("records/LevelColors.json")["fields"]["items"] = json::array(); },
        {"records/LevelColors.json: ColorList.items: empty (expected at least one colour)"}},
+
+      // ---- sounds (the fixture has no sound files) ----
+      {"UnknownSound",
+       [](ContentCopy& c) {
+         c.file(kLevel)["objects"].push_back(
+             {{"name", "Whistle"}, {"components", {{{"type", "Button"}, {"fields", {{"clickSound", "whistle"}}}}}}});
+       },
+       {kLevel + ": Whistle: Button.clickSound: no sound named \"whistle\" (expected a file sounds/whistle.wav of the content "
+                 "(tools/gen_sounds.py))"}},
+      {"UnknownMusicLoop",
+       [](ContentCopy& c) {
+         c.file(kLevel)["objects"].push_back(
+             {{"name", "Music"}, {"components", {{{"type", "LevelMusic"}, {"fields", {{"runMusic", "opera"}}}}}}});
+       },
+       {kLevel + ": Music: LevelMusic.runMusic: no music loop named \"opera\" (expected a file music/opera.wav of the content "
+                 "(tools/gen_sounds.py))"}},
   };
   return cases;
 }
