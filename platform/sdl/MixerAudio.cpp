@@ -73,6 +73,8 @@ void MixerAudio::countMixed(void* self, uint8_t* stream, int bytes) {
   static_cast<MixerAudio*>(self)->mixed_.fetch_add(bytes / 2, std::memory_order_acq_rel);
 }
 
+int MixerAudio::voicesPlaying() const { return open_ ? Mix_Playing(-1) : 0; }
+
 double MixerAudio::outputSeconds() const { return open_ ? static_cast<double>(samplesMixed()) / kRate : -1.0; }
 
 bool MixerAudio::decode(bool music, std::size_t index, const std::string& name, const std::vector<uint8_t>& bytes) {

@@ -43,6 +43,8 @@ class MixerAudio : public Audio {
   const char* driver() const;
 
   double outputSeconds() const override;
+  /// Channels sounding now (at most kVoices).
+  int voicesPlaying() const;
   /// Samples the device has mixed since it opened.
   int64_t samplesMixed() const { return mixed_.load(std::memory_order_acquire); }
 

@@ -202,6 +202,12 @@ TEST(MixerDisk, PlayingAllocatesNothingAndABurstReusesTheVoices) {
     mixer.play("tap", 0.5f, 0.5f + 0.0075f * static_cast<float>(i));
   }
   EXPECT_EQ(testsupport::allocationCount(), before);
+  // Twenty win jingles (1.5 s each) 50 ms apart: the first ones give their voices to the last ones.
+  for (int i = 0; i < 20; ++i) {
+    engine.step(0.05f);
+    mixer.play("win");
+  }
+  EXPECT_EQ(mixer.voicesPlaying(), platform::sdl::MixerAudio::kVoices);
   const double t0 = mixer.outputSeconds();
   for (int i = 0; i < 2000 && mixer.outputSeconds() <= t0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_GT(mixer.outputSeconds(), t0);
