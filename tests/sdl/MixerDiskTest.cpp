@@ -183,7 +183,7 @@ TEST(MixerDisk, PlayingAllocatesNothingAndABurstReusesTheVoices) {
   TempDir dir;
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", (dir.path / "out.raw").c_str(), 1);
-  setenv("SDL_DISKAUDIODELAY", "1", 1);
+  setenv("SDL_DISKAUDIODELAY", "50", 1);  // slower than real time: sounds started here are still playing below
   platform::Engine engine;
   platform::sdl::MixerAudio mixer;
   std::string error;
