@@ -157,10 +157,13 @@ int64_t MixerAudio::startVoice(std::size_t index, float volume, float pitch) {
     play = v.chunk;
   }
   Mix_Volume(ch, static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
+  // The sound begins with the first buffer the device mixes after the call below: the one starting at
+  // this sample, or (when the device mixes a buffer in between) a buffer later. Read afterwards, the
+  // count could already include a buffer that holds the sound's start.
+  const int64_t at = samplesMixed();
   if (Mix_PlayChannel(ch, play, 0) < 0) return -1;
   v.order = ++starts_;
-  // The sound begins with the next buffer the device mixes, which starts at this sample.
-  return samplesMixed();
+  return at;
 }
 
 void MixerAudio::stopVoices() {

@@ -8,9 +8,10 @@
 // allocates; a sound at pitch 1 plays straight from its loaded chunk.
 //
 // Output clock: every mixed buffer passes a post-mix hook that counts samples, so outputSeconds() is the
-// position of the output stream and each trace line carries the sample a sound starts at. With SDL's
-// "disk" audio driver (SDL_AUDIODRIVER=disk, SDL_DISKAUDIOFILE=FILE) the stream is written to FILE as raw
-// 16-bit samples from that position on.
+// position of the output stream and each trace line carries the sample a sound starts at (or one mixed
+// buffer, kBufferSamples, before it when the device mixed one while the sound was handed over). With
+// SDL's "disk" audio driver (SDL_AUDIODRIVER=disk, SDL_DISKAUDIOFILE=FILE) the stream is written to
+// FILE as raw 16-bit samples from that position on.
 #include <array>
 #include <atomic>
 #include <cstdint>
