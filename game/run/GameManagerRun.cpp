@@ -3,12 +3,12 @@
 #include <cmath>
 #include <string>
 
+#include "framework/actions/GameFlowActions.h"
 #include "framework/managers/LevelManager.h"
 #include "framework/managers/LevelScript.h"
 #include "framework/save/SaveSystem.h"
 #include "framework/singleton/GameConfigBehaviour.h"
 #include "game/run/GameKeys.h"
-#include "framework/actions/GameFlowActions.h"
 #include "game/run/GameManager.h"
 #include "game/run/GameSounds.h"
 #include "game/run/MealScript.h"
@@ -33,14 +33,14 @@ using platform::Vec3;
 namespace {
 
 constexpr int kTweenPoolSize = 1200;
-constexpr float kSwipeThreshold = 0.02f;       // world units of pointer movement in one frame
-constexpr float kTouchOpenDelay = 0.25f;       // seconds after the level start
+constexpr float kSwipeThreshold = 0.02f;  // world units of pointer movement in one frame
+constexpr float kTouchOpenDelay = 0.25f;  // seconds after the level start
 constexpr float kStatusPanelShowTime = 0.1f;
-constexpr float kNewMealStatusScale = 0.73f;   // status panel scale once a new meal is in the pans
+constexpr float kNewMealStatusScale = 0.73f;  // status panel scale once a new meal is in the pans
 constexpr float kNewMealStatusTime = 0.2f;
 constexpr float kStatusPulseScale = 1.2f;
 constexpr float kStatusPulseTime = 0.125f;
-constexpr float kNeedleTravel = 280.f;         // needle local Y runs -140 .. +140
+constexpr float kNeedleTravel = 280.f;  // needle local Y runs -140 .. +140
 constexpr float kNeedleTime = 0.1f;
 constexpr float kPanBounceHeight = 0.75f;
 constexpr float kPanBounceAngle = 15.f;
@@ -50,9 +50,13 @@ constexpr float kMealDropHeight = 1.5f;
 constexpr float kMealGrowTime = 0.075f;
 constexpr float kMealDropTime = 0.15f;
 
-PanScript* panOf(const ObjectRef& pan) { return pan ? pan->getComponent<PanScript>() : nullptr; }
+PanScript* panOf(const ObjectRef& pan) {
+  return pan ? pan->getComponent<PanScript>() : nullptr;
+}
 
-MealScript* mealOf(const ObjectRef& meal) { return meal ? meal->getComponent<MealScript>() : nullptr; }
+MealScript* mealOf(const ObjectRef& meal) {
+  return meal ? meal->getComponent<MealScript>() : nullptr;
+}
 
 SceneObject* statusPanel(const platform::CompRef<platform::TextLabel>& label) {
   return label ? label->object().parent() : nullptr;
@@ -81,8 +85,8 @@ void GameManager::start() {
   } else if (progressionImageIndex == entries - 1) {
     prefs.setInt(GameKeys::kAllMealsUnlocked, 1);
   } else if (progressionImageIndex < 0) {
-    platform::log::warning("GameManager: stored \"" + std::string(GameKeys::kProgressionImageIndex) + "\" is " +
-                           std::to_string(progressionImageIndex) + "; showing unlock entry 0");
+    platform::log::warning("GameManager: stored \"" + std::string(GameKeys::kProgressionImageIndex) +
+                           "\" is " + std::to_string(progressionImageIndex) + "; showing unlock entry 0");
     progressionImageIndex = 0;
   }
   if (progressionImageIndex < entries) {
@@ -111,7 +115,8 @@ void GameManager::start() {
   const int layout = (levelManager && levelManager->currentLevelType1Content)
                          ? levelManager->currentLevelType1Content->levelIndex
                          : 0;
-  if (layout >= 0 && layout < static_cast<int>(levelList.size()) && levelList[static_cast<std::size_t>(layout)]) {
+  if (layout >= 0 && layout < static_cast<int>(levelList.size()) &&
+      levelList[static_cast<std::size_t>(layout)]) {
     SceneObject& level = *levelList[static_cast<std::size_t>(layout)];
     level.setActive(true);
     if (auto* ls = level.getComponent<Reusable::Managers::LevelScript>()) currentFinalArea = ls->finishArea;
@@ -147,9 +152,11 @@ void GameManager::start() {
 
 int GameManager::CheckedMealIndex(int index) const {
   if (PanScript::mealTemplateOf(panRight, index) && PanScript::mealTemplateOf(panLeft, index)) return index;
-  const std::string source = cpiScene ? std::string("currentMealType") : "stored \"" + std::string(GameKeys::kCurrentMealIndex) + "\"";
+  const std::string source = cpiScene ? std::string("currentMealType")
+                                      : "stored \"" + std::string(GameKeys::kCurrentMealIndex) + "\"";
   platform::log::warning("GameManager " + object().path() + ": " + source + " names meal kind " +
-                         std::to_string(index) + ", which the pans' rawMealList has no template for; playing meal kind 0 (" +
+                         std::to_string(index) +
+                         ", which the pans' rawMealList has no template for; playing meal kind 0 (" +
                          std::string(platform::EnumTraits<MealType>::desc().nameOf(0)) + ")");
   return 0;
 }
@@ -179,7 +186,9 @@ void GameManager::TouchDown() {
   firstPos = PointerWorldPoint();
 }
 
-void GameManager::TouchUp() { isTouched = false; }
+void GameManager::TouchUp() {
+  isTouched = false;
+}
 
 void GameManager::update() {
   RefreshMoneyBarText();
@@ -230,11 +239,18 @@ void GameManager::MoveMeal(float xPos) {
   const Vec3 apex(0.f, meal->localPosition().y + kTossRise, kTossMidZ);
   ObjectRef mealRef(meal);
   ObjectRef landing = mealInTargetPan;
-  tweens.moveLocalTo(*meal, apex, kTossLegTime).onComplete([mealRef, landing] {
+  ObjectRef targetPan = target;
+  tweens.moveLocalTo(*meal, apex, kTossLegTime).onComplete([mealRef, landing, targetPan] {
     if (!mealRef || !landing) return;
-    Tweens::get().moveLocalTo(*mealRef, landing->localPosition(), kTossLegTime).onComplete([] {
-      GameSounds::Play(&GameSounds::panLand);
-    });
+    // Landed: the meal's heat smokes its new pan.
+    Tweens::get()
+        .moveLocalTo(*mealRef, landing->localPosition(), kTossLegTime)
+        .onComplete([mealRef, targetPan] {
+          GameSounds::Play(&GameSounds::panLand);
+          const MealScript* landed = mealRef ? mealRef->getComponent<MealScript>() : nullptr;
+          if (PanScript* pan = panOf(targetPan); pan && landed)
+            pan->StartPanFogByMealHeat(landed->GetMealValue());
+        });
   });
   GameSounds::Play(&GameSounds::toss);
   // A meal edited without a spin axis flies without spinning.

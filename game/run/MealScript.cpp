@@ -33,27 +33,29 @@ constexpr float kPanelPulseTime = 0.1f;
 }  // namespace
 
 const platform::TypeInfo& MealScript::staticType() {
-  static const platform::TypeInfo info =
-      platform::TypeBuilder<MealScript>("MealScript")
-          .base(platform::Component::staticType())
-          .field("gameManScr", &MealScript::gameManScr)
-          .field("mealValue", &MealScript::mealValue)
-          .field("mealMaxValue", &MealScript::mealMaxValue)
-          .field("currentPan", &MealScript::currentPan)
-          .field("isDeposited", &MealScript::isDeposited)
-          .field("mealAdditionalAnglePositiveAndNegative", &MealScript::mealAdditionalAnglePositiveAndNegative)
-          .field("mealRotationAxis", &MealScript::mealRotationAxis)
-          .field("mealFinalGameDiffY", &MealScript::mealFinalGameDiffY)
-          .field("isPizza", &MealScript::isPizza)
-          .field("isEgg", &MealScript::isEgg)
-          .build();
+  static const platform::TypeInfo info = platform::TypeBuilder<MealScript>("MealScript")
+                                             .base(platform::Component::staticType())
+                                             .field("gameManScr", &MealScript::gameManScr)
+                                             .field("mealValue", &MealScript::mealValue)
+                                             .field("mealMaxValue", &MealScript::mealMaxValue)
+                                             .field("currentPan", &MealScript::currentPan)
+                                             .field("isDeposited", &MealScript::isDeposited)
+                                             .field("mealAdditionalAnglePositiveAndNegative",
+                                                    &MealScript::mealAdditionalAnglePositiveAndNegative)
+                                             .field("mealRotationAxis", &MealScript::mealRotationAxis)
+                                             .field("mealFinalGameDiffY", &MealScript::mealFinalGameDiffY)
+                                             .field("isPizza", &MealScript::isPizza)
+                                             .field("isEgg", &MealScript::isEgg)
+                                             .build();
   return info;
 }
 
 void MealScript::start() {
   if (SceneObject* gm = object().engine().find("GameManager")) gameManScr = gm->getComponent<GameManager>();
-  if (!gameManScr) platform::log::warning("MealScript " + object().path() + ": no GameManager object in the scene");
-  if (const auto* cfg = Reusable::Singleton::GameConfigBehaviour::currentConfig()) mealMaxValue = cfg->mealMaxValue;
+  if (!gameManScr)
+    platform::log::warning("MealScript " + object().path() + ": no GameManager object in the scene");
+  if (const auto* cfg = Reusable::Singleton::GameConfigBehaviour::currentConfig())
+    mealMaxValue = cfg->mealMaxValue;
 }
 
 void MealScript::onTriggerEnter(platform::Collider& other) {
@@ -65,8 +67,15 @@ void MealScript::onTriggerEnter(platform::Collider& other) {
   if (DoorScript* d = door.getComponentInParent<DoorScript>()) {
     AddMealValue(d->heatValue);
     d->DoorTriggered();
+    // The pan holding the meal smokes by the heat the meal is heading for.
+    if (GameManager* gm = gameManScr.get()) {
+      const platform::ObjectRef& pan = object().position().x > 0.f ? gm->panRight : gm->panLeft;
+      if (PanScript* p = pan ? pan->getComponent<PanScript>() : nullptr)
+        p->StartPanFogByMealHeat(mealValueNew);
+    }
   } else {
-    platform::log::warning("MealScript: door trigger " + door.path() + " has no DoorScript on it or a parent");
+    platform::log::warning("MealScript: door trigger " + door.path() +
+                           " has no DoorScript on it or a parent");
   }
   if (hot) {
     if (auto* haptic = Reusable::Singleton::Haptic::Instance()) haptic->Light();
@@ -157,7 +166,8 @@ void MealScript::update() {
   if (!gm || !gm->isFinalGameStarted || isDeposited) return;
   const auto* cfg = Reusable::Singleton::GameConfigBehaviour::currentConfig();
   if (!cfg) return;
-  const float k = (cfg->mealCookingFirstSpeed / 10.f) * cfg->movementSpeed * cfg->finalMealCookingSpeedMultiplier;
+  const float k =
+      (cfg->mealCookingFirstSpeed / 10.f) * cfg->movementSpeed * cfg->finalMealCookingSpeedMultiplier;
   ArrangeSteakTextureValues();
 
   currentPan = object().position().x > 0.f ? gm->panRight : gm->panLeft;

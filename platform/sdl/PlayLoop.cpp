@@ -9,8 +9,10 @@
 #include "platform/input/Input.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/Camera.h"
-#include "platform/services/Services.h"
+#include "platform/routine/Routines.h"
 #include "platform/sdl/Graphics.h"
+#include "platform/services/Services.h"
+#include "platform/tween/Tweens.h"
 
 namespace platform::sdl {
 
@@ -50,7 +52,7 @@ void PlayLoop::pause(Reason r, double now) {
   if (was) return;
   tell(r == FocusLost ? "pause focus-lost" : r == Minimised ? "pause minimised" : "pause background");
   wasInPlay_ = inPlay(now) || awaitingTap_;
-  engine_.applicationPause(true);  // what the game settles now goes into this commit
+  engine_.applicationPause(true);         // what the game settles now goes into this commit
   Services::of(engine_).audio().pause();  // nothing sounds while the game is away
   saveStore();
   if (finger_ != -1) {
@@ -127,6 +129,13 @@ bool PlayLoop::handleEvent(const SDL_Event& e, double now) {
         case SDL_WINDOWEVENT_MAXIMIZED:
           resume(Minimised, now);
           break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          // A running loop draws the next frame anyway; a paused one shows what it showed last.
+          if (paused() && graphics_.isOpen()) {
+            draw();
+            ++redraws_;
+          }
+          break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
           graphics_.syncScreenSize();
@@ -193,7 +202,23 @@ bool PlayLoop::inPlay(double now) const {
   return now - lastTouch_ < kPlayTouchWindow || now - lastMotion_ < kPlayMotionWindow;
 }
 
-double PlayLoop::frameBudget(double now) const { return inPlay(now) ? 0.0 : 1.0 / kIdleFrameRate; }
+double PlayLoop::frameBudget(double now) const {
+  // Something animating keeps the full rate even with nobody touching (the start screen).
+  if (!inPlay(now) && !animating_) return 1.0 / kIdleFrameRate;
+  const int target = engine_.time().targetFrameRate;
+  return target > 0 ? 1.0 / target : 0.0;
+}
+
+void PlayLoop::draw() {
+  // Drawing steps nothing: the same scene gives the same picture.
+  graphics_.render();
+  if (awaitingTap_) {
+    int w = 1, h = 1;
+    graphics_.platform().drawableSize(w, h);
+    graphics_.renderer().renderOverlay(kOverlayText, w, h);
+  }
+  graphics_.present();
+}
 
 bool PlayLoop::frame(double now) {
   if (paused()) return false;
@@ -217,6 +242,9 @@ bool PlayLoop::frame(double now) {
       lastCameraPos_ = p;
       haveCameraPos_ = true;
     }
+    const Tweens* tweens = engine_.findSystem<Tweens>();
+    const Routines* routines = engine_.findSystem<Routines>();
+    animating_ = (tweens && tweens->activeCount() > 0) || (routines && routines->routineCount() > 0);
   }
   const bool playing = inPlay(now) || awaitingTap_;
   if (playing && screensaverAllowed_) {
@@ -226,15 +254,7 @@ bool PlayLoop::frame(double now) {
     SDL_EnableScreenSaver();
     screensaverAllowed_ = true;
   }
-  if (graphics_.isOpen()) {
-    graphics_.render();
-    if (awaitingTap_) {
-      int w = 1, h = 1;
-      graphics_.platform().drawableSize(w, h);
-      graphics_.renderer().renderOverlay(kOverlayText, w, h);
-    }
-    graphics_.present();
-  }
+  if (graphics_.isOpen()) draw();
   return stepped;
 }
 

@@ -10,8 +10,11 @@
 //     continue" overlay until the next touch, which is taken by the overlay (not passed to the game) and
 //     brings the sound back; coming back outside a run, the sound comes back at once;
 //   - a reset render device rebuilds the context and every GL object;
-//   - outside a run (no touch for a while and the main camera still) the loop runs at 30 frames a
-//     second and the screensaver may start; during a run it runs at the display's rate.
+//   - the system asking a paused window to redraw (exposed) gets the last frame again, not black;
+//   - outside a run (no touch for a while and the main camera still) the screensaver may start, and
+//     with nothing animating either (no tween running, no routine alive) the loop runs at 30 frames a
+//     second; otherwise it runs at the engine's target frame rate (Time::targetFrameRate), which vsync
+//     caps at the display's rate.
 //
 // Time comes from the caller (seconds, any origin), so tests drive the loop with synthetic events and a
 // fixed clock.
@@ -55,8 +58,13 @@ class PlayLoop {
   bool awaitingTap() const { return awaitingTap_; }
   /// Whether the loop thinks a run is under way (full frame rate, no screensaver).
   bool inPlay(double now) const;
-  /// Seconds a frame should take at `now` (0 = as fast as vsync allows).
+  /// Whether something on screen animates (a tween running or a routine alive) as of the last step.
+  bool animating() const { return animating_; }
+  /// Seconds a frame should take at `now`: the idle rate outside a run, else the target frame rate
+  /// (0 = no target: as fast as vsync allows).
   double frameBudget(double now) const;
+  /// Times a paused window was drawn again because the system asked for it.
+  int redraws() const { return redraws_; }
   /// Frames stepped so far.
   int64_t framesStepped() const { return stepped_; }
   /// Times the stored preferences were committed by the lifecycle (tests read it).
@@ -77,6 +85,7 @@ class PlayLoop {
   void tell(const char* what) {
     if (listener_) listener_(what);
   }
+  void draw();
   void pointerDown(float nx, float ny, int64_t finger, double now);
   Vec2 toScreen(float nx, float ny) const;
 
@@ -92,6 +101,8 @@ class PlayLoop {
   double lastMotion_ = -1e9;
   Vec3 lastCameraPos_{0, 0, 0};
   bool haveCameraPos_ = false;
+  bool animating_ = false;
+  int redraws_ = 0;
   int64_t finger_ = -1;  ///< the finger that is the pointer, -1 when up
   int64_t stepped_ = 0;
   int saves_ = 0;

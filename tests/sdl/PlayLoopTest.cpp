@@ -1,12 +1,11 @@
 // The windowed loop with synthetic SDL events and a fixed clock: going to the background commits the
 // store at once, no frame time piles up, a run comes back frozen behind the overlay until a touch;
 // fingers, keys and window sizes reach the engine in its own pixels.
+#include <GLES3/gl3.h>
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include <GLES3/gl3.h>
-
 #include <algorithm>
-#include <SDL2/SDL.h>
 
 #include "app/PrefsCommand.h"
 #include "platform/core/Engine.h"
@@ -14,9 +13,10 @@
 #include "platform/input/Input.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/RenderWorld.h"
-#include "platform/services/Services.h"
 #include "platform/sdl/Graphics.h"
 #include "platform/sdl/PlayLoop.h"
+#include "platform/services/Services.h"
+#include "platform/tween/Tweens.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Rect.h"
 #include "support/SdlTestSupport.h"
@@ -74,6 +74,20 @@ struct Loop {
   bool send(const SDL_Event& e) { return loop->handleEvent(e, now); }
 };
 
+// Frames the loop draws in one second of a fixed clock when each frame waits out its budget, as the
+// window's loop does, and a frame costs 1 ms to make (vsync off: nothing else holds it back).
+int framesInASecond(Loop& l) {
+  const double end = l.now + 1.0;
+  int n = 0;
+  while (l.now < end - 1e-9) {
+    const double start = l.now;
+    l.loop->frame(start);
+    ++n;
+    l.now = start + std::max(l.loop->frameBudget(start), 0.001);
+  }
+  return n;
+}
+
 // Luminance of the window's pixel (x, y from the bottom) as last drawn.
 int windowLuminance(int x, int y) {
   uint8_t p[4] = {0, 0, 0, 0};
@@ -81,10 +95,10 @@ int windowLuminance(int x, int y) {
   return (3 * p[0] + 6 * p[1] + p[2]) / 10;
 }
 
-#define START_LOOP(l)                             \
-  do {                                            \
-    std::string why_;                             \
-    if (!(l).start(why_)) GTEST_SKIP() << why_;   \
+#define START_LOOP(l)                           \
+  do {                                          \
+    std::string why_;                           \
+    if (!(l).start(why_)) GTEST_SKIP() << why_; \
   } while (0)
 }  // namespace
 
@@ -256,4 +270,75 @@ TEST(PlayLoop, ResizeKeepsTheCanvasAnchoredToTheScreenEdgesAndLetterboxesALandsc
   EXPECT_NEAR(in.pointerPosition().y, 1080.f * 0.75f, 1.f);
   l.send(finger(SDL_FINGERUP, 0.5f, 0.25f, 3));
   l.frames(1);
+}
+
+TEST(PlayLoop, PacesToTheTargetRateAndIdlesOnlyWhenNothingMoves) {
+  Loop l;
+  START_LOOP(l);
+  Engine& e = l.kitchen.engine();
+  SceneObject* bar = e.find("TopBar");
+  ASSERT_NE(bar, nullptr);
+  l.frames(2);
+  ASSERT_EQ(Tweens::of(e).activeCount(), 0) << "the fixture has nothing moving of its own";
+
+  struct Case {
+    const char* what;
+    int target;     // Time::targetFrameRate
+    bool touched;   // a finger within the play window
+    bool tweening;  // a long tween under way
+    int framesPerSecond;
+  };
+  const Case cases[] = {
+      {"a run at the settings' target", 300, true, false, 300},
+      {"a run with no target runs flat out", -1, true, false, 1000},
+      {"nobody touching, nothing moving: idle rate", 300, false, false, 30},
+      {"nobody touching but a tween running keeps the target", 300, false, true, 300},
+      {"a lower target is kept too", 60, false, true, 60},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    e.time().targetFrameRate = c.target;
+    if (c.touched) {
+      l.send(finger(SDL_FINGERDOWN, 0.5f, 0.1f));
+      l.send(finger(SDL_FINGERUP, 0.5f, 0.1f));
+    } else {
+      l.now += PlayLoop::kPlayTouchWindow + 1.0;  // long after the last touch
+    }
+    Tween t;
+    if (c.tweening) t = Tweens::of(e).floatTo(*bar, 0.f, 1.f, 100.f, [](float) {});
+    l.frames(1);
+    EXPECT_EQ(l.loop->animating(), c.tweening);
+    const int fps = framesInASecond(l);
+    EXPECT_NEAR(fps, c.framesPerSecond, 1);
+    t.cancel();
+    l.frames(1);
+  }
+  // The tween ends: the next frame finds nothing moving and the loop drops to the idle rate.
+  EXPECT_FALSE(l.loop->animating());
+  EXPECT_DOUBLE_EQ(l.loop->frameBudget(l.now), 1.0 / PlayLoop::kIdleFrameRate);
+}
+
+TEST(PlayLoop, APausedWindowAskedToRedrawShowsItsLastFrameAgain) {
+  Loop l;
+  START_LOOP(l);
+  l.frames(3);
+  int w = 0, h = 0;
+  sdl::Graphics::of(l.kitchen.engine()).platform().drawableSize(w, h);
+  const int before = windowLuminance(w / 2, h / 2);
+  ASSERT_GT(before, 10) << "the kitchen's middle is not black";
+  l.send(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+  ASSERT_TRUE(l.loop->paused());
+  // The system threw the window's contents away.
+  glClearColor(0.f, 0.f, 0.f, 1.f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  ASSERT_EQ(windowLuminance(w / 2, h / 2), 0);
+  const int64_t stepped = l.loop->framesStepped();
+  l.send(windowEvent(SDL_WINDOWEVENT_EXPOSED));
+  EXPECT_EQ(l.loop->redraws(), 1);
+  EXPECT_NEAR(windowLuminance(w / 2, h / 2), before, 2);
+  EXPECT_EQ(l.loop->framesStepped(), stepped) << "a redraw steps nothing";
+  // A running window draws its next frame anyway: exposed asks nothing extra of it.
+  l.send(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+  l.send(windowEvent(SDL_WINDOWEVENT_EXPOSED));
+  EXPECT_EQ(l.loop->redraws(), 1);
 }

@@ -28,7 +28,8 @@ int liveMeals(LevelFixture& f) {
   return n;
 }
 
-platform::ParticleEffect& addEffect(LevelFixture& f, PanScript& pan, platform::ObjectRef& slot, const char* name) {
+platform::ParticleEffect& addEffect(LevelFixture& f, PanScript& pan, platform::ObjectRef& slot,
+                                    const char* name) {
   SceneObject& o = f.engine.createObject(name, &pan.object());
   auto& p = o.addComponent<platform::ParticleEffect>();
   p.playOnAwake = false;
@@ -147,6 +148,41 @@ TEST(Pans, TossStopsTheSourcePansSmoke) {
   EXPECT_FLOAT_EQ(white.simulationSpeed, 6.f);
 }
 
+TEST(Pans, ThePanHoldingTheMealSmokesByItsHeatAfterADoorAndAfterATossLands) {
+  LevelFixture f;
+  startRun(f);
+  f.stepSeconds(1.f);  // the meal has dropped into its pan
+  const bool right = f.mealLocalX() > 0.f;
+  PanScript& holder = right ? *f.panRight : *f.panLeft;
+  PanScript& other = right ? *f.panLeft : *f.panRight;
+  auto& holderGray = addEffect(f, holder, holder.graySmoke, "GraySmoke");
+  auto& holderWhite = addEffect(f, holder, holder.whiteSmoke, "WhiteSmoke");
+  auto& otherGray = addEffect(f, other, other.graySmoke, "GraySmoke");
+  f.step();
+  holder.StopPanFogs();
+  other.StopPanFogs();
+  ASSERT_FALSE(holderGray.isPlaying() || holderWhite.isPlaying() || otherGray.isPlaying());
+
+  const float z = f.player->position().z + 1.f;
+  f.addDoor(45.f, z, f.meal()->position().x);  // gray band [30, 60)
+  f.runUntilZ(z + 0.5f);
+  f.stepSeconds(1.f);
+  ASSERT_NEAR(f.mealValue(), 45.f, 1e-3f);
+  EXPECT_TRUE(holderGray.isPlaying());
+  EXPECT_FALSE(holderWhite.isPlaying());
+  EXPECT_FALSE(otherGray.isPlaying()) << "only the pan holding the meal smokes";
+
+  // The toss stops the source's smoke; the meal's heat smokes the pan it lands in, once it is there.
+  f.dragBy((right ? -1.f : 1.f) * 0.05f * gametest::kPixelsPerUnit);
+  EXPECT_FALSE(holderGray.isPlaying());
+  f.step();
+  EXPECT_FALSE(otherGray.isPlaying()) << "still in the air";
+  f.stepSeconds(1.f);
+  EXPECT_EQ(f.mealLocalX() > 0.f, !right);
+  EXPECT_TRUE(otherGray.isPlaying());
+  EXPECT_FALSE(holderGray.isPlaying());
+}
+
 TEST(Doors, LabelsAndWhichDoorShows) {
   struct Case {
     float value;
@@ -166,8 +202,12 @@ TEST(Doors, LabelsAndWhichDoorShows) {
     f.step();
     EXPECT_EQ(door.hotDoor->activeSelf(), c.hot);
     EXPECT_EQ(door.coldDoor->activeSelf(), c.cold);
-    if (c.hot) { EXPECT_EQ(door.hotDoorText->text, c.text); }
-    if (c.cold) { EXPECT_EQ(door.coldDoorText->text, c.text); }
+    if (c.hot) {
+      EXPECT_EQ(door.hotDoorText->text, c.text);
+    }
+    if (c.cold) {
+      EXPECT_EQ(door.coldDoorText->text, c.text);
+    }
     EXPECT_EQ(DoorScript::FormatHeat(c.value == 0.f ? 1234567.f : c.value),
               c.value == 0.f ? "+1234567\u00B0C" : c.text);
   }
