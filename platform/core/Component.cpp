@@ -24,9 +24,11 @@ void Component::setEnabled(bool on) {
   enabled_ = on;
   if (!object_ || destroyed_ || !object_->activeInHierarchy()) return;
   Engine& e = object_->engine();
+  e.relist(*this);
   if (on) {
     if (!awoken_ && !e.inLoadBatch()) {
       awoken_ = true;
+      e.relist(*this);
       awake();
     }
     if (awoken_ && enabled_ && !enableCalled_) {

@@ -4,6 +4,9 @@
 //   (every frame) -> onTriggerEnter (trigger contact) -> onDisable (becomes inactive) -> onDestroy.
 // awake runs when the object is first active in the hierarchy; onApplicationQuit when the game quits;
 // onValidate when a tool or test edits the component's fields ("edited in the editor").
+#include <cstdint>
+#include <type_traits>
+
 #include "platform/core/Handle.h"
 #include "platform/core/Reflect.h"
 
@@ -12,6 +15,9 @@ namespace platform {
 class SceneObject;
 class Collider;
 class Engine;
+
+/// Frame steps a component type overrides (bits of Component::frameSteps()).
+enum FrameStep : unsigned { kStepUpdate = 1u, kStepLateUpdate = 2u, kStepsAll = 3u };
 
 class Component : public Reflected {
  public:
@@ -56,6 +62,10 @@ class Component : public Reflected {
   /// A field was edited by a tool (the editor hook); tests call it through Engine::editComponent.
   virtual void onValidate() {}
 
+  /// The frame steps this type overrides (kStep... bits); SKILLET_COMPONENT fills it in from the class,
+  /// a class without it is walked by every step.
+  virtual unsigned frameSteps() const { return kStepsAll; }
+
   // ---- engine bookkeeping ----
   bool hasAwoken() const { return awoken_; }
   bool hasStarted() const { return started_; }
@@ -70,6 +80,16 @@ class Component : public Reflected {
   bool enableCalled_ = false;  ///< onEnable ran and onDisable has not yet
   bool started_ = false;
   bool destroyed_ = false;
+  uint8_t listed_ = 0;  ///< the engine's step lists this component is on (Engine::StepList bits)
+  uint64_t order_ = 0;  ///< creation order, the order every step list keeps
 };
+
+/// The kStep... bits of a class, from the types of its update and lateUpdate: a class that does not
+/// override a step names Component's own.
+template <class U, class L>
+constexpr unsigned frameStepsOf(U, L) {
+  return (std::is_same_v<U, void (Component::*)()> ? 0u : kStepUpdate) |
+         (std::is_same_v<L, void (Component::*)()> ? 0u : kStepLateUpdate);
+}
 
 }  // namespace platform

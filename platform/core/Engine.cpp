@@ -194,10 +194,72 @@ void Engine::destroy(SceneObject& obj) {
   pendingDestroy_.push_back(obj.id_);
 }
 
+std::size_t Engine::StepList::lowerBound(uint64_t order) const {
+  std::size_t lo = 0, hi = items_.size();
+  while (lo < hi) {
+    const std::size_t mid = (lo + hi) / 2;
+    if (items_[mid].order < order)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo;
+}
+
+void Engine::StepList::put(Component& c) {
+  if (c.listed_ & bit_) return;
+  c.listed_ = static_cast<uint8_t>(c.listed_ | bit_);
+  const std::size_t at = lowerBound(c.order_);
+  if (at < items_.size() && items_[at].component == &c) return;  // still there, taken off during this walk
+  items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(at), Item{c.order_, &c});
+  if (walking_ && at <= cursor_) ++cursor_;
+}
+
+void Engine::StepList::take(Component& c) {
+  if (!(c.listed_ & bit_)) return;
+  c.listed_ = static_cast<uint8_t>(c.listed_ & ~bit_);
+  if (walking_) {
+    holes_ = true;  // swept when the walk ends, so the walk's position stays right
+    return;
+  }
+  const std::size_t at = lowerBound(c.order_);
+  if (at < items_.size() && items_[at].component == &c) items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+void Engine::StepList::sweep() {
+  const uint8_t bit = bit_;
+  items_.erase(std::remove_if(items_.begin(), items_.end(), [bit](const Item& i) { return !(i.component->listed_ & bit); }),
+               items_.end());
+  holes_ = false;
+}
+
+void Engine::relist(Component& c) {
+  const bool live = !c.destroyed_ && c.enabled_ && c.object_ && c.object_->activeInHierarchy_;
+  const unsigned steps = c.frameSteps();
+  if (live && c.awoken_ && !c.started_)
+    starting_.put(c);
+  else
+    starting_.take(c);
+  if (live && c.started_ && (steps & kStepUpdate))
+    updating_.put(c);
+  else
+    updating_.take(c);
+  if (live && c.started_ && (steps & kStepLateUpdate))
+    lateUpdating_.put(c);
+  else
+    lateUpdating_.take(c);
+}
+
+void Engine::relistComponents(const std::vector<SceneObject*>& objects) {
+  for (SceneObject* o : objects)
+    for (auto& c : o->components_) relist(*c);
+}
+
 void Engine::runEnable(Component& c) {
   if (c.destroyed_ || !c.object_->activeInHierarchy()) return;
   if (!c.awoken_) {
     c.awoken_ = true;
+    relist(c);
     c.awake();
   }
   if (c.enabled_ && !c.enableCalled_ && !c.destroyed_ && c.object_->activeInHierarchy()) {
@@ -219,6 +281,7 @@ void Engine::runAwakeAndEnable(SceneObject& obj) {
 }
 
 void Engine::onComponentAttached(Component& c) {
+  c.order_ = nextOrder_++;
   components_.push_back(&c);
   if (stage_ == FrameStage::EndOfFrame) startBeforeRender_ = true;
   if (loadBatchDepth_ > 0) {
@@ -256,6 +319,8 @@ void Engine::onActivationChanged(SceneObject& root, bool wasActive) {
   std::vector<SceneObject*>& on = level.lists.objects;
   std::vector<SceneObject*>& off = level.lists.more;
   root.collectActivationChanges(parentActive, on, off);
+  relistComponents(on);
+  relistComponents(off);
   if (loadBatchDepth_ > 0) {
     for (SceneObject* o : off)
       for (auto& c : o->components_) runDisable(*c);
@@ -350,6 +415,7 @@ void Engine::destroyImmediate(SceneObject& obj) {
       if (c->destroyed_) continue;
       for (auto& s : systems_) s->onComponentDestroyed(*c);
       c->destroyed_ = true;
+      relist(*c);
     }
     for (auto& s : systems_) s->onObjectDestroyed(*o);
   }
@@ -401,14 +467,11 @@ void Engine::flushDestroyed() {
 }
 
 void Engine::runStartSteps() {
-  const std::size_t n = components_.size();
-  for (std::size_t i = 0; i < n && i < components_.size(); ++i) {
-    Component* c = components_[i];
-    if (!c->started_ && c->awoken_ && c->isActiveAndEnabled()) {
-      c->started_ = true;
-      c->start();
-    }
-  }
+  starting_.walk(nextOrder_, [this](Component& c) {
+    c.started_ = true;
+    relist(c);
+    c.start();
+  });
 }
 
 void Engine::stageAll(FrameStage s) {
@@ -435,21 +498,13 @@ void Engine::step(float dt) {
 
   stage_ = FrameStage::Update;
   runStartSteps();
-  std::size_t n = components_.size();
-  for (std::size_t i = 0; i < n && i < components_.size(); ++i) {
-    Component* c = components_[i];
-    if (c->started_ && c->isActiveAndEnabled()) c->update();
-  }
+  updating_.walk(nextOrder_, [](Component& c) { c.update(); });
   stageAll(FrameStage::Update);
   stageAll(FrameStage::Routines);
   stageAll(FrameStage::Tweens);
 
   stage_ = FrameStage::Late;
-  n = components_.size();
-  for (std::size_t i = 0; i < n && i < components_.size(); ++i) {
-    Component* c = components_[i];
-    if (c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
-  }
+  lateUpdating_.walk(nextOrder_, [](Component& c) { c.lateUpdate(); });
   stageAll(FrameStage::Late);
 
   stage_ = FrameStage::Destroy;

@@ -80,6 +80,9 @@ class Engine {
   void unloadSceneObjects();
   /// Number of live objects.
   std::size_t objectCount() const { return liveObjects_; }
+  /// Components each frame walks in the update step (started, enabled, active, with an update step); an
+  /// inactive subtree adds nothing.
+  std::size_t updateWalkSize() const { return updating_.size(); }
   /// Number of objects made since the engine started (copies of templates included).
   uint64_t objectsCreated() const { return objectsCreated_; }
 
@@ -135,6 +138,7 @@ class Engine {
   void onParentChanged(SceneObject& obj, SceneObject* oldParent);
 
  private:
+  friend class Component;
   static std::size_t nextSystemId();
   /// Keeps systems_ sorted by rank (equal ranks in creation order).
   void insertSystem(std::unique_ptr<EngineSystem> s);
@@ -147,6 +151,47 @@ class Engine {
     SceneObject* object = nullptr;
     uint32_t generation = 1;
   };
+  /// The components one frame step walks, in creation order: the active, enabled components that have the
+  /// step (and, for the start list, those not yet started). It may change while it is walked, as the old
+  /// walk over every component allowed: a component put on the list behind the walk's position is reached
+  /// in this walk, one put before it waits for the next frame, one taken off is skipped; components made
+  /// during the walk wait for the next frame.
+  class StepList {
+   public:
+    explicit StepList(uint8_t bit) : bit_(bit) {}
+    void put(Component& c);
+    void take(Component& c);
+    /// Calls fn(c) for each component on the list that was made before the walk began.
+    template <class F>
+    void walk(uint64_t madeBefore, F&& fn) {
+      walking_ = true;
+      for (cursor_ = 0; cursor_ < items_.size(); ++cursor_) {
+        Component* c = items_[cursor_].component;
+        if (items_[cursor_].order >= madeBefore) break;
+        if (c->listed_ & bit_) fn(*c);
+      }
+      walking_ = false;
+      if (holes_) sweep();
+    }
+    std::size_t size() const { return items_.size(); }
+
+   private:
+    struct Item {
+      uint64_t order;
+      Component* component;
+    };
+    std::size_t lowerBound(uint64_t order) const;
+    void sweep();
+    std::vector<Item> items_;
+    std::size_t cursor_ = 0;
+    uint8_t bit_;
+    bool walking_ = false;
+    bool holes_ = false;
+  };
+  /// Puts a component on, or takes it off, each step list to match its state; called after every change
+  /// of its awake, started, enabled or destroyed flag or of its object's activity.
+  void relist(Component& c);
+  void relistComponents(const std::vector<SceneObject*>& objects);
   void runAwakeAndEnable(SceneObject& obj);
   void runEnable(Component& c);
   void runDisable(Component& c);
@@ -163,6 +208,10 @@ class Engine {
   std::vector<uint32_t> freeSlots_;
   std::vector<SceneObject*> roots_;
   std::vector<Component*> components_;  ///< every live component in creation order
+  StepList starting_{1};                ///< awake, active and enabled, start not yet run
+  StepList updating_{2};                ///< started, active and enabled, with an update step
+  StepList lateUpdating_{4};            ///< started, active and enabled, with a late update step
+  uint64_t nextOrder_ = 1;
   std::vector<ObjectId> pendingDestroy_;
   std::vector<ObjectId> destroyIds_;
   mutable std::vector<SceneObject*> findStack_;

@@ -362,10 +362,15 @@ class TypeBuilder {
 }  // namespace platform
 
 /// Declares the field table accessors of a component class; define `staticType()` in the .cpp file.
-#define SKILLET_COMPONENT(ClassName)                      \
- public:                                                  \
-  static const ::platform::TypeInfo& staticType();        \
-  const ::platform::TypeInfo& type() const override { return staticType(); }
+/// It also tells the engine which frame steps the class has, so a component is walked only by the steps
+/// it overrides.
+#define SKILLET_COMPONENT(ClassName)                                             \
+ public:                                                                         \
+  static const ::platform::TypeInfo& staticType();                               \
+  const ::platform::TypeInfo& type() const override { return staticType(); }     \
+  unsigned frameSteps() const override {                                         \
+    return ::platform::frameStepsOf(&ClassName::update, &ClassName::lateUpdate); \
+  }
 
 /// Declares the field table accessor of a record or plain reflected struct.
 #define SKILLET_RECORD(ClassName) \
