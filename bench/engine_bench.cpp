@@ -1,5 +1,6 @@
-// Engine benchmarks: tween stepping against tweeny, tween and routine churn, per-object tween queries,
-// and one whole frame of a busy scene with its heap allocations counted.
+// Engine benchmarks: tween stepping against tweeny, 3-float position tweens (flat and parented) against
+// tweeny and against a hand-written loop, tween and routine churn, per-object tween queries, and one whole
+// frame of a busy scene with its heap allocations counted.
 //
 // Every figure is the median of 9 repetitions, each the mean over many frames after a warm-up.
 // Heap allocations are counted by the replaced global operator new below (SQLite and Bullet are not part
@@ -248,6 +249,119 @@ void BM_TweenStepTweeny(benchmark::State& state) {
   state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
 }
 
+// ---- (a') 3-float world positions, flat or under a parent; ours, tweeny and a hand-written loop -----------------
+//
+// Every object gets one world-position tween with a curve of the mix, ping-pong forever. Parented: every
+// object is the child of a turned, scaled holder (as meals sit under the pans), so each write goes through
+// the holder's world matrix. The flat loop is the least code that makes the same writes: plain arrays of
+// from/to/duration/elapsed, the same curve function, one setPosition per object.
+
+struct Pos3Scene {
+  Engine engine;
+  std::vector<SceneObject*> objects;
+  std::vector<TweenPlan> plan;
+  Pos3Scene(int n, bool parented) : plan(makePlan(n, 42)) {
+    objects.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      SceneObject* parent = nullptr;
+      if (parented) {
+        parent = &engine.createObject("Holder" + std::to_string(i));
+        parent->setPosition(Vec3(static_cast<float>(i % 7), 1.f, static_cast<float>(i / 7)));
+        parent->setLocalEulerAngles(Vec3(0.f, static_cast<float>(i % 360), 10.f));
+        parent->setLocalScale(Vec3(1.5f));
+      }
+      objects.push_back(&engine.createObject("Meal" + std::to_string(i), parent));
+    }
+  }
+};
+
+void BM_TweenPos3Ours(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Pos3Scene scene(n, state.range(1) != 0);
+  Tweens& tweens = Tweens::of(scene.engine);
+  tweens.setCapacity(n);
+  for (int i = 0; i < n; ++i) {
+    const TweenPlan& p = scene.plan[static_cast<std::size_t>(i)];
+    tweens.moveTo(*scene.objects[static_cast<std::size_t>(i)], p.target, p.duration).ease(kEases[p.ease]).pingPong(-1);
+  }
+  for (int f = 0; f < kWarmUpFrames; ++f) tweens.advance(kDt);
+  std::size_t allocs = 0;
+  for (auto _ : state) {
+    const std::size_t a = gAllocs;
+    tweens.advance(kDt);
+    allocs += gAllocs - a;
+    benchmark::ClobberMemory();
+  }
+  state.counters["tweens"] = n;
+  state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
+}
+
+void BM_TweenPos3Tweeny(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Pos3Scene scene(n, state.range(1) != 0);
+  std::vector<tweeny::tween<float, float, float>> moves;
+  moves.reserve(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const TweenPlan& p = scene.plan[static_cast<std::size_t>(i)];
+    SceneObject* o = scene.objects[static_cast<std::size_t>(i)];
+    const Vec3 from = o->position();
+    auto t = tweeny::from(from.x, from.y, from.z)
+                 .to(p.target.x, p.target.y, p.target.z)
+                 .during(static_cast<int32_t>(p.duration * 1000.f));
+    viaEase(t, p.ease);
+    t.onStep([o](float x, float y, float z) {
+      o->setPosition(Vec3(x, y, z));
+      return false;
+    });
+    moves.push_back(std::move(t));
+  }
+  constexpr int32_t kFrameMs = 17;
+  auto frame = [&] {
+    for (auto& t : moves) stepPingPong(t, kFrameMs);
+  };
+  for (int f = 0; f < kWarmUpFrames; ++f) frame();
+  for (auto _ : state) {
+    frame();
+    benchmark::ClobberMemory();
+  }
+  state.counters["tweens"] = n;
+}
+
+void BM_TweenPos3Flat(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Pos3Scene scene(n, false);
+  const auto count = static_cast<std::size_t>(n);
+  std::vector<Vec3> from(count), to(count);
+  std::vector<float> duration(count), elapsed(count, 0.f);
+  std::vector<Ease> curve(count);
+  std::vector<uint8_t> back(count, 0);
+  for (std::size_t i = 0; i < count; ++i) {
+    from[i] = scene.objects[i]->position();
+    to[i] = scene.plan[i].target;
+    duration[i] = scene.plan[i].duration;
+    curve[i] = kEases[scene.plan[i].ease];
+  }
+  auto frame = [&] {
+    for (std::size_t i = 0; i < count; ++i) {
+      float e = elapsed[i] + kDt;
+      if (e >= duration[i]) {
+        e -= duration[i];
+        back[i] ^= 1;
+      }
+      elapsed[i] = e;
+      const float t = e / duration[i];
+      const float k = ease(curve[i], back[i] ? 1.f - t : t);
+      scene.objects[i]->setPosition(from[i] + (to[i] - from[i]) * k);
+    }
+  };
+  for (int f = 0; f < kWarmUpFrames; ++f) frame();
+  for (auto _ : state) {
+    frame();
+    benchmark::ClobberMemory();
+  }
+  state.counters["tweens"] = n;
+}
+
 // ---- (b) churn: 100 tweens started and completed every frame ---------------------------------------------------
 
 void BM_TweenChurn(benchmark::State& state) {
@@ -476,6 +590,9 @@ void BM_Frame500(benchmark::State& state) {
 #define SKILLET_BENCH_OPTIONS ->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kNanosecond)
 BENCHMARK(BM_TweenStepOurs)->Arg(1200)->Arg(10000) SKILLET_BENCH_OPTIONS;
 BENCHMARK(BM_TweenStepTweeny)->Arg(1200)->Arg(10000) SKILLET_BENCH_OPTIONS;
+BENCHMARK(BM_TweenPos3Ours)->Args({1200, 0})->Args({1200, 1}) SKILLET_BENCH_OPTIONS;
+BENCHMARK(BM_TweenPos3Tweeny)->Args({1200, 0})->Args({1200, 1}) SKILLET_BENCH_OPTIONS;
+BENCHMARK(BM_TweenPos3Flat)->Arg(1200) SKILLET_BENCH_OPTIONS;
 BENCHMARK(BM_TweenChurn) SKILLET_BENCH_OPTIONS;
 BENCHMARK(BM_RoutineChurn) SKILLET_BENCH_OPTIONS;
 BENCHMARK(BM_IsTweening) SKILLET_BENCH_OPTIONS;
@@ -573,6 +690,17 @@ int main(int argc, char** argv) {
   std::printf("cancel_object_ns %.2f\n", perItem("BM_CancelObject", "cancels_per_iteration"));
   std::printf("ratio tween_step_1200_vs_tweeny %.3f\n", ours1200 / tweeny1200);
   std::printf("ratio tween_step_10000_vs_tweeny %.3f\n", ours10k / tweeny10k);
+  const double pos3 = perItem("BM_TweenPos3Ours/1200/0", "tweens");
+  const double pos3Tweeny = perItem("BM_TweenPos3Tweeny/1200/0", "tweens");
+  const double pos3Parented = perItem("BM_TweenPos3Ours/1200/1", "tweens");
+  const double pos3ParentedTweeny = perItem("BM_TweenPos3Tweeny/1200/1", "tweens");
+  const double pos3Flat = perItem("BM_TweenPos3Flat/1200", "tweens");
+  std::printf("tween_pos3_ns ours %.2f tweeny %.2f flat %.2f parented ours %.2f tweeny %.2f\n", pos3, pos3Tweeny,
+              pos3Flat, pos3Parented, pos3ParentedTweeny);
+  std::printf("tween_pos3_allocs_per_frame %.3f\n", counter("BM_TweenPos3Ours/1200/1", "allocs_per_frame"));
+  std::printf("ratio tween_pos3_vs_tweeny %.3f\n", pos3 / pos3Tweeny);
+  std::printf("ratio tween_pos3_parented_vs_tweeny %.3f\n", pos3Parented / pos3ParentedTweeny);
+  std::printf("ratio tween_pos3_vs_flat %.3f\n", pos3 / pos3Flat);
   std::printf("allocs_per_frame %.3f\n", frame ? counter("BM_Frame500", "allocs_per_frame") : NAN);
   std::printf("frame_ns_500 %.0f\n", frame ? frame->ns : NAN);
   return 0;

@@ -63,12 +63,14 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorldPose) {
   }
   parent_ = newParent;
   if (newParent) newParent->children_.push_back(this);
+  touchPose();
   engine_->onParentChanged(*this, old);
   if (keepWorldPose) {
     setPosition(wp);
     setRotation(wr);
     Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1);
-    localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z);
+    setLocalScale(
+        Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z));
   }
 }
 
@@ -122,13 +124,23 @@ Mat4 SceneObject::localMatrix() const {
   return m;
 }
 
-Mat4 SceneObject::localToWorld() const {
-  Mat4 m = localMatrix();
-  for (const SceneObject* o = parent_; o; o = o->parent_) m = o->localMatrix() * m;
-  return m;
+void SceneObject::markPoseDirty() {
+  worldDirty_ = true;
+  inverseDirty_ = true;
+  for (SceneObject* c : children_) c->touchPose();
 }
 
-Mat4 SceneObject::worldToLocal() const { return glm::inverse(localToWorld()); }
+void SceneObject::computeWorld() const {
+  world_ = parent_ ? parent_->localToWorld() * localMatrix() : localMatrix();
+  worldDirty_ = false;
+  inverseDirty_ = true;
+  ++worldVersion_;
+}
+
+void SceneObject::computeWorldInverse() const {
+  worldInverse_ = glm::inverse(localToWorld());
+  inverseDirty_ = false;
+}
 
 Vec3 SceneObject::position() const {
   if (!parent_) return localPosition_;
@@ -137,10 +149,10 @@ Vec3 SceneObject::position() const {
 
 void SceneObject::setPosition(const Vec3& world) {
   if (!parent_) {
-    localPosition_ = world;
+    setLocalPosition(world);
     return;
   }
-  localPosition_ = Vec3(glm::inverse(parent_->localToWorld()) * Vec4(world, 1.f));
+  setLocalPosition(Vec3(parent_->worldToLocal() * Vec4(world, 1.f)));
 }
 
 Quat SceneObject::rotation() const {
@@ -151,7 +163,7 @@ Quat SceneObject::rotation() const {
 
 void SceneObject::setRotation(const Quat& world) {
   Quat pr = parent_ ? parent_->rotation() : Quat(1, 0, 0, 0);
-  localRotation_ = glm::normalize(glm::inverse(pr) * world);
+  setLocalRotation(glm::inverse(pr) * world);
 }
 
 Vec3 SceneObject::lossyScale() const {
@@ -163,7 +175,7 @@ Vec3 SceneObject::lossyScale() const {
 Vec3 SceneObject::transformPoint(const Vec3& local) const { return Vec3(localToWorld() * Vec4(local, 1.f)); }
 
 Vec3 SceneObject::inverseTransformPoint(const Vec3& world) const {
-  return Vec3(glm::inverse(localToWorld()) * Vec4(world, 1.f));
+  return Vec3(worldToLocal() * Vec4(world, 1.f));
 }
 
 Vec3 SceneObject::transformDirection(const Vec3& localDir) const { return rotation() * localDir; }

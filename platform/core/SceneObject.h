@@ -60,13 +60,25 @@ class SceneObject {
 
   // ---- transform (world units, degrees) ----
   Vec3 localPosition() const { return localPosition_; }
-  void setLocalPosition(const Vec3& p) { localPosition_ = p; }
+  void setLocalPosition(const Vec3& p) {
+    localPosition_ = p;
+    touchPose();
+  }
   Quat localRotation() const { return localRotation_; }
-  void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
+  void setLocalRotation(const Quat& q) {
+    localRotation_ = glm::normalize(q);
+    touchPose();
+  }
   Vec3 localScale() const { return localScale_; }
-  void setLocalScale(const Vec3& s) { localScale_ = s; }
+  void setLocalScale(const Vec3& s) {
+    localScale_ = s;
+    touchPose();
+  }
   Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
-  void setLocalEulerAngles(const Vec3& deg) { localRotation_ = quatFromEuler(deg); }
+  void setLocalEulerAngles(const Vec3& deg) {
+    localRotation_ = quatFromEuler(deg);
+    touchPose();
+  }
 
   Vec3 position() const;
   void setPosition(const Vec3& world);
@@ -77,8 +89,21 @@ class SceneObject {
   /// Product of the local scales up to the root (ignores rotation shear).
   Vec3 lossyScale() const;
   Mat4 localMatrix() const;
-  Mat4 localToWorld() const;
-  Mat4 worldToLocal() const;
+  /// The world matrix, kept between calls: recomputed only after this object or one of its parents moved.
+  const Mat4& localToWorld() const {
+    if (worldDirty_) computeWorld();
+    return world_;
+  }
+  /// The inverse of the world matrix, kept the same way.
+  const Mat4& worldToLocal() const {
+    if (worldDirty_ || inverseDirty_) computeWorldInverse();
+    return worldInverse_;
+  }
+  /// Changes whenever the world matrix is recomputed: a reader that kept the figure sees whether this
+  /// object's world pose may have moved since (with poseChanged()).
+  uint32_t poseVersion() const { return worldVersion_; }
+  /// Whether the world pose changed (or may have) since the reader saw `version` from poseVersion().
+  bool poseChanged(uint32_t version) const { return worldDirty_ || worldVersion_ != version; }
   Vec3 transformPoint(const Vec3& local) const;
   Vec3 inverseTransformPoint(const Vec3& world) const;
   Vec3 transformDirection(const Vec3& localDir) const;
@@ -93,7 +118,11 @@ class SceneObject {
   bool isScreenSpace() const { return screenSpace_; }
   void setScreenSpace(bool on) { screenSpace_ = on; }
   Vec2 anchoredPosition() const { return {localPosition_.x, localPosition_.y}; }
-  void setAnchoredPosition(const Vec2& p) { localPosition_.x = p.x; localPosition_.y = p.y; }
+  void setAnchoredPosition(const Vec2& p) {
+    localPosition_.x = p.x;
+    localPosition_.y = p.y;
+    touchPose();
+  }
   /// Size on the 1080x1920 reference canvas (the "size delta" when both anchors coincide).
   Vec2 size() const { return size_; }
   void setSize(const Vec2& s) { size_ = s; }
@@ -158,6 +187,14 @@ class SceneObject {
   SceneObject(Engine& e, ObjectId id, std::string name);
   void attach(std::unique_ptr<Component> c);
   void refreshActiveInHierarchy(bool parentActive);
+  /// The local pose changed: this subtree's world matrices are recomputed when next asked for. A dirty
+  /// object's descendants are dirty too, so the walk stops at the first one already marked.
+  void touchPose() {
+    if (!worldDirty_) markPoseDirty();
+  }
+  void markPoseDirty();
+  void computeWorld() const;
+  void computeWorldInverse() const;
   void collectActivationChanges(bool parentActive, std::vector<SceneObject*>& becameActive,
                                 std::vector<SceneObject*>& becameInactive);
 
@@ -177,6 +214,11 @@ class SceneObject {
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1, 1, 1};
+  mutable Mat4 world_{1.f};
+  mutable Mat4 worldInverse_{1.f};
+  mutable uint32_t worldVersion_ = 0;
+  mutable bool worldDirty_ = true;
+  mutable bool inverseDirty_ = true;
   Vec2 size_{100, 100};
   Vec2 anchorMin_{0.5f, 0.5f};
   Vec2 anchorMax_{0.5f, 0.5f};

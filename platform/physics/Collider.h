@@ -53,6 +53,11 @@ class Collider : public Component {
   Vec3 worldCenter_{0, 0, 0};
   Quat worldRotation_{1, 0, 0, 0};
   Vec3 halfExtents_{0, 0, 0};  ///< box half extents in world units; a sphere's radius is in x
+  // What the pose above was read from: the object's pose version and the collider's own fields. While
+  // none of them changed the collider is not read again (most of a track never moves).
+  uint32_t syncedPose_ = 0;
+  Vec3 syncedCenter_{0, 0, 0};
+  Vec3 syncedSize_{0, 0, 0};  ///< box size; a sphere's radius in x
 };
 
 }  // namespace platform

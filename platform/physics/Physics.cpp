@@ -323,9 +323,17 @@ void Physics::applyFilter(Collider& c) {
 }
 
 void Physics::sync(Collider& c) {
+  // Only a collider whose object (or a parent) moved, or whose own volume was edited, is read again.
+  const SceneObject& obj = c.object();
+  const Vec3 size = c.shape() == ColliderShape::Box ? static_cast<const BoxCollider&>(c).size
+                                                    : Vec3(static_cast<const SphereCollider&>(c).radius, 0.f, 0.f);
+  if (c.posed_ && !obj.poseChanged(c.syncedPose_) && c.center == c.syncedCenter_ && size == c.syncedSize_) return;
+  obj.localToWorld();  // brings the object's world matrix and its pose version up to date
+  c.syncedPose_ = obj.poseVersion();
+  c.syncedCenter_ = c.center;
+  c.syncedSize_ = size;
   // One walk up the parents gives the world centre, rotation and lossy scale together; it is the same
-  // arithmetic as the object's world matrix without building matrices (this runs for every collider
-  // every frame and for the colliders of a ray's layers on every ray).
+  // arithmetic as the object's world matrix without building matrices.
   Vec3 center = c.center;
   Quat rotation(1, 0, 0, 0);
   Vec3 scale(1, 1, 1);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -222,4 +223,51 @@ TEST(Find, ByNameAndPath) {
   EXPECT_EQ(second.findComponentByTypeName("Holder"), nullptr);
   second.addComponent<Holder>();
   EXPECT_NE(second.findComponentByTypeName("Component"), nullptr);  // base type names count
+}
+
+// World matrices are kept between reads; every kind of change above an object must reach it.
+TEST(Transforms, KeptWorldMatricesFollowEveryChangeAboveAnObject) {
+  Engine e;
+  SceneObject& cook = e.createObject("Cook");
+  SceneObject& holder = e.createObject("MealHolder", &cook);
+  SceneObject& meal = e.createObject("Steak", &holder);
+  SceneObject& pan = e.createObject("PanLeft");
+  holder.setLocalPosition(Vec3(0, 1, 0));
+  meal.setLocalPosition(Vec3(0.5f, 0, 0));
+  // The world pose from the local poses alone, with no kept matrix.
+  auto fresh = [](const SceneObject& o) {
+    Mat4 m(1.f);
+    for (const SceneObject* p = &o; p; p = p->parent()) m = p->localMatrix() * m;
+    return Vec3(m * Vec4(0, 0, 0, 1));
+  };
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"root moved", [&] { cook.setPosition(Vec3(1, 0, 5)); }},
+      {"root turned", [&] { cook.setLocalEulerAngles(Vec3(0, 90, 0)); }},
+      {"middle scaled", [&] { holder.setLocalScale(Vec3(2.f)); }},
+      {"middle turned in world", [&] { holder.setRotation(quatFromEuler(Vec3(0, 0, 30))); }},
+      {"middle given a world position", [&] { holder.setPosition(Vec3(-1, 2, 3)); }},
+      {"middle moved as a rect", [&] { holder.setAnchoredPosition(Vec2(4, 4)); }},
+      {"leaf re-parented keeping its pose", [&] { meal.setParent(&pan); }},
+      {"new parent moved", [&] { pan.translate(Vec3(0, 0, 2)); }},
+      {"leaf re-parented without its pose", [&] { meal.setParent(&holder, false); }},
+      {"root re-parented", [&] { cook.setParent(&pan); }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    (void)meal.position();  // read first, so the kept matrices are warm when the change comes
+    const uint32_t seen = meal.poseVersion();
+    c.apply();
+    EXPECT_TRUE(meal.poseChanged(seen));
+    expectVec(meal.position(), fresh(meal));
+    expectVec(meal.inverseTransformPoint(meal.position()), Vec3(0));
+    EXPECT_FALSE(meal.poseChanged(meal.poseVersion()));
+  }
+  // A change beside the object leaves it alone.
+  const uint32_t seen = meal.poseVersion();
+  e.createObject("Plate").setPosition(Vec3(9, 9, 9));
+  EXPECT_FALSE(meal.poseChanged(seen));
 }

@@ -107,6 +107,30 @@ TEST(Raycast, SeesTheCurrentPoseWithoutAFrame) {
   EXPECT_FLOAT_EQ(hit.distance, 0.5f);
 }
 
+// A collider is read again only when something moved it; a move of any parent or an edit of its own
+// volume is such a change, even after many frames at rest.
+TEST(Raycast, ColliderAtRestFollowsAMovedParentAndAnEditedVolume) {
+  Scene s;
+  SceneObject& board = s.engine.createObject("Board");
+  SceneObject& stand = s.engine.createObject("Stand", &board);
+  SceneObject& row = s.box("Row", {0, 0, 5}, {1, 1, 1}, false, false, &stand);
+  for (int i = 0; i < 3; ++i) s.step();
+  RaycastHit hit;
+  ASSERT_TRUE(s.physics().raycast({0, 0, 0}, {0, 0, 1}, 10.f, kAll, hit));
+  EXPECT_FLOAT_EQ(hit.distance, 4.5f);
+  board.setPosition({0, 0, 2});  // two levels up
+  s.step();
+  ASSERT_TRUE(s.physics().raycast({0, 0, 0}, {0, 0, 1}, 10.f, kAll, hit));
+  EXPECT_FLOAT_EQ(hit.distance, 6.5f);
+  static_cast<BoxCollider&>(Scene::col(row)).size = {1, 1, 3};
+  s.step();
+  ASSERT_TRUE(s.physics().raycast({0, 0, 0}, {0, 0, 1}, 10.f, kAll, hit));
+  EXPECT_FLOAT_EQ(hit.distance, 5.5f);
+  stand.setLocalScale({1, 1, 2});
+  ASSERT_TRUE(s.physics().raycast({0, 0, 0}, {0, 0, 1}, 20.f, kAll, hit));
+  EXPECT_FLOAT_EQ(hit.distance, 2.f + 10.f - 3.f);
+}
+
 TEST(Raycast, ScaledAndRotatedVolumes) {
   Scene s;
   SceneObject& board = s.engine.createObject("Board");
