@@ -1,18 +1,23 @@
-// The real game's frame: Level 1 of the bundled content played headless at 1/60 s by the autoplayer, with
-// the heap allocations and the time of every frame, per phase of the level:
+// The real game's frames: twenty levels of the bundled content played in a row, headless at 1/60 s, by the
+// autoplayer (it presses next after every win), with the heap allocations and the time of every frame, per
+// level and per phase of a level:
 //
-//   start    the start screen, nobody touching it (the autoplayer is held back for 660 frames)
+//   start    the start screen (on the first level nobody touches it for 660 frames; later levels go on at once)
 //   run      from the first press to the finish line: doors, tosses between the pans, deposit areas
 //   final    the final game: bonus meals stacked in both pans, stack tosses, fork hands
-//   service  the final service, the money stack and the score board, up to the win panel's next button
-//   idle     the win panel with its next button, nobody touching it (600 frames after the autoplayer is done)
+//   service  the final service (on late levels with well over 100 money icons), the money stack and the score
+//            board, up to the win panel's next button and its press
+//   idle     the last level's win panel, nobody touching it (660 frames after the autoplayer is done)
 //
 // Method.
-// - Allocations are counted by the replaced global operator new below, on the bench's thread only (the
-//   preferences store commits on a writer thread of its own; that is not frame work). Only the engine's
-//   step is counted, nothing the bench does between frames.
-// - The first frames of each phase are a warm-up and are not measured (buffers reaching their working size,
-//   the first use of a label's text, ...): 60 frames for start, run and idle, 30 for final and service.
+// - Allocations are counted at the allocator: malloc, calloc, realloc and the aligned forms are replaced
+//   below (glibc's own entry points do the work), so operator new and the allocations of Bullet, SQLite,
+//   SDL and the C library are all seen; only those of the bench's thread count (the preferences store
+//   commits on a writer thread of its own) and only inside the engine's step.
+// - The frames in which a scene is loaded (the loader, every level change) are counted apart; each level's
+//   first frame is not measured. The first frames of each phase are a warm-up and are not measured either
+//   (buffers reaching their working size, the first use of a label's text, ...): 60 frames for start, run
+//   and idle, 30 for final and service.
 // - Every measured frame is an event frame or a steady frame. An event frame is one in which the game did
 //   something that creates or rebuilds scene state, which may allocate (making scene objects allocates):
 //   an object was created or destroyed (a meal, plate, money icon or money stack piece), a trigger contact
@@ -20,20 +25,20 @@
 //   routines run than after the frame before (a toss, a pulse, a money flight started), the pointer went down
 //   or up, the meal in the pans or its cooking value changed, a stack, the deposited plates or the money
 //   earned changed, or the run or final-game flag changed. All the other frames are steady.
-// - The figures reported for a phase: the allocations per steady frame (their count over the steady frames
-//   divided by the number of those frames; this is the figure that must be 0), the median over all measured
-//   frames, and the mean per event frame for reference. The autoplayer (a test player, not the game) is fed
-//   inside the engine's input stage; its own allocations are bracketed by two marker input sources and
-//   reported apart ("autoplayer"), not in the game's count.
-// - ns per frame: the median of the measured frames' wall time (events included). A headless run draws
-//   nothing, so this is simulation, UI and game logic only; wall time swings with the machine's load, so
-//   compare builds on a quiet machine (or count instructions under callgrind).
-// - One play is printed phase by phase first; then the level is played 5 times (one benchmark repetition
-//   each, on a fresh data folder in /tmp, seed 1) and the summary lines give the median over those plays.
-//   The plays are deterministic, so the allocation counts come out the same every time.
+// - The figures: the allocations in all steady frames of all levels (`game_allocs_steady_frames_total`, the
+//   figure that must be 0) and, per phase of the first level, the allocations per steady frame; the
+//   autoplayer (a test player, not the game) is fed inside the engine's input stage and its allocations are
+//   bracketed by two marker input sources and left out.
+// - ns per frame: the median of a phase's measured frames' wall time (events included), for the first and
+//   for the last (late) level. A headless run draws nothing, so this is simulation, UI and game logic only;
+//   wall time swings with the machine's load, so compare builds on a quiet machine.
+// - One play is printed first (the first and the last level phase by phase, and every phase that allocated
+//   in a steady frame); then the run is played 3 times (one benchmark repetition each, on a fresh data
+//   folder in /tmp, seed 1) and the summary lines give the median over those plays. The plays are
+//   deterministic, so the allocation counts come out the same every time.
 //
-// Finding what allocates: `game_bench --alloc-backtrace[=N]` plays the level once and prints the stack of
-// the first N (default 5) allocations made in steady frames, with their phase and frame;
+// Finding what allocates: `game_bench --alloc-backtrace[=N]` plays the run once and prints the stack of
+// the first N (default 5) allocations made in steady frames, with their level, phase and frame;
 // `--alloc-backtrace-events[=N]` prints those of event frames too (at most 64 per frame). The frames are
 // printed as `game_bench(+0xOFFSET)`; `addr2line -Cfpie game_bench 0xOFFSET...` names them.
 #include <benchmark/benchmark.h>
@@ -43,6 +48,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -93,39 +99,47 @@ void noteAlloc(std::size_t n) {
   }
 }
 
-void* countedAlloc(std::size_t n) {
-  noteAlloc(n);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* countedAlignedAlloc(std::size_t n, std::size_t align) {
-  noteAlloc(n);
-  const std::size_t rounded = (n + align - 1) / align * align;
-  if (void* p = std::aligned_alloc(align, rounded ? rounded : align)) return p;
-  throw std::bad_alloc();
-}
 }  // namespace
 
-void* operator new(std::size_t n) { return countedAlloc(n); }
-void* operator new[](std::size_t n) { return countedAlloc(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+// The allocator itself is replaced (glibc's own entry points do the work), so every allocation of the
+// bench's thread is seen: operator new, and the malloc, calloc and realloc of Bullet, SQLite, SDL and the
+// C library.
+extern "C" {
+void* __libc_malloc(std::size_t) noexcept;
+void* __libc_calloc(std::size_t, std::size_t) noexcept;
+void* __libc_realloc(void*, std::size_t) noexcept;
+void* __libc_memalign(std::size_t, std::size_t) noexcept;
+void __libc_free(void*) noexcept;
+
+void* malloc(std::size_t n) noexcept {
   noteAlloc(n);
-  return std::malloc(n ? n : 1);
+  return __libc_malloc(n);
 }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+void* calloc(std::size_t n, std::size_t size) noexcept {
+  noteAlloc(n * size);
+  return __libc_calloc(n, size);
+}
+void* realloc(void* p, std::size_t n) noexcept {
   noteAlloc(n);
-  return std::malloc(n ? n : 1);
+  return __libc_realloc(p, n);
 }
-void* operator new(std::size_t n, std::align_val_t a) { return countedAlignedAlloc(n, static_cast<std::size_t>(a)); }
-void* operator new[](std::size_t n, std::align_val_t a) { return countedAlignedAlloc(n, static_cast<std::size_t>(a)); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void* memalign(std::size_t align, std::size_t n) noexcept {
+  noteAlloc(n);
+  return __libc_memalign(align, n);
+}
+void* aligned_alloc(std::size_t align, std::size_t n) noexcept {
+  noteAlloc(n);
+  return __libc_memalign(align, n);
+}
+int posix_memalign(void** out, std::size_t align, std::size_t n) noexcept {
+  noteAlloc(n);
+  void* p = __libc_memalign(align, n);
+  if (!p) return ENOMEM;
+  *out = p;
+  return 0;
+}
+void free(void* p) noexcept { __libc_free(p); }
+}
 
 namespace {
 
@@ -231,30 +245,34 @@ struct PhaseStats {
 
 struct LevelResult {
   std::array<PhaseStats, kPhaseCount> phases;
-  std::string error;  // empty when the level was played through
+  int level = 0;              // the level number the game played (1 for the first level)
+  std::size_t peakObjects = 0;  // most live objects in a frame of the final service (money icons included)
+};
+
+struct PlayResult {
+  std::vector<LevelResult> levels;
+  std::size_t changeFrames = 0;  // frames with a scene load in them (the loader's and every level change)
+  std::string error;             // empty when every level was played through
 };
 
 int gBacktraceBudget = 0;     // --alloc-backtrace: allocations still to print
 bool gBacktraceEvents = false;  // --alloc-backtrace-events: event frames' allocations are printed too
 
-void printTraces(int phase, long frame, bool event) {
+void printTraces(int level, int phase, long frame, bool event) {
   for (int i = 0; i < gTraceCount && gBacktraceBudget > 0; ++i, --gBacktraceBudget) {
     const AllocTrace& t = gTraces[static_cast<std::size_t>(i)];
-    std::fprintf(stderr, "\n--- %s-frame allocation: phase %s, frame %ld, %zu bytes\n", event ? "event" : "steady",
-                 kPhaseNames[phase], frame, t.bytes);
+    std::fprintf(stderr, "\n--- %s-frame allocation: level %d, phase %s, frame %ld, %zu bytes\n",
+                 event ? "event" : "steady", level, kPhaseNames[phase], frame, t.bytes);
     std::fflush(stderr);
     ::backtrace_symbols_fd(t.frames, t.depth, STDERR_FILENO);
   }
 }
 
-/// Plays Level 1 once on a fresh data folder and measures every phase.
-LevelResult playLevel1(int run) {
-  LevelResult result;
-  for (PhaseStats& p : result.phases) {
-    p.allocs.reserve(8192);
-    p.events.reserve(8192);
-    p.ns.reserve(8192);
-  }
+/// Plays `levelCount` levels in a row on a fresh data folder (the autoplayer presses next after each win)
+/// and measures every phase of every level. The first level's start screen and the last level's win panel
+/// are left alone for a while, so those two phases have steady frames to measure.
+PlayResult playLevels(int run, int levelCount) {
+  PlayResult result;
   namespace fs = std::filesystem;
   const fs::path data = fs::temp_directory_path() /
                         ("skillet-game-bench-" + std::to_string(::getpid()) + "-" + std::to_string(run));
@@ -272,17 +290,19 @@ LevelResult playLevel1(int run) {
     return result;
   }
   platform::Engine& engine = session.engine();
+  result.levels.reserve(static_cast<std::size_t>(levelCount));
 
   app::Autoplayer* autoplayer = nullptr;
   std::size_t beforePlayer = 0, afterPlayer = 0;
   Phase phase = kStart;
   int phaseFrame = 0;
   int idleFrames = 0;
-  bool levelSeen = false;
   platform::CompRef<GameManager> gmRef;
+  LevelResult* level = nullptr;
   Snapshot before = snapshot(engine, nullptr);
+  const long frameLimit = kFrameLimit * levelCount;
 
-  for (long frame = 1; frame <= kFrameLimit; ++frame) {
+  for (long frame = 1; frame <= frameLimit; ++frame) {
     beforePlayer = afterPlayer = 0;
     gTraceCount = 0;
     const std::size_t a0 = gAllocs;
@@ -296,15 +316,22 @@ LevelResult playLevel1(int run) {
 
     GameManager* gm = gmRef.get();
     if (!gm) {
-      if (levelSeen) {
-        result.error = "the level scene went away before the win panel";
-        break;
-      }
+      // The loader's frame or a level change: the next level scene's objects came in this frame.
+      ++result.changeFrames;
       platform::SceneObject* o = engine.find("GameManager");
       gm = o ? o->getComponent<GameManager>() : nullptr;
-      if (!gm) continue;  // the loader's frame: the level scene comes next
+      if (!gm) continue;
       gmRef = gm;
-      levelSeen = true;
+      result.levels.emplace_back();
+      level = &result.levels.back();
+      for (PhaseStats& p : level->phases) {
+        p.allocs.reserve(8192);
+        p.events.reserve(8192);
+        p.ns.reserve(8192);
+      }
+      level->level = static_cast<int>(result.levels.size());
+      phase = kStart;
+      phaseFrame = 0;
       before = snapshot(engine, gm);
       continue;  // the level's first frame: its start is the start screen's warm-up
     }
@@ -313,15 +340,16 @@ LevelResult playLevel1(int run) {
     before = after;
 
     // The frame belongs to the phase the game was in when it began.
-    PhaseStats& stats = result.phases[static_cast<std::size_t>(phase)];
+    PhaseStats& stats = level->phases[static_cast<std::size_t>(phase)];
     ++stats.frames;
+    if (phase == kService) level->peakObjects = std::max(level->peakObjects, after.objects);
     if (phaseFrame++ >= kWarmUp[phase]) {
       stats.allocs.push_back(frameAllocs - playerAllocs);
       stats.events.push_back(event);
       stats.ns.push_back(static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(t1 - t0).count()));
       stats.autoplayerAllocs += playerAllocs;
       if ((!event || gBacktraceEvents) && frameAllocs - playerAllocs > 0 && gBacktraceBudget > 0)
-        printTraces(phase, frame, event);
+        printTraces(level->level, phase, frame, event);
     }
 
     // The next frame's phase.
@@ -332,7 +360,7 @@ LevelResult playLevel1(int run) {
           auto& input = platform::Input::of(engine);
           input.addSource(std::make_unique<Marker>(&beforePlayer));
           app::Autoplayer::Settings settings;
-          settings.levels = 1;
+          settings.levels = levelCount;
           autoplayer = &app::Autoplayer::attach(engine, settings, nullptr);
           input.addSource(std::make_unique<Marker>(&afterPlayer));
         }
@@ -363,15 +391,30 @@ LevelResult playLevel1(int run) {
       phaseFrame = 0;
     }
   }
-  if (result.error.empty() && phase != kIdle) result.error = "the level was not played through in ten minutes";
+  if (result.error.empty() && (phase != kIdle || static_cast<int>(result.levels.size()) != levelCount))
+    result.error = "the levels were not played through in ten minutes each";
   session.quit();
   fs::remove_all(data);
   return result;
 }
 
+/// Allocations in the steady frames of every phase of every level.
+std::size_t steadyAllocsTotal(const PlayResult& r, std::size_t* steadyFrames) {
+  std::size_t sum = 0, frames = 0;
+  for (const LevelResult& l : r.levels)
+    for (const PhaseStats& s : l.phases)
+      for (std::size_t i = 0; i < s.allocs.size(); ++i)
+        if (!s.events[i]) sum += s.allocs[i], ++frames;
+  if (steadyFrames) *steadyFrames = frames;
+  return sum;
+}
+
+constexpr int kLevels = 20;
+
 void printPhases(const LevelResult& r) {
   for (int p = 0; p < kPhaseCount; ++p) {
     const PhaseStats& s = r.phases[static_cast<std::size_t>(p)];
+    if (s.frames == 0) continue;
     std::printf(
         "  %-8s frames %5d measured %5zu steady %5zu | allocs per steady frame %.3f, median %.0f, per event frame "
         "%.1f | autoplayer allocs %zu | ns per frame median %.0f\n",
@@ -382,23 +425,28 @@ void printPhases(const LevelResult& r) {
 
 int gRun = 0;
 
-void BM_Level1(benchmark::State& state) {
+void BM_Levels20(benchmark::State& state) {
   for (auto _ : state) {
-    const LevelResult r = playLevel1(gRun++);
+    const PlayResult r = playLevels(gRun++, kLevels);
     if (!r.error.empty()) {
       state.SkipWithError(r.error.c_str());
       return;
     }
+    const LevelResult& first = r.levels.front();
+    const LevelResult& late = r.levels.back();
     for (int p = 0; p < kPhaseCount; ++p) {
-      const PhaseStats& s = r.phases[static_cast<std::size_t>(p)];
       const std::string name = kPhaseNames[p];
+      const PhaseStats& s = first.phases[static_cast<std::size_t>(p)];
       state.counters["allocs_" + name] = s.steadyAllocsPerFrame();
-      state.counters["median_allocs_" + name] = s.medianAllocs();
       state.counters["ns_" + name] = s.medianNs();
+      state.counters["ns_late_" + name] = late.phases[static_cast<std::size_t>(p)].medianNs();
     }
+    std::size_t steadyFrames = 0;
+    state.counters["steady_allocs_total"] = static_cast<double>(steadyAllocsTotal(r, &steadyFrames));
+    state.counters["steady_frames"] = static_cast<double>(steadyFrames);
   }
 }
-BENCHMARK(BM_Level1)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Levels20)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 /// Keeps the median counters of the level's repetitions for the summary lines.
 class MedianCollector : public benchmark::ConsoleReporter {
@@ -442,9 +490,11 @@ int main(int argc, char** argv) {
   }
   if (gBacktraceBudget > 0) {
     gRecordTraces = true;
-    const LevelResult r = playLevel1(0);
-    printPhases(r);
+    const PlayResult r = playLevels(0, kLevels);
     if (!r.error.empty()) std::fprintf(stderr, "error: %s\n", r.error.c_str());
+    std::size_t frames = 0;
+    const std::size_t allocs = steadyAllocsTotal(r, &frames);
+    std::printf("game_allocs_steady_frames_total %zu (in %zu steady frames)\n", allocs, frames);
     return r.error.empty() ? 0 : 1;
   }
 
@@ -452,30 +502,44 @@ int main(int argc, char** argv) {
   args.push_back(nullptr);
   benchmark::Initialize(&n, args.data());
   if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
-  // One play of the level first, phase by phase, for the reader.
-  const LevelResult first = playLevel1(gRun++);
+  // One play first, phase by phase for the first and the last level, for the reader.
+  const PlayResult first = playLevels(gRun++, kLevels);
   if (!first.error.empty()) {
     std::fprintf(stderr, "error: %s\n", first.error.c_str());
     return 1;
   }
-  std::printf("Level 1, one play:\n");
-  printPhases(first);
+  std::size_t steadyFrames = 0;
+  const std::size_t steadyAllocs = steadyAllocsTotal(first, &steadyFrames);
+  std::printf("%d levels, one play (%zu level-change frames):\n", kLevels, first.changeFrames);
+  std::printf("level 1:\n");
+  printPhases(first.levels.front());
+  std::printf("level %d (final service up to %zu live objects):\n", first.levels.back().level,
+              first.levels.back().peakObjects);
+  printPhases(first.levels.back());
+  std::printf("steady frames of all levels: %zu, allocations in them: %zu\n", steadyFrames, steadyAllocs);
+  for (const LevelResult& l : first.levels)
+    for (int p = 0; p < kPhaseCount; ++p) {
+      const PhaseStats& s = l.phases[static_cast<std::size_t>(p)];
+      std::size_t a = 0;
+      for (std::size_t i = 0; i < s.allocs.size(); ++i)
+        if (!s.events[i]) a += s.allocs[i];
+      if (a) std::printf("  level %d %s: %zu allocations in steady frames\n", l.level, kPhaseNames[p], a);
+    }
   std::printf("\n");
   MedianCollector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
   benchmark::Shutdown();
   if (collector.failed) return 1;
-  if (collector.counters.empty()) return 0;  // --benchmark_filter left the level out
+  if (collector.counters.empty()) return 0;  // --benchmark_filter left the run out
 
   std::printf("\n");
-  std::printf("game_allocs_per_frame_start %.3f\n", collector.get("allocs_start"));
-  std::printf("game_allocs_per_frame_run %.3f\n", collector.get("allocs_run"));
-  std::printf("game_allocs_per_frame_final %.3f\n", collector.get("allocs_final"));
-  std::printf("game_allocs_per_frame_service %.3f\n", collector.get("allocs_service"));
-  std::printf("game_allocs_per_frame_idle %.3f\n", collector.get("allocs_idle"));
-  std::printf("game_frame_ns_start %.0f\n", collector.get("ns_start"));
-  std::printf("game_frame_ns_run %.0f\n", collector.get("ns_run"));
-  std::printf("game_frame_ns_final %.0f\n", collector.get("ns_final"));
-  std::printf("game_frame_ns_idle %.0f\n", collector.get("ns_idle"));
+  std::printf("game_allocs_steady_frames_total %.0f\n", collector.get("steady_allocs_total"));
+  std::printf("game_steady_frames %.0f\n", collector.get("steady_frames"));
+  for (const char* ph : {"start", "run", "final", "service", "idle"})
+    std::printf("game_allocs_per_frame_%s %.3f\n", ph, collector.get(std::string("allocs_") + ph));
+  for (const char* ph : {"start", "run", "final", "service", "idle"})
+    std::printf("game_frame_ns_%s %.0f\n", ph, collector.get(std::string("ns_") + ph));
+  for (const char* ph : {"run", "final", "service"})
+    std::printf("game_frame_ns_late_%s %.0f\n", ph, collector.get(std::string("ns_late_") + ph));
   return 0;
 }

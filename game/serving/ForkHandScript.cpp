@@ -33,6 +33,7 @@ const platform::TypeInfo& ForkHandScript::staticType() {
 
 void ForkHandScript::start() {
   platform::Engine& engine = object().engine();
+  stealLine_.reserve(256);
   if (platform::SceneObject* gm = engine.find("GameManager")) gameManScr = gm->getComponent<GameManager>();
   if (!gameManScr) platform::log::warning("ForkHandScript " + object().path() + ": no GameManager object in the scene");
   if (circle) circle->setParent(object().parent(), true);
@@ -92,7 +93,12 @@ void ForkHandScript::Strike(float aimAngle, float swingAngle) {
         platform::SceneObject* meal = self->removedMeal.get();
         platform::SceneObject* holder = self->forkPlaceHolder.get();
         if (!meal || !holder) return;
-        platform::log::info("Fork hand " + self->object().path() + " stole " + meal->path());
+        std::string& line = self->stealLine_;
+        line.assign("Fork hand ");
+        self->object().appendPath(line);
+        line += " stole ";
+        meal->appendPath(line);
+        platform::log::info(line);
         GameSounds::Play(&GameSounds::forkSteal);
         meal->setParent(holder->parent(), true);
         platform::Tweens::get()

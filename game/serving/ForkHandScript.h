@@ -2,6 +2,8 @@
 // A fork hand beside the final stretch of track. It idles with a slow wobble; the first meal that touches
 // it makes it spear the top meal of the pan stack on its own side (right of the track centre: the right
 // pan's stack), swing it away, and leave one bonus meal less for the diners. It strikes at most once.
+#include <string>
+
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/routine/Routine.h"
@@ -32,4 +34,5 @@ class ForkHandScript : public platform::Component {
  private:
   void Strike(float aimAngle, float swingAngle);
   platform::ObjectRef removedMeal;  ///< the meal being stolen
+  std::string stealLine_;           ///< the theft's log line, room made at start so the theft allocates nothing
 };

@@ -117,6 +117,14 @@ std::string SceneObject::path() const {
   return p;
 }
 
+void SceneObject::appendPath(std::string& out) const {
+  if (parent_) {
+    parent_->appendPath(out);
+    out += '/';
+  }
+  out += name_;
+}
+
 Mat4 SceneObject::localMatrix() const {
   Mat4 m = glm::translate(Mat4(1.f), localPosition_);
   m = m * glm::mat4_cast(localRotation_);

@@ -57,6 +57,8 @@ class SceneObject {
   bool isAncestorOf(const SceneObject& other) const;
   /// Path of names from the root, "Root/Child/Leaf" (for messages).
   std::string path() const;
+  /// Appends the path to `out`; allocates nothing while `out` has the room (log lines built in frames).
+  void appendPath(std::string& out) const;
 
   // ---- transform (world units, degrees) ----
   Vec3 localPosition() const { return localPosition_; }

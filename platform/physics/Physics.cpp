@@ -110,6 +110,10 @@ struct Physics::World {
     // Boxes are updated one by one when a collider's pose changes; nothing walks every object.
     world.setForceUpdateAllAabbs(false);
     world.getCollisionObjectArray().reserve(static_cast<int>(kReservedColliders));
+    // The ray test's node stack (one per thread) would be grown on the first ray of a level; room for a
+    // tree far deeper than a level's is made now.
+    for (int i = 0; i < broadphase.m_rayTestStacks.size(); ++i)
+      broadphase.m_rayTestStacks[i].reserve(btDbvt::DOUBLE_STACKSIZE * 4);
   }
 };
 

@@ -9,7 +9,29 @@
 
 namespace platform {
 
-PrefsStore::PrefsStore() : lastTick_(-std::numeric_limits<double>::infinity()) {}
+PrefsStore::PrefsStore() : lastTick_(-std::numeric_limits<double>::infinity()) { makeSpareNodes(); }
+
+void PrefsStore::makeSpareNodes() {
+  // Room for more new keys than the game writes in a run, each with room for a usual key's name: the
+  // first write of a key (a new meal's progress, the high score) then allocates nothing in its frame.
+  constexpr std::size_t kSpareNodes = 32, kKeyRoom = 32;
+  spareNodes_.reserve(kSpareNodes);
+  Entries made;
+  for (std::size_t i = 0; i < kSpareNodes; ++i) {
+    std::string key(kKeyRoom, '\0');
+    key[0] = static_cast<char>('A' + i % 26);
+    key[1] = static_cast<char>('A' + i / 26);
+    made.emplace(std::move(key), Entry{});
+  }
+  while (!made.empty()) spareNodes_.push_back(made.extract(made.begin()));
+}
+
+PrefsStore::Entries::node_type PrefsStore::spareNode() {
+  if (spareNodes_.empty()) return {};
+  Entries::node_type n = std::move(spareNodes_.back());
+  spareNodes_.pop_back();
+  return n;
+}
 
 PrefsStore::PrefsStore(std::string path, PrefsOptions options)
     : path_(std::move(path)), options_(std::move(options)), lastTick_(-std::numeric_limits<double>::infinity()) {
@@ -17,6 +39,7 @@ PrefsStore::PrefsStore(std::string path, PrefsOptions options)
   openResult_ = opened.result;
   openProblem_ = std::move(opened.problem);
   damagedCopyPath_ = std::move(opened.damagedCopy);
+  makeSpareNodes();
   for (auto& [key, value] : opened.values) {
     Entry e;
     e.value = value;
@@ -64,7 +87,13 @@ void PrefsStore::markDirty() {
 void PrefsStore::setInt(std::string_view key, int32_t value) {
   auto it = entries_.find(key);
   if (it == entries_.end()) {
-    entries_.emplace(std::string(key), Entry{value, true, true});
+    if (Entries::node_type n = spareNode()) {
+      n.key().assign(key.data(), key.size());
+      n.mapped() = Entry{value, true, true};
+      entries_.insert(std::move(n));
+    } else {
+      entries_.emplace(std::string(key), Entry{value, true, true});
+    }
   } else {
     Entry& e = it->second;
     if (e.present && e.value == value) return;  // the wallet label writing the same money again costs nothing
@@ -103,7 +132,11 @@ void PrefsStore::save() {
       if (batch) batch->add(it->first, e.value, !e.present);
       e.dirty = false;
       if (!e.present) {
-        it = entries_.erase(it);
+        auto gone = it++;
+        if (spareNodes_.size() < spareNodes_.capacity())
+          spareNodes_.push_back(entries_.extract(gone));  // kept for the next new key
+        else
+          entries_.erase(gone);
         continue;
       }
     }

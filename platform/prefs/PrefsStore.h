@@ -103,7 +103,8 @@ class PrefsStore {
 
   /// Stored value of `key`, or `defaultValue` when absent. Allocation-free.
   int32_t getInt(std::string_view key, int32_t defaultValue = 0) const;
-  /// Stores `value` under `key` in memory at once; allocation-free when the key already exists.
+  /// Stores `value` under `key` in memory at once; allocation-free when the key already exists, and for
+  /// the first writes of new keys of up to 32 characters (a reserve of spare entries).
   void setInt(std::string_view key, int32_t value);
   /// Whether `key` holds a value. Allocation-free.
   bool hasKey(std::string_view key) const;
@@ -141,10 +142,15 @@ class PrefsStore {
     bool dirty = true;    // changed since the last hand-over
   };
   void markDirty();
+  void makeSpareNodes();
 
   std::string path_;
   PrefsOptions options_;
-  std::map<std::string, Entry, std::less<>> entries_;
+  using Entries = std::map<std::string, Entry, std::less<>>;
+  /// A spare map node for a key written for the first time (made up front, given back when a key goes).
+  Entries::node_type spareNode();
+  Entries entries_;
+  std::vector<Entries::node_type> spareNodes_;
   bool anyDirty_ = false;
   bool clearAllPending_ = false;
   double lastTick_;

@@ -7,6 +7,11 @@
 
 namespace platform::prefsdetail {
 
+PrefsBatch::PrefsBatch() {
+  changes.resize(kSlots);
+  for (Change& c : changes) c.key.reserve(kKeyCapacity);
+}
+
 void PrefsBatch::add(std::string_view key, int32_t value, bool erase) {
   if (count == changes.size()) {
     // Room for any usual key, so a slot handed a longer key than its last one (the two batches take

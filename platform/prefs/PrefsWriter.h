@@ -27,7 +27,11 @@ struct PrefsBatch {
     bool erase = false;
   };
   static constexpr size_t kKeyCapacity = 32;  ///< characters reserved in a new slot's key
+  static constexpr size_t kSlots = 32;        ///< slots made up front: more keys than the game writes
   std::vector<Change> changes;
+
+  /// Makes the slots up front, so a hand-over with keys never written before allocates nothing.
+  PrefsBatch();
   size_t count = 0;
   bool clearAll = false;  // every key was deleted before the changes
 
