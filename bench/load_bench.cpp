@@ -1,0 +1,88 @@
+// Level change: the frame in which the game asks for a level scene and that scene replaces the running one
+// (the next button's click, the old level unloaded, the new one read if it must be, built, woken and
+// started before the frame is drawn), timed for every level scene of the bundled content, headless.
+//
+// Each level scene is changed to 9 times in turn with the others, 30 frames of play between changes; the
+// first change to a scene is the one that reads and checks its file and is printed apart, the median is
+// over the later ones (what a player pays for every level after the first of its kind). Wall time swings
+// with the machine's load; compare builds on a quiet machine.
+//
+//   level_change_ms_median NAME V   median ms of a change to scene NAME
+//   level_change_first_ms NAME V    the first change to it
+//   level_change_ms_median V        median over every change to every level scene after its first
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/GameSession.h"
+#include "platform/content/SceneManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+namespace {
+
+constexpr float kDt = 1.f / 60.f;
+constexpr int kRounds = 9;
+constexpr int kFramesBetween = 30;
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main() {
+  platform::log::setEchoToStderr(false);
+  namespace fs = std::filesystem;
+  const fs::path data = fs::temp_directory_path() / ("skillet-load-bench-" + std::to_string(::getpid()));
+  fs::remove_all(data);
+  app::GameSession session;
+  app::Options options;
+  options.command = app::Command::Run;
+  options.dataDir = data.string();
+  options.seed = 1;
+  std::string error;
+  int code = 0;
+  if (!session.start(options, error, code)) {
+    std::fprintf(stderr, "error: %s\n", error.c_str());
+    return 1;
+  }
+  platform::Engine& engine = session.engine();
+  platform::SceneManager& scenes = platform::SceneManager::of(engine);
+  for (int f = 0; f < kFramesBetween; ++f) session.step(kDt);
+
+  std::vector<std::string> levels;  // every scene of the build list but the loader
+  for (int i = 1; i < scenes.sceneCount(); ++i) levels.push_back(scenes.sceneNameAt(i));
+  std::vector<std::vector<double>> ms(levels.size());
+  for (int round = 0; round < kRounds; ++round)
+    for (std::size_t s = 0; s < levels.size(); ++s) {
+      const auto t0 = std::chrono::steady_clock::now();
+      if (!scenes.loadScene(levels[s])) {
+        std::fprintf(stderr, "error: scene %s did not load\n", levels[s].c_str());
+        return 1;
+      }
+      session.step(kDt);
+      const auto t1 = std::chrono::steady_clock::now();
+      ms[s].push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+      for (int f = 0; f < kFramesBetween; ++f) session.step(kDt);
+    }
+  session.quit();
+  fs::remove_all(data);
+
+  std::vector<double> later;
+  for (std::size_t s = 0; s < levels.size(); ++s) {
+    std::vector<double> rest(ms[s].begin() + 1, ms[s].end());
+    later.insert(later.end(), rest.begin(), rest.end());
+    std::printf("level_change_first_ms %s %.2f\n", levels[s].c_str(), ms[s].front());
+    std::printf("level_change_ms_median %s %.2f\n", levels[s].c_str(), median(rest));
+  }
+  std::printf("level_change_ms_median %.2f\n", median(later));
+  return 0;
+}
