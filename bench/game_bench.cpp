@@ -268,6 +268,18 @@ void printTraces(int level, int phase, long frame, bool event) {
   }
 }
 
+/// The content copied into the build folder, one folder up from the bench programs (the game looks for
+/// it beside its own program, which a bench is not).
+std::string buildContent() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  const std::filesystem::path root = exe.parent_path().parent_path();
+  for (const char* c : {"content", "content.pack"})
+    if (std::filesystem::exists(root / c, ec)) return (root / c).string();
+  return {};
+}
+
 /// Plays `levelCount` levels in a row on a fresh data folder (the autoplayer presses next after each win)
 /// and measures every phase of every level. The first level's start screen and the last level's win panel
 /// are left alone for a while, so those two phases have steady frames to measure.
@@ -283,6 +295,7 @@ PlayResult playLevels(int run, int levelCount) {
   options.command = app::Command::Run;
   options.dataDir = data.string();
   options.seed = 1;
+  options.contentDir = buildContent();
   std::string error;
   int code = 0;
   if (!session.start(options, error, code)) {

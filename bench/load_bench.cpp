@@ -30,6 +30,18 @@ constexpr float kDt = 1.f / 60.f;
 constexpr int kRounds = 9;
 constexpr int kFramesBetween = 30;
 
+/// The content copied into the build folder, one folder up from the bench programs (the game looks for
+/// it beside its own program, which a bench is not).
+std::string buildContent() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  const std::filesystem::path root = exe.parent_path().parent_path();
+  for (const char* c : {"content", "content.pack"})
+    if (std::filesystem::exists(root / c, ec)) return (root / c).string();
+  return {};
+}
+
 double median(std::vector<double> v) {
   if (v.empty()) return 0.0;
   std::sort(v.begin(), v.end());
@@ -48,6 +60,7 @@ int main() {
   options.command = app::Command::Run;
   options.dataDir = data.string();
   options.seed = 1;
+  options.contentDir = buildContent();
   std::string error;
   int code = 0;
   if (!session.start(options, error, code)) {
