@@ -15,7 +15,7 @@ namespace Reusable::Analytics {
 const platform::TypeInfo& AnalyticsManager::staticType() {
   static const platform::TypeInfo info = platform::TypeBuilder<AnalyticsManager>("AnalyticsManager")
                                              .base(platform::Component::staticType())
-                                             .field("progressTypeStrings", &AnalyticsManager::progressTypeStrings)
+                                             .SKILLET_FIELD(AnalyticsManager, progressTypeStrings)
                                              .build();
   return info;
 }

@@ -10,11 +10,11 @@ const platform::TypeInfo& TouchControl::staticType() {
   static const platform::TypeInfo info =
       platform::TypeBuilder<TouchControl>("TouchControl")
           .base(platform::Component::staticType())
-          .field("cam", &TouchControl::cam)
-          .field("isTouched", &TouchControl::isTouched)
-          .field("interactionEnabled", &TouchControl::interactionEnabled)
-          .field("touchCount", &TouchControl::touchCount)
-          .field("initialDelayToPreventInput", &TouchControl::initialDelayToPreventInput)
+          .SKILLET_FIELD(TouchControl, cam)
+          .SKILLET_FIELD(TouchControl, isTouched)
+          .SKILLET_FIELD(TouchControl, interactionEnabled)
+          .SKILLET_FIELD(TouchControl, touchCount)
+          .SKILLET_FIELD(TouchControl, initialDelayToPreventInput)
           .build();
   return info;
 }

@@ -11,10 +11,10 @@ namespace Reusable::Managers {
 const platform::TypeInfo& LevelLoader::staticType() {
   static const platform::TypeInfo info = platform::TypeBuilder<LevelLoader>("LevelLoader")
                                              .base(platform::Component::staticType())
-                                             .field("preventLoadOnAwake", &LevelLoader::preventLoadOnAwake)
-                                             .field("sceneNames", &LevelLoader::sceneNames)
-                                             .field("sceneActiveStatus", &LevelLoader::sceneActiveStatus)
-                                             .field("printSceneStatus", &LevelLoader::printSceneStatus)
+                                             .SKILLET_FIELD(LevelLoader, preventLoadOnAwake)
+                                             .SKILLET_FIELD(LevelLoader, sceneNames)
+                                             .SKILLET_FIELD(LevelLoader, sceneActiveStatus)
+                                             .SKILLET_FIELD(LevelLoader, printSceneStatus)
                                              .op("LoadSaveFile", &LevelLoader::LoadSaveFile)
                                              .build();
   return info;

@@ -12,13 +12,13 @@ template <class M>
 platform::TypeBuilder<M> managerFields(const char* name) {
   platform::TypeBuilder<M> b(name);
   b.base(platform::Component::staticType())
-      .field("testMode", &M::testMode)
-      .field("levelType1ToTest", &M::levelType1ToTest)
-      .field("levelCreator", &M::levelCreator)
-      .field("levelType", &M::levelType)
-      .field("allLevels", &M::allLevels)
-      .field("repeatLevels", &M::repeatLevels)
-      .field("currentLevelType1Content", &M::currentLevelType1Content)
+      .SKILLET_FIELD(M, testMode)
+      .SKILLET_FIELD(M, levelType1ToTest)
+      .SKILLET_FIELD(M, levelCreator)
+      .SKILLET_FIELD(M, levelType)
+      .SKILLET_FIELD(M, allLevels)
+      .SKILLET_FIELD(M, repeatLevels)
+      .SKILLET_FIELD(M, currentLevelType1Content)
       .op("SetupLevelIndex", &M::SetupLevelIndex);
   return b;
 }
@@ -53,9 +53,9 @@ void createAndAnnounce(M& m) {
 
 const platform::TypeInfo& LevelManager::staticType() {
   static const platform::TypeInfo info = managerFields<LevelManager>("LevelManager")
-                                             .field("levelCompleted", &LevelManager::levelCompleted)
-                                             .field("gameOver", &LevelManager::gameOver)
-                                             .field("levelStarted", &LevelManager::levelStarted)
+                                             .SKILLET_FIELD(LevelManager, levelCompleted)
+                                             .SKILLET_FIELD(LevelManager, gameOver)
+                                             .SKILLET_FIELD(LevelManager, levelStarted)
                                              .build();
   return info;
 }

@@ -7,7 +7,7 @@ namespace Reusable::Managers {
 const platform::TypeInfo& LevelScript::staticType() {
   static const platform::TypeInfo info = platform::TypeBuilder<LevelScript>("LevelScript")
                                              .base(platform::Component::staticType())
-                                             .field("finishArea", &LevelScript::finishArea)
+                                             .SKILLET_FIELD(LevelScript, finishArea)
                                              .build();
   return info;
 }

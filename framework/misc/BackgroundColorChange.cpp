@@ -12,9 +12,9 @@ const platform::TypeInfo& BackgroundColorChange::staticType() {
   static const platform::TypeInfo info =
       platform::TypeBuilder<BackgroundColorChange>("BackgroundColorChange")
           .base(platform::Component::staticType())
-          .field("levelCountToChangeColor", &BackgroundColorChange::levelCountToChangeColor)
-          .field("mr", &BackgroundColorChange::mr)
-          .field("bgMaterials", &BackgroundColorChange::bgMaterials)
+          .SKILLET_FIELD(BackgroundColorChange, levelCountToChangeColor)
+          .SKILLET_FIELD(BackgroundColorChange, mr)
+          .SKILLET_FIELD(BackgroundColorChange, bgMaterials)
           .build();
   return info;
 }

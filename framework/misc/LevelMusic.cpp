@@ -10,8 +10,8 @@ namespace Reusable::Misc {
 const platform::TypeInfo& LevelMusic::staticType() {
   static const platform::TypeInfo info = platform::TypeBuilder<LevelMusic>("LevelMusic")
                                              .base(platform::Component::staticType())
-                                             .field("startMusic", &LevelMusic::startMusic)
-                                             .field("runMusic", &LevelMusic::runMusic)
+                                             .SKILLET_FIELD(LevelMusic, startMusic)
+                                             .SKILLET_FIELD(LevelMusic, runMusic)
                                              .build();
   return info;
 }

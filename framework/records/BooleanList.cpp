@@ -24,7 +24,7 @@ namespace Reusable::DataRecords {
 
 const platform::TypeInfo& BooleanList::staticType() {
   static const platform::TypeInfo info =
-      platform::TypeBuilder<BooleanList>("BooleanList").field("items", &BooleanList::items).build();
+      platform::TypeBuilder<BooleanList>("BooleanList").SKILLET_FIELD(BooleanList, items).build();
   return info;
 }
 

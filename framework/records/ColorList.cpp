@@ -4,7 +4,7 @@ namespace Reusable::DataRecords {
 
 const platform::TypeInfo& ColorList::staticType() {
   static const platform::TypeInfo info =
-      platform::TypeBuilder<ColorList>("ColorList").field("items", &ColorList::items).build();
+      platform::TypeBuilder<ColorList>("ColorList").SKILLET_FIELD(ColorList, items).build();
   return info;
 }
 

@@ -4,7 +4,7 @@ namespace Reusable::DataRecords::Level {
 
 const platform::TypeInfo& LevelType1::staticType() {
   static const platform::TypeInfo info =
-      platform::TypeBuilder<LevelType1>("LevelType1").field("levelIndex", &LevelType1::levelIndex).build();
+      platform::TypeBuilder<LevelType1>("LevelType1").SKILLET_FIELD(LevelType1, levelIndex).build();
   return info;
 }
 

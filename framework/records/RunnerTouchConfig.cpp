@@ -4,8 +4,8 @@ namespace Reusable::DataRecords {
 
 const platform::TypeInfo& RunnerTouchConfig::staticType() {
   static const platform::TypeInfo info = platform::TypeBuilder<RunnerTouchConfig>("RunnerTouchConfig")
-                                             .field("sensitivity", &RunnerTouchConfig::sensitivity)
-                                             .field("horizontalClampValue", &RunnerTouchConfig::horizontalClampValue)
+                                             .SKILLET_FIELD(RunnerTouchConfig, sensitivity)
+                                             .SKILLET_FIELD(RunnerTouchConfig, horizontalClampValue)
                                              .build();
   return info;
 }

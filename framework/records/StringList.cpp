@@ -4,7 +4,7 @@ namespace Reusable::DataRecords {
 
 const platform::TypeInfo& StringList::staticType() {
   static const platform::TypeInfo info =
-      platform::TypeBuilder<StringList>("StringList").field("items", &StringList::items).build();
+      platform::TypeBuilder<StringList>("StringList").SKILLET_FIELD(StringList, items).build();
   return info;
 }
 

@@ -14,10 +14,10 @@ const platform::TypeInfo& SaveSystem::staticType() {
   static const platform::TypeInfo info =
       platform::TypeBuilder<SaveSystem>("SaveSystem")
           .base(platform::Component::staticType())
-          .field("resetSaveFile", &SaveSystem::resetSaveFile)
-          .field("currentLevelsForEachGameType", &SaveSystem::currentLevelsForEachGameType)
-          .field("currentLevel", &SaveSystem::currentLevel)
-          .field("levelCountIncreased", &SaveSystem::levelCountIncreased)
+          .SKILLET_FIELD(SaveSystem, resetSaveFile)
+          .SKILLET_FIELD(SaveSystem, currentLevelsForEachGameType)
+          .SKILLET_FIELD(SaveSystem, currentLevel)
+          .SKILLET_FIELD(SaveSystem, levelCountIncreased)
           .build();
   return info;
 }

@@ -5,8 +5,8 @@ namespace Reusable::Singleton {
 const platform::TypeInfo& GameConfigBehaviour::staticType() {
   static const platform::TypeInfo info = platform::TypeBuilder<GameConfigBehaviour>("GameConfigBehaviour")
                                              .base(platform::Component::staticType())
-                                             .field("cfg", &GameConfigBehaviour::cfg)
-                                             .field("runnerTouchCfg", &GameConfigBehaviour::runnerTouchCfg)
+                                             .SKILLET_FIELD(GameConfigBehaviour, cfg)
+                                             .SKILLET_FIELD(GameConfigBehaviour, runnerTouchCfg)
                                              .build();
   return info;
 }

@@ -11,11 +11,11 @@ namespace Reusable::Tutorial {
 const platform::TypeInfo& TutorialHandSwipeAB::staticType() {
   static const platform::TypeInfo info = platform::TypeBuilder<TutorialHandSwipeAB>("TutorialHandSwipeAB")
                                              .base(platform::Component::staticType())
-                                             .field("movementSpeed", &TutorialHandSwipeAB::movementSpeed)
-                                             .field("delayBeforeRestart", &TutorialHandSwipeAB::delayBeforeRestart)
-                                             .field("followOffset", &TutorialHandSwipeAB::followOffset)
-                                             .field("waypoints", &TutorialHandSwipeAB::waypoints)
-                                             .field("shouldMove", &TutorialHandSwipeAB::shouldMove)
+                                             .SKILLET_FIELD(TutorialHandSwipeAB, movementSpeed)
+                                             .SKILLET_FIELD(TutorialHandSwipeAB, delayBeforeRestart)
+                                             .SKILLET_FIELD(TutorialHandSwipeAB, followOffset)
+                                             .SKILLET_FIELD(TutorialHandSwipeAB, waypoints)
+                                             .SKILLET_FIELD(TutorialHandSwipeAB, shouldMove)
                                              .op("StartTutorial", &TutorialHandSwipeAB::StartTutorial)
                                              .op("DisableTutorial", &TutorialHandSwipeAB::DisableTutorial)
                                              .build();

@@ -9,12 +9,12 @@ const platform::TypeInfo& LevelTextUI::staticType() {
   static const platform::TypeInfo info =
       platform::TypeBuilder<LevelTextUI>("LevelTextUI")
           .base(platform::Component::staticType())
-          .field("textPrefix", &LevelTextUI::textPrefix)
-          .field("currentLevelNumberOnlyTexts", &LevelTextUI::currentLevelNumberOnlyTexts)
-          .field("nextLevelNumberOnlyTexts", &LevelTextUI::nextLevelNumberOnlyTexts)
-          .field("currentLevelTexts", &LevelTextUI::currentLevelTexts)
-          .field("nextLevelTexts", &LevelTextUI::nextLevelTexts)
-          .field("currentLevel", &LevelTextUI::currentLevel)
+          .SKILLET_FIELD(LevelTextUI, textPrefix)
+          .SKILLET_FIELD(LevelTextUI, currentLevelNumberOnlyTexts)
+          .SKILLET_FIELD(LevelTextUI, nextLevelNumberOnlyTexts)
+          .SKILLET_FIELD(LevelTextUI, currentLevelTexts)
+          .SKILLET_FIELD(LevelTextUI, nextLevelTexts)
+          .SKILLET_FIELD(LevelTextUI, currentLevel)
           .build();
   return info;
 }

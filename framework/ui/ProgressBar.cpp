@@ -17,13 +17,13 @@ constexpr void (ProgressBar::*kFill)() = &ProgressBar::FillNextLevelBar;
 const platform::TypeInfo& ProgressBar::staticType() {
   static const platform::TypeInfo info = platform::TypeBuilder<ProgressBar>("ProgressBar")
                                              .base(platform::Component::staticType())
-                                             .field("goalCount", &ProgressBar::goalCount)
-                                             .field("fillSpeed", &ProgressBar::fillSpeed)
-                                             .field("barForegroundColor", &ProgressBar::barForegroundColor)
-                                             .field("nextLevelBgImage", &ProgressBar::nextLevelBgImage)
-                                             .field("slider", &ProgressBar::slider)
-                                             .field("percentIncreasePerItem", &ProgressBar::percentIncreasePerItem)
-                                             .field("targetProgress", &ProgressBar::targetProgress)
+                                             .SKILLET_FIELD(ProgressBar, goalCount)
+                                             .SKILLET_FIELD(ProgressBar, fillSpeed)
+                                             .SKILLET_FIELD(ProgressBar, barForegroundColor)
+                                             .SKILLET_FIELD(ProgressBar, nextLevelBgImage)
+                                             .SKILLET_FIELD(ProgressBar, slider)
+                                             .SKILLET_FIELD(ProgressBar, percentIncreasePerItem)
+                                             .SKILLET_FIELD(ProgressBar, targetProgress)
                                              .op("FillNextLevelBar", kFill)
                                              .build();
   return info;

@@ -8,7 +8,7 @@ namespace Reusable::UI {
 const platform::TypeInfo& SettingsPanel::staticType() {
   static const platform::TypeInfo info = platform::TypeBuilder<SettingsPanel>("SettingsPanel")
                                              .base(platform::Component::staticType())
-                                             .field("panel", &SettingsPanel::panel)
+                                             .SKILLET_FIELD(SettingsPanel, panel)
                                              .op("Open", &SettingsPanel::Open)
                                              .op("Close", &SettingsPanel::Close)
                                              .build();

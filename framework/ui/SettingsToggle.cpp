@@ -9,14 +9,14 @@ namespace Reusable::UI {
 const platform::TypeInfo& SettingsToggle::staticType() {
   static const platform::TypeInfo info = platform::TypeBuilder<SettingsToggle>("SettingsToggle")
                                              .base(platform::Component::staticType())
-                                             .field("setting", &SettingsToggle::setting)
-                                             .field("knob", &SettingsToggle::knob)
-                                             .field("track", &SettingsToggle::track)
-                                             .field("stateText", &SettingsToggle::stateText)
-                                             .field("knobOnX", &SettingsToggle::knobOnX)
-                                             .field("knobOffX", &SettingsToggle::knobOffX)
-                                             .field("onColor", &SettingsToggle::onColor)
-                                             .field("offColor", &SettingsToggle::offColor)
+                                             .SKILLET_FIELD(SettingsToggle, setting)
+                                             .SKILLET_FIELD(SettingsToggle, knob)
+                                             .SKILLET_FIELD(SettingsToggle, track)
+                                             .SKILLET_FIELD(SettingsToggle, stateText)
+                                             .SKILLET_FIELD(SettingsToggle, knobOnX)
+                                             .SKILLET_FIELD(SettingsToggle, knobOffX)
+                                             .SKILLET_FIELD(SettingsToggle, onColor)
+                                             .SKILLET_FIELD(SettingsToggle, offColor)
                                              .op("Toggle", &SettingsToggle::Toggle)
                                              .build();
   return info;

@@ -12,8 +12,8 @@ namespace Reusable::UI {
 const platform::TypeInfo& TestControlBehaviour::staticType() {
   static const platform::TypeInfo info = platform::TypeBuilder<TestControlBehaviour>("TestControlBehaviour")
                                              .base(platform::Component::staticType())
-                                             .field("simulateWin", &TestControlBehaviour::simulateWin)
-                                             .field("simulateFail", &TestControlBehaviour::simulateFail)
+                                             .SKILLET_FIELD(TestControlBehaviour, simulateWin)
+                                             .SKILLET_FIELD(TestControlBehaviour, simulateFail)
                                              .build();
   return info;
 }

@@ -23,12 +23,12 @@ std::string sizeFolder(int width, int height) {
 const platform::TypeInfo& ScreenshotTaker::staticType() {
   static const platform::TypeInfo info = platform::TypeBuilder<ScreenshotTaker>("ScreenshotTaker")
                                              .base(platform::Component::staticType())
-                                             .field("myCamera", &ScreenshotTaker::myCamera)
-                                             .field("takeScreenshotOnNextFrame", &ScreenshotTaker::takeScreenshotOnNextFrame)
-                                             .field("coroutineControl", &ScreenshotTaker::coroutineControl)
-                                             .field("ssCount", &ScreenshotTaker::ssCount)
-                                             .field("ssKey", &ScreenshotTaker::ssKey)
-                                             .field("Resolutions", &ScreenshotTaker::Resolutions)
+                                             .SKILLET_FIELD(ScreenshotTaker, myCamera)
+                                             .SKILLET_FIELD(ScreenshotTaker, takeScreenshotOnNextFrame)
+                                             .SKILLET_FIELD(ScreenshotTaker, coroutineControl)
+                                             .SKILLET_FIELD(ScreenshotTaker, ssCount)
+                                             .SKILLET_FIELD(ScreenshotTaker, ssKey)
+                                             .SKILLET_FIELD(ScreenshotTaker, Resolutions)
                                              .build();
   return info;
 }

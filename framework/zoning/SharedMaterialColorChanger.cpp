@@ -12,10 +12,10 @@ const platform::TypeInfo& SharedMaterialColorChanger::staticType() {
   static const platform::TypeInfo info =
       platform::TypeBuilder<SharedMaterialColorChanger>("SharedMaterialColorChanger")
           .base(platform::Component::staticType())
-          .field("updateColor", &SharedMaterialColorChanger::updateColor)
-          .field("sharedMaterialHolder", &SharedMaterialColorChanger::sharedMaterialHolder)
-          .field("colors", &SharedMaterialColorChanger::colors)
-          .field("colorCounter", &SharedMaterialColorChanger::colorCounter)
+          .SKILLET_FIELD(SharedMaterialColorChanger, updateColor)
+          .SKILLET_FIELD(SharedMaterialColorChanger, sharedMaterialHolder)
+          .SKILLET_FIELD(SharedMaterialColorChanger, colors)
+          .SKILLET_FIELD(SharedMaterialColorChanger, colorCounter)
           .build();
   return info;
 }

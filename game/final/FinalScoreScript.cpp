@@ -16,9 +16,9 @@ constexpr int kScorePerRow = 10;     // row value 3 reads "30"
 const platform::TypeInfo& FinalScoreScript::staticType() {
   static const platform::TypeInfo info = platform::TypeBuilder<FinalScoreScript>("FinalScoreScript")
                                              .base(platform::Component::staticType())
-                                             .field("xText", &FinalScoreScript::xText)
-                                             .field("statusText", &FinalScoreScript::statusText)
-                                             .field("isChefLevelBoard", &FinalScoreScript::isChefLevelBoard)
+                                             .SKILLET_FIELD(FinalScoreScript, xText)
+                                             .SKILLET_FIELD(FinalScoreScript, statusText)
+                                             .SKILLET_FIELD(FinalScoreScript, isChefLevelBoard)
                                              .build();
   return info;
 }

@@ -8,10 +8,10 @@
 const platform::TypeInfo& CameraFollow::staticType() {
   static const platform::TypeInfo info = platform::TypeBuilder<CameraFollow>("CameraFollow")
                                              .base(platform::Component::staticType())
-                                             .field("isFollowing", &CameraFollow::isFollowing)
-                                             .field("FollowObject", &CameraFollow::FollowObject)
-                                             .field("dist", &CameraFollow::dist)
-                                             .field("lerpSpeed", &CameraFollow::lerpSpeed)
+                                             .SKILLET_FIELD(CameraFollow, isFollowing)
+                                             .SKILLET_FIELD(CameraFollow, FollowObject)
+                                             .SKILLET_FIELD(CameraFollow, dist)
+                                             .SKILLET_FIELD(CameraFollow, lerpSpeed)
                                              .build();
   return info;
 }

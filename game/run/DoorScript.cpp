@@ -18,14 +18,14 @@ void hideLabelPanel(const platform::CompRef<platform::TextLabel>& label) {
 const platform::TypeInfo& DoorScript::staticType() {
   static const platform::TypeInfo info = platform::TypeBuilder<DoorScript>("DoorScript")
                                              .base(platform::Component::staticType())
-                                             .field("hotDoor", &DoorScript::hotDoor)
-                                             .field("hotDoorCenter", &DoorScript::hotDoorCenter)
-                                             .field("hotDoorText", &DoorScript::hotDoorText)
-                                             .field("coldDoor", &DoorScript::coldDoor)
-                                             .field("coldDoorCenter", &DoorScript::coldDoorCenter)
-                                             .field("coldDoorText", &DoorScript::coldDoorText)
-                                             .field("heatValue", &DoorScript::heatValue)
-                                             .field("isTriggered", &DoorScript::isTriggered)
+                                             .SKILLET_FIELD(DoorScript, hotDoor)
+                                             .SKILLET_FIELD(DoorScript, hotDoorCenter)
+                                             .SKILLET_FIELD(DoorScript, hotDoorText)
+                                             .SKILLET_FIELD(DoorScript, coldDoor)
+                                             .SKILLET_FIELD(DoorScript, coldDoorCenter)
+                                             .SKILLET_FIELD(DoorScript, coldDoorText)
+                                             .SKILLET_FIELD(DoorScript, heatValue)
+                                             .SKILLET_FIELD(DoorScript, isTriggered)
                                              .op("DoorTriggered", &DoorScript::DoorTriggered)
                                              .build();
   return info;

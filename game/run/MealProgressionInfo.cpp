@@ -2,12 +2,11 @@
 
 const platform::TypeInfo& MealProgressionInfo::staticType() {
   static const platform::TypeInfo info = platform::TypeBuilder<MealProgressionInfo>("MealProgressionInfo")
-                                             .field("mealBackgroundPanel", &MealProgressionInfo::mealBackgroundPanel)
-                                             .field("mealGhostImage", &MealProgressionInfo::mealGhostImage)
-                                             .field("mealFillableImage", &MealProgressionInfo::mealFillableImage)
-                                             .field("mealName", &MealProgressionInfo::mealName)
-                                             .field("mealResolutionInProgress",
-                                                    &MealProgressionInfo::mealResolutionInProgress)
+                                             .SKILLET_FIELD(MealProgressionInfo, mealBackgroundPanel)
+                                             .SKILLET_FIELD(MealProgressionInfo, mealGhostImage)
+                                             .SKILLET_FIELD(MealProgressionInfo, mealFillableImage)
+                                             .SKILLET_FIELD(MealProgressionInfo, mealName)
+                                             .SKILLET_FIELD(MealProgressionInfo, mealResolutionInProgress)
                                              .build();
   return info;
 }

@@ -35,17 +35,16 @@ constexpr float kPanelPulseTime = 0.1f;
 const platform::TypeInfo& MealScript::staticType() {
   static const platform::TypeInfo info = platform::TypeBuilder<MealScript>("MealScript")
                                              .base(platform::Component::staticType())
-                                             .field("gameManScr", &MealScript::gameManScr)
-                                             .field("mealValue", &MealScript::mealValue)
-                                             .field("mealMaxValue", &MealScript::mealMaxValue)
-                                             .field("currentPan", &MealScript::currentPan)
-                                             .field("isDeposited", &MealScript::isDeposited)
-                                             .field("mealAdditionalAnglePositiveAndNegative",
-                                                    &MealScript::mealAdditionalAnglePositiveAndNegative)
-                                             .field("mealRotationAxis", &MealScript::mealRotationAxis)
-                                             .field("mealFinalGameDiffY", &MealScript::mealFinalGameDiffY)
-                                             .field("isPizza", &MealScript::isPizza)
-                                             .field("isEgg", &MealScript::isEgg)
+                                             .SKILLET_FIELD(MealScript, gameManScr)
+                                             .SKILLET_FIELD(MealScript, mealValue)
+                                             .SKILLET_FIELD(MealScript, mealMaxValue)
+                                             .SKILLET_FIELD(MealScript, currentPan)
+                                             .SKILLET_FIELD(MealScript, isDeposited)
+                                             .SKILLET_FIELD(MealScript, mealAdditionalAnglePositiveAndNegative)
+                                             .SKILLET_FIELD(MealScript, mealRotationAxis)
+                                             .SKILLET_FIELD(MealScript, mealFinalGameDiffY)
+                                             .SKILLET_FIELD(MealScript, isPizza)
+                                             .SKILLET_FIELD(MealScript, isEgg)
                                              .build();
   return info;
 }

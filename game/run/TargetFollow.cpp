@@ -7,10 +7,10 @@ namespace Reusable::CameraSc {
 const platform::TypeInfo& TargetFollow::staticType() {
   static const platform::TypeInfo info = platform::TypeBuilder<TargetFollow>("TargetFollow")
                                              .base(platform::Component::staticType())
-                                             .field("keepStartingYPosition", &TargetFollow::keepStartingYPosition)
-                                             .field("followOffset", &TargetFollow::followOffset)
-                                             .field("followTarget", &TargetFollow::followTarget)
-                                             .field("startingYPosition", &TargetFollow::startingYPosition)
+                                             .SKILLET_FIELD(TargetFollow, keepStartingYPosition)
+                                             .SKILLET_FIELD(TargetFollow, followOffset)
+                                             .SKILLET_FIELD(TargetFollow, followTarget)
+                                             .SKILLET_FIELD(TargetFollow, startingYPosition)
                                              .build();
   return info;
 }

@@ -21,9 +21,9 @@ const platform::TypeInfo& CookingLevelPanelScript::staticType() {
   static const platform::TypeInfo info =
       platform::TypeBuilder<CookingLevelPanelScript>("CookingLevelPanelScript")
           .base(platform::Component::staticType())
-          .field("gameManScr", &CookingLevelPanelScript::gameManScr)
-          .field("cookingLevelPanel", &CookingLevelPanelScript::cookingLevelPanel)
-          .field("cookingLevelText", &CookingLevelPanelScript::cookingLevelText)
+          .SKILLET_FIELD(CookingLevelPanelScript, gameManScr)
+          .SKILLET_FIELD(CookingLevelPanelScript, cookingLevelPanel)
+          .SKILLET_FIELD(CookingLevelPanelScript, cookingLevelText)
           .build();
   return info;
 }

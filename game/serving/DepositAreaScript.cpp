@@ -7,11 +7,11 @@
 const platform::TypeInfo& DepositAreaScript::staticType() {
   static const platform::TypeInfo info = platform::TypeBuilder<DepositAreaScript>("DepositAreaScript")
                                              .base(platform::Component::staticType())
-                                             .field("plate", &DepositAreaScript::plate)
-                                             .field("plateRefInDepositBand", &DepositAreaScript::plateRefInDepositBand)
-                                             .field("depositBandConnection", &DepositAreaScript::depositBandConnection)
-                                             .field("mealRefList", &DepositAreaScript::mealRefList)
-                                             .field("canPlateGo", &DepositAreaScript::canPlateGo)
+                                             .SKILLET_FIELD(DepositAreaScript, plate)
+                                             .SKILLET_FIELD(DepositAreaScript, plateRefInDepositBand)
+                                             .SKILLET_FIELD(DepositAreaScript, depositBandConnection)
+                                             .SKILLET_FIELD(DepositAreaScript, mealRefList)
+                                             .SKILLET_FIELD(DepositAreaScript, canPlateGo)
                                              .build();
   return info;
 }

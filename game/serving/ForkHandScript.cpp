@@ -22,10 +22,10 @@ constexpr float kSwingTime = 0.5f;
 const platform::TypeInfo& ForkHandScript::staticType() {
   static const platform::TypeInfo info = platform::TypeBuilder<ForkHandScript>("ForkHandScript")
                                              .base(platform::Component::staticType())
-                                             .field("forkPlaceHolder", &ForkHandScript::forkPlaceHolder)
-                                             .field("gameManScr", &ForkHandScript::gameManScr)
-                                             .field("isTriggered", &ForkHandScript::isTriggered)
-                                             .field("circle", &ForkHandScript::circle)
+                                             .SKILLET_FIELD(ForkHandScript, forkPlaceHolder)
+                                             .SKILLET_FIELD(ForkHandScript, gameManScr)
+                                             .SKILLET_FIELD(ForkHandScript, isTriggered)
+                                             .SKILLET_FIELD(ForkHandScript, circle)
                                              .op("StartIdleMovement", &ForkHandScript::StartIdleMovement)
                                              .build();
   return info;

@@ -361,6 +361,12 @@ class TypeBuilder {
 
 }  // namespace platform
 
+/// One field-table entry whose content name is the member's own name, written once:
+/// `.SKILLET_FIELD(MealScript, cookingValue)` is `.SKILLET_FIELD(MealScript, cookingValue)`.
+/// Names that differ on purpose from their member (a private member behind a public name) keep the
+/// explicit `.field("name", &Class::member_)` form.
+#define SKILLET_FIELD(ClassName, member) field(#member, &ClassName::member)
+
 /// Declares the field table accessors of a component class; define `staticType()` in the .cpp file.
 /// It also tells the engine which frame steps the class has, so a component is walked only by the steps
 /// it overrides.

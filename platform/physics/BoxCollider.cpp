@@ -6,7 +6,7 @@ namespace platform {
 
 const TypeInfo& BoxCollider::staticType() {
   static const TypeInfo info =
-      TypeBuilder<BoxCollider>("BoxCollider").base(Collider::staticType()).field("size", &BoxCollider::size).build();
+      TypeBuilder<BoxCollider>("BoxCollider").base(Collider::staticType()).SKILLET_FIELD(BoxCollider, size).build();
   return info;
 }
 

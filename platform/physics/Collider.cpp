@@ -18,8 +18,8 @@ Collider::~Collider() {
 const TypeInfo& Collider::staticType() {
   static const TypeInfo info = TypeBuilder<Collider>("Collider")
                                    .base(Component::staticType())
-                                   .field("center", &Collider::center)
-                                   .field("isTrigger", &Collider::isTrigger)
+                                   .SKILLET_FIELD(Collider, center)
+                                   .SKILLET_FIELD(Collider, isTrigger)
                                    .build();
   return info;
 }

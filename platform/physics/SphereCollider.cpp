@@ -7,7 +7,7 @@ namespace platform {
 const TypeInfo& SphereCollider::staticType() {
   static const TypeInfo info = TypeBuilder<SphereCollider>("SphereCollider")
                                    .base(Collider::staticType())
-                                   .field("radius", &SphereCollider::radius)
+                                   .SKILLET_FIELD(SphereCollider, radius)
                                    .build();
   return info;
 }

@@ -11,38 +11,38 @@ namespace platform {
 
 const TypeInfo& AnimationKey::staticType() {
   static const TypeInfo info = TypeBuilder<AnimationKey>("AnimationKey")
-                                   .field("time", &AnimationKey::time)
-                                   .field("position", &AnimationKey::position)
-                                   .field("euler", &AnimationKey::euler)
-                                   .field("scale", &AnimationKey::scale)
+                                   .SKILLET_FIELD(AnimationKey, time)
+                                   .SKILLET_FIELD(AnimationKey, position)
+                                   .SKILLET_FIELD(AnimationKey, euler)
+                                   .SKILLET_FIELD(AnimationKey, scale)
                                    .build();
   return info;
 }
 
 const TypeInfo& AnimationTrack::staticType() {
   static const TypeInfo info = TypeBuilder<AnimationTrack>("AnimationTrack")
-                                   .field("path", &AnimationTrack::path)
-                                   .field("relative", &AnimationTrack::relative)
-                                   .field("keys", &AnimationTrack::keys)
+                                   .SKILLET_FIELD(AnimationTrack, path)
+                                   .SKILLET_FIELD(AnimationTrack, relative)
+                                   .SKILLET_FIELD(AnimationTrack, keys)
                                    .build();
   return info;
 }
 
 const TypeInfo& AnimationEvent::staticType() {
   static const TypeInfo info = TypeBuilder<AnimationEvent>("AnimationEvent")
-                                   .field("time", &AnimationEvent::time)
-                                   .field("operations", &AnimationEvent::operations)
+                                   .SKILLET_FIELD(AnimationEvent, time)
+                                   .SKILLET_FIELD(AnimationEvent, operations)
                                    .build();
   return info;
 }
 
 const TypeInfo& AnimationClip::staticType() {
   static const TypeInfo info = TypeBuilder<AnimationClip>("AnimationClip")
-                                   .field("name", &AnimationClip::name)
-                                   .field("trigger", &AnimationClip::trigger)
-                                   .field("loop", &AnimationClip::loop)
-                                   .field("tracks", &AnimationClip::tracks)
-                                   .field("events", &AnimationClip::events)
+                                   .SKILLET_FIELD(AnimationClip, name)
+                                   .SKILLET_FIELD(AnimationClip, trigger)
+                                   .SKILLET_FIELD(AnimationClip, loop)
+                                   .SKILLET_FIELD(AnimationClip, tracks)
+                                   .SKILLET_FIELD(AnimationClip, events)
                                    .build();
   return info;
 }
@@ -58,9 +58,9 @@ float AnimationClip::length() const {
 const TypeInfo& Animator::staticType() {
   static const TypeInfo info = TypeBuilder<Animator>("Animator")
                                    .base(Component::staticType())
-                                   .field("clips", &Animator::clips)
-                                   .field("speed", &Animator::speed)
-                                   .field("defaultState", &Animator::defaultState)
+                                   .SKILLET_FIELD(Animator, clips)
+                                   .SKILLET_FIELD(Animator, speed)
+                                   .SKILLET_FIELD(Animator, defaultState)
                                    .build();
   return info;
 }

@@ -11,14 +11,14 @@ namespace platform {
 const TypeInfo& Camera::staticType() {
   static const TypeInfo info = TypeBuilder<Camera>("Camera")
                                    .base(Component::staticType())
-                                   .field("orthographic", &Camera::orthographic)
-                                   .field("orthographicSize", &Camera::orthographicSize)
-                                   .field("fieldOfView", &Camera::fieldOfView)
-                                   .field("nearClip", &Camera::nearClip)
-                                   .field("farClip", &Camera::farClip)
-                                   .field("depth", &Camera::depth)
-                                   .field("clearColor", &Camera::clearColor)
-                                   .field("cullingMask", &Camera::cullingMask)
+                                   .SKILLET_FIELD(Camera, orthographic)
+                                   .SKILLET_FIELD(Camera, orthographicSize)
+                                   .SKILLET_FIELD(Camera, fieldOfView)
+                                   .SKILLET_FIELD(Camera, nearClip)
+                                   .SKILLET_FIELD(Camera, farClip)
+                                   .SKILLET_FIELD(Camera, depth)
+                                   .SKILLET_FIELD(Camera, clearColor)
+                                   .SKILLET_FIELD(Camera, cullingMask)
                                    .build();
   return info;
 }

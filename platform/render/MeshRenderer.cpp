@@ -10,8 +10,8 @@ namespace platform {
 const TypeInfo& MeshRenderer::staticType() {
   static const TypeInfo info = TypeBuilder<MeshRenderer>("MeshRenderer")
                                    .base(Component::staticType())
-                                   .field("mesh", &MeshRenderer::mesh)
-                                   .field("meshParams", &MeshRenderer::meshParams)
+                                   .SKILLET_FIELD(MeshRenderer, mesh)
+                                   .SKILLET_FIELD(MeshRenderer, meshParams)
                                    .field("material", &MeshRenderer::materialName)
                                    .build();
   return info;

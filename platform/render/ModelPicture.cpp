@@ -11,9 +11,9 @@ namespace platform {
 const TypeInfo& ModelPicture::staticType() {
   static const TypeInfo info = TypeBuilder<ModelPicture>("ModelPicture")
                                    .base(Component::staticType())
-                                   .field("pictureName", &ModelPicture::pictureName)
-                                   .field("viewAngles", &ModelPicture::viewAngles)
-                                   .field("fill", &ModelPicture::fill)
+                                   .SKILLET_FIELD(ModelPicture, pictureName)
+                                   .SKILLET_FIELD(ModelPicture, viewAngles)
+                                   .SKILLET_FIELD(ModelPicture, fill)
                                    .build();
   return info;
 }

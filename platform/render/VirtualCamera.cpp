@@ -11,14 +11,14 @@ namespace platform {
 const TypeInfo& VirtualCamera::staticType() {
   static const TypeInfo info = TypeBuilder<VirtualCamera>("VirtualCamera")
                                    .base(Component::staticType())
-                                   .field("priority", &VirtualCamera::priority)
-                                   .field("follow", &VirtualCamera::follow)
-                                   .field("followOffset", &VirtualCamera::followOffset)
-                                   .field("amplitudeGain", &VirtualCamera::amplitudeGain)
-                                   .field("frequencyGain", &VirtualCamera::frequencyGain)
-                                   .field("noisePositionAmplitude", &VirtualCamera::noisePositionAmplitude)
-                                   .field("noiseRotationAmplitude", &VirtualCamera::noiseRotationAmplitude)
-                                   .field("noiseFrequency", &VirtualCamera::noiseFrequency)
+                                   .SKILLET_FIELD(VirtualCamera, priority)
+                                   .SKILLET_FIELD(VirtualCamera, follow)
+                                   .SKILLET_FIELD(VirtualCamera, followOffset)
+                                   .SKILLET_FIELD(VirtualCamera, amplitudeGain)
+                                   .SKILLET_FIELD(VirtualCamera, frequencyGain)
+                                   .SKILLET_FIELD(VirtualCamera, noisePositionAmplitude)
+                                   .SKILLET_FIELD(VirtualCamera, noiseRotationAmplitude)
+                                   .SKILLET_FIELD(VirtualCamera, noiseFrequency)
                                    .build();
   return info;
 }

@@ -8,9 +8,9 @@ namespace platform {
 const TypeInfo& Button::staticType() {
   static const TypeInfo info = TypeBuilder<Button>("Button")
                                    .base(Component::staticType())
-                                   .field("interactable", &Button::interactable)
-                                   .field("onClick", &Button::onClick)
-                                   .field("clickSound", &Button::clickSound)
+                                   .SKILLET_FIELD(Button, interactable)
+                                   .SKILLET_FIELD(Button, onClick)
+                                   .SKILLET_FIELD(Button, clickSound)
                                    .build();
   return info;
 }

@@ -12,8 +12,8 @@ namespace platform {
 const TypeInfo& Canvas::staticType() {
   static const TypeInfo info = TypeBuilder<Canvas>("Canvas")
                                    .base(Component::staticType())
-                                   .field("sortOrder", &Canvas::sortOrder)
-                                   .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+                                   .SKILLET_FIELD(Canvas, sortOrder)
+                                   .SKILLET_FIELD(Canvas, matchWidthOrHeight)
                                    .build();
   return info;
 }

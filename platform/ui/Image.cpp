@@ -16,11 +16,11 @@ const EnumDesc& EnumTraits<FillMethod>::desc() {
 const TypeInfo& Image::staticType() {
   static const TypeInfo info = TypeBuilder<Image>("Image")
                                    .base(Component::staticType())
-                                   .field("picture", &Image::picture)
-                                   .field("color", &Image::color)
-                                   .field("fillMethod", &Image::fillMethod)
+                                   .SKILLET_FIELD(Image, picture)
+                                   .SKILLET_FIELD(Image, color)
+                                   .SKILLET_FIELD(Image, fillMethod)
                                    .field("fillAmount", &Image::fillAmount_)
-                                   .field("catchesTouches", &Image::catchesTouches)
+                                   .SKILLET_FIELD(Image, catchesTouches)
                                    .build();
   return info;
 }

@@ -8,7 +8,7 @@ const TypeInfo& Slider::staticType() {
   static const TypeInfo info = TypeBuilder<Slider>("Slider")
                                    .base(Component::staticType())
                                    .field("value", &Slider::value_)
-                                   .field("fillRect", &Slider::fillRect)
+                                   .SKILLET_FIELD(Slider, fillRect)
                                    .build();
   return info;
 }

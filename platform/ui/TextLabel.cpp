@@ -21,12 +21,12 @@ const EnumDesc& EnumTraits<TextAlignment>::desc() {
 const TypeInfo& TextLabel::staticType() {
   static const TypeInfo info = TypeBuilder<TextLabel>("TextLabel")
                                    .base(Component::staticType())
-                                   .field("text", &TextLabel::text)
-                                   .field("color", &TextLabel::color)
-                                   .field("fontSize", &TextLabel::fontSize)
-                                   .field("alignment", &TextLabel::alignment)
-                                   .field("outlineWidth", &TextLabel::outlineWidth)
-                                   .field("outlineColor", &TextLabel::outlineColor)
+                                   .SKILLET_FIELD(TextLabel, text)
+                                   .SKILLET_FIELD(TextLabel, color)
+                                   .SKILLET_FIELD(TextLabel, fontSize)
+                                   .SKILLET_FIELD(TextLabel, alignment)
+                                   .SKILLET_FIELD(TextLabel, outlineWidth)
+                                   .SKILLET_FIELD(TextLabel, outlineColor)
                                    .build();
   return info;
 }

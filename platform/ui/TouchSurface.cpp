@@ -7,8 +7,8 @@ namespace platform {
 const TypeInfo& TouchSurface::staticType() {
   static const TypeInfo info = TypeBuilder<TouchSurface>("TouchSurface")
                                    .base(Component::staticType())
-                                   .field("onPress", &TouchSurface::onPress)
-                                   .field("onRelease", &TouchSurface::onRelease)
+                                   .SKILLET_FIELD(TouchSurface, onPress)
+                                   .SKILLET_FIELD(TouchSurface, onRelease)
                                    .build();
   return info;
 }

@@ -31,8 +31,8 @@ namespace gametest {
 const platform::TypeInfo& ShowOnLevelCompleted::staticType() {
   static const platform::TypeInfo info = platform::TypeBuilder<ShowOnLevelCompleted>("ShowOnLevelCompleted")
                                              .base(platform::Component::staticType())
-                                             .field("target", &ShowOnLevelCompleted::target)
-                                             .field("delay", &ShowOnLevelCompleted::delay)
+                                             .SKILLET_FIELD(ShowOnLevelCompleted, target)
+                                             .SKILLET_FIELD(ShowOnLevelCompleted, delay)
                                              .build();
   return info;
 }

@@ -18,39 +18,39 @@ using platform::TypeInfo;
 
 const TypeInfo& MealEntry::staticType() {
   static const TypeInfo info = TypeBuilder<MealEntry>("MealEntry")
-                                   .field("kind", &MealEntry::kind)
-                                   .field("count", &MealEntry::count)
-                                   .field("tint", &MealEntry::tint)
+                                   .SKILLET_FIELD(MealEntry, kind)
+                                   .SKILLET_FIELD(MealEntry, count)
+                                   .SKILLET_FIELD(MealEntry, tint)
                                    .build();
   return info;
 }
 
 const TypeInfo& TestPalette::staticType() {
-  static const TypeInfo info = TypeBuilder<TestPalette>("TestPalette").field("colors", &TestPalette::colors).build();
+  static const TypeInfo info = TypeBuilder<TestPalette>("TestPalette").SKILLET_FIELD(TestPalette, colors).build();
   return info;
 }
 
 const TypeInfo& TestConfig::staticType() {
   static const TypeInfo info = TypeBuilder<TestConfig>("TestConfig")
-                                   .field("speed", &TestConfig::speed)
-                                   .field("lives", &TestConfig::lives)
-                                   .field("heat", &TestConfig::heat)
-                                   .field("names", &TestConfig::names)
-                                   .field("meals", &TestConfig::meals)
-                                   .field("palette", &TestConfig::palette)
+                                   .SKILLET_FIELD(TestConfig, speed)
+                                   .SKILLET_FIELD(TestConfig, lives)
+                                   .SKILLET_FIELD(TestConfig, heat)
+                                   .SKILLET_FIELD(TestConfig, names)
+                                   .SKILLET_FIELD(TestConfig, meals)
+                                   .SKILLET_FIELD(TestConfig, palette)
                                    .build();
   return info;
 }
 
 const TypeInfo& Label::staticType() {
   static const TypeInfo info =
-      TypeBuilder<Label>("Label").base(Component::staticType()).field("text", &Label::text).build();
+      TypeBuilder<Label>("Label").base(Component::staticType()).SKILLET_FIELD(Label, text).build();
   return info;
 }
 
 const TypeInfo& FancyLabel::staticType() {
   static const TypeInfo info =
-      TypeBuilder<FancyLabel>("FancyLabel").base(Label::staticType()).field("glow", &FancyLabel::glow).build();
+      TypeBuilder<FancyLabel>("FancyLabel").base(Label::staticType()).SKILLET_FIELD(FancyLabel, glow).build();
   return info;
 }
 
@@ -62,28 +62,28 @@ const TypeInfo& AbstractPart::staticType() {
 const TypeInfo& Probe::staticType() {
   static const TypeInfo info = TypeBuilder<Probe>("Probe")
                                    .base(Component::staticType())
-                                   .field("count", &Probe::count)
-                                   .field("speed", &Probe::speed)
-                                   .field("flag", &Probe::flag)
-                                   .field("title", &Probe::title)
-                                   .field("offset", &Probe::offset)
-                                   .field("target", &Probe::target)
-                                   .field("tint", &Probe::tint)
-                                   .field("heat", &Probe::heat)
-                                   .field("other", &Probe::other)
-                                   .field("label", &Probe::label)
-                                   .field("numbers", &Probe::numbers)
-                                   .field("objects", &Probe::objects)
-                                   .field("labels", &Probe::labels)
-                                   .field("grid", &Probe::grid)
-                                   .field("heats", &Probe::heats)
-                                   .field("meals", &Probe::meals)
-                                   .field("favourite", &Probe::favourite)
-                                   .field("config", &Probe::config)
-                                   .field("config2", &Probe::config2)
-                                   .field("palette", &Probe::palette)
-                                   .field("picture", &Probe::picture)
-                                   .field("onPress", &Probe::onPress)
+                                   .SKILLET_FIELD(Probe, count)
+                                   .SKILLET_FIELD(Probe, speed)
+                                   .SKILLET_FIELD(Probe, flag)
+                                   .SKILLET_FIELD(Probe, title)
+                                   .SKILLET_FIELD(Probe, offset)
+                                   .SKILLET_FIELD(Probe, target)
+                                   .SKILLET_FIELD(Probe, tint)
+                                   .SKILLET_FIELD(Probe, heat)
+                                   .SKILLET_FIELD(Probe, other)
+                                   .SKILLET_FIELD(Probe, label)
+                                   .SKILLET_FIELD(Probe, numbers)
+                                   .SKILLET_FIELD(Probe, objects)
+                                   .SKILLET_FIELD(Probe, labels)
+                                   .SKILLET_FIELD(Probe, grid)
+                                   .SKILLET_FIELD(Probe, heats)
+                                   .SKILLET_FIELD(Probe, meals)
+                                   .SKILLET_FIELD(Probe, favourite)
+                                   .SKILLET_FIELD(Probe, config)
+                                   .SKILLET_FIELD(Probe, config2)
+                                   .SKILLET_FIELD(Probe, palette)
+                                   .SKILLET_FIELD(Probe, picture)
+                                   .SKILLET_FIELD(Probe, onPress)
                                    .op("Ping", &Probe::Ping)
                                    .build();
   return info;

@@ -39,11 +39,11 @@ class Holder : public Component {
 const TypeInfo& Holder::staticType() {
   static const TypeInfo info = TypeBuilder<Holder>("Holder")
                                    .base(Component::staticType())
-                                   .field("value", &Holder::value)
-                                   .field("inner", &Holder::inner)
-                                   .field("outer", &Holder::outer)
-                                   .field("peer", &Holder::peer)
-                                   .field("list", &Holder::list)
+                                   .SKILLET_FIELD(Holder, value)
+                                   .SKILLET_FIELD(Holder, inner)
+                                   .SKILLET_FIELD(Holder, outer)
+                                   .SKILLET_FIELD(Holder, peer)
+                                   .SKILLET_FIELD(Holder, list)
                                    .build();
   return info;
 }

@@ -42,7 +42,7 @@ struct FixtureRunnerTuning : Reflected {
 };
 const TypeInfo& FixtureRunnerTuning::staticType() {
   static const TypeInfo info =
-      TypeBuilder<FixtureRunnerTuning>("FixtureRunnerTuning").field("speed", &FixtureRunnerTuning::speed).build();
+      TypeBuilder<FixtureRunnerTuning>("FixtureRunnerTuning").SKILLET_FIELD(FixtureRunnerTuning, speed).build();
   return info;
 }
 
@@ -57,7 +57,7 @@ class FixtureMover : public Component {
 };
 const TypeInfo& FixtureMover::staticType() {
   static const TypeInfo info =
-      TypeBuilder<FixtureMover>("FixtureMover").base(Component::staticType()).field("tuning", &FixtureMover::tuning).build();
+      TypeBuilder<FixtureMover>("FixtureMover").base(Component::staticType()).SKILLET_FIELD(FixtureMover, tuning).build();
   return info;
 }
 
