@@ -2,8 +2,8 @@
 // autoplayer (it presses next after every win), with the heap allocations and the time of every frame, per
 // level and per phase of a level:
 //
-//   start    the start screen (on the first level nobody touches it for 660 frames; later levels go on at once)
-//   run      from the first press to the finish line: doors, tosses between the pans, deposit areas
+//   start    the start screen (on the first level nobody touches it for 660 frames; later levels go on at
+//   once) run      from the first press to the finish line: doors, tosses between the pans, deposit areas
 //   final    the final game: bonus meals stacked in both pans, stack tosses, fork hands
 //   service  the final service (on late levels with well over 100 money icons), the money stack and the score
 //            board, up to the win panel's next button and its press
@@ -47,8 +47,8 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -59,6 +59,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildContent.h"
 #include "app/Autoplayer.h"
 #include "app/GameSession.h"
 #include "game/run/GameManager.h"
@@ -71,7 +72,8 @@
 #include "platform/routine/Routines.h"
 #include "platform/tween/Tweens.h"
 
-// ---- heap allocation counter ----------------------------------------------------------------------------------
+// ---- heap allocation counter
+// ----------------------------------------------------------------------------------
 
 namespace {
 thread_local bool tCounting = false;  // true on the bench's thread while a frame is stepped
@@ -138,14 +140,16 @@ int posix_memalign(void** out, std::size_t align, std::size_t n) noexcept {
   *out = p;
   return 0;
 }
-void free(void* p) noexcept { __libc_free(p); }
+void free(void* p) noexcept {
+  __libc_free(p);
+}
 }
 
 namespace {
 
 constexpr float kDt = 1.f / 60.f;
-constexpr int kStartFrames = 660;      // the start screen is left alone this long before the autoplayer comes
-constexpr int kIdleFrames = 660;       // the win panel is left alone this long after the autoplayer is done
+constexpr int kStartFrames = 660;  // the start screen is left alone this long before the autoplayer comes
+constexpr int kIdleFrames = 660;   // the win panel is left alone this long after the autoplayer is done
 constexpr long kFrameLimit = 60 * 600;  // ten minutes of game time: the level was not played through
 
 enum Phase : int { kStart, kRun, kFinal, kService, kIdle, kPhaseCount };
@@ -191,11 +195,12 @@ Snapshot snapshot(platform::Engine& engine, GameManager* gm) {
 }
 
 bool isEvent(const Snapshot& before, const Snapshot& after) {
-  return after.objects != before.objects || after.created != before.created || after.touching != before.touching || after.tweens > before.tweens ||
+  return after.objects != before.objects || after.created != before.created ||
+         after.touching != before.touching || after.tweens > before.tweens ||
          after.routines > before.routines || after.pointerChanged || after.meal != before.meal ||
          after.mealValue != before.mealValue || after.right != before.right || after.left != before.left ||
-         after.plates != before.plates || after.collected != before.collected || after.started != before.started ||
-         after.finalStarted != before.finalStarted;
+         after.plates != before.plates || after.collected != before.collected ||
+         after.started != before.started || after.finalStarted != before.finalStarted;
 }
 
 /// Brackets the autoplayer's feed in the input stage, so its allocations are told apart from the game's.
@@ -209,14 +214,16 @@ class Marker : public platform::InputSource {
 };
 
 struct PhaseStats {
-  int frames = 0;  // all frames of the phase, warm-up included
+  int frames = 0;                   // all frames of the phase, warm-up included
   std::vector<std::size_t> allocs;  // per measured frame (the game's; the autoplayer's are taken out)
   std::vector<bool> events;
   std::vector<double> ns;
   std::size_t autoplayerAllocs = 0;
 
   std::size_t measured() const { return allocs.size(); }
-  std::size_t steadyFrames() const { return static_cast<std::size_t>(std::count(events.begin(), events.end(), false)); }
+  std::size_t steadyFrames() const {
+    return static_cast<std::size_t>(std::count(events.begin(), events.end(), false));
+  }
   double steadyAllocsPerFrame() const {
     std::size_t sum = 0, n = 0;
     for (std::size_t i = 0; i < allocs.size(); ++i)
@@ -245,7 +252,7 @@ struct PhaseStats {
 
 struct LevelResult {
   std::array<PhaseStats, kPhaseCount> phases;
-  int level = 0;              // the level number the game played (1 for the first level)
+  int level = 0;                // the level number the game played (1 for the first level)
   std::size_t peakObjects = 0;  // most live objects in a frame of the final service (money icons included)
 };
 
@@ -255,7 +262,7 @@ struct PlayResult {
   std::string error;             // empty when every level was played through
 };
 
-int gBacktraceBudget = 0;     // --alloc-backtrace: allocations still to print
+int gBacktraceBudget = 0;       // --alloc-backtrace: allocations still to print
 bool gBacktraceEvents = false;  // --alloc-backtrace-events: event frames' allocations are printed too
 
 void printTraces(int level, int phase, long frame, bool event) {
@@ -266,18 +273,6 @@ void printTraces(int level, int phase, long frame, bool event) {
     std::fflush(stderr);
     ::backtrace_symbols_fd(t.frames, t.depth, STDERR_FILENO);
   }
-}
-
-/// The content copied into the build folder, one folder up from the bench programs (the game looks for
-/// it beside its own program, which a bench is not).
-std::string buildContent() {
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return {};
-  const std::filesystem::path root = exe.parent_path().parent_path();
-  for (const char* c : {"content", "content.pack"})
-    if (std::filesystem::exists(root / c, ec)) return (root / c).string();
-  return {};
 }
 
 /// Plays `levelCount` levels in a row on a fresh data folder (the autoplayer presses next after each win)
@@ -295,7 +290,7 @@ PlayResult playLevels(int run, int levelCount) {
   options.command = app::Command::Run;
   options.dataDir = data.string();
   options.seed = 1;
-  options.contentDir = buildContent();
+  options.contentDir = bench::buildContent();
   std::string error;
   int code = 0;
   if (!session.start(options, error, code)) {
@@ -359,7 +354,8 @@ PlayResult playLevels(int run, int levelCount) {
     if (phaseFrame++ >= kWarmUp[phase]) {
       stats.allocs.push_back(frameAllocs - playerAllocs);
       stats.events.push_back(event);
-      stats.ns.push_back(static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(t1 - t0).count()));
+      stats.ns.push_back(
+          static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(t1 - t0).count()));
       stats.autoplayerAllocs += playerAllocs;
       if ((!event || gBacktraceEvents) && frameAllocs - playerAllocs > 0 && gBacktraceBudget > 0)
         printTraces(level->level, phase, frame, event);
@@ -429,7 +425,8 @@ void printPhases(const LevelResult& r) {
     const PhaseStats& s = r.phases[static_cast<std::size_t>(p)];
     if (s.frames == 0) continue;
     std::printf(
-        "  %-8s frames %5d measured %5zu steady %5zu | allocs per steady frame %.3f, median %.0f, per event frame "
+        "  %-8s frames %5d measured %5zu steady %5zu | allocs per steady frame %.3f, median %.0f, per event "
+        "frame "
         "%.1f | autoplayer allocs %zu | ns per frame median %.0f\n",
         kPhaseNames[p], s.frames, s.measured(), s.steadyFrames(), s.steadyAllocsPerFrame(), s.medianAllocs(),
         s.eventAllocsPerFrame(), s.autoplayerAllocs, s.medianNs());
@@ -459,7 +456,11 @@ void BM_Levels20(benchmark::State& state) {
     state.counters["steady_frames"] = static_cast<double>(steadyFrames);
   }
 }
-BENCHMARK(BM_Levels20)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Levels20)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 
 /// Keeps the median counters of the level's repetitions for the summary lines.
 class MedianCollector : public benchmark::ConsoleReporter {

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildContent.h"
 #include "app/GameSession.h"
 #include "platform/content/SceneManager.h"
 #include "platform/core/Engine.h"
@@ -29,18 +30,6 @@ namespace {
 constexpr float kDt = 1.f / 60.f;
 constexpr int kRounds = 9;
 constexpr int kFramesBetween = 30;
-
-/// The content copied into the build folder, one folder up from the bench programs (the game looks for
-/// it beside its own program, which a bench is not).
-std::string buildContent() {
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return {};
-  const std::filesystem::path root = exe.parent_path().parent_path();
-  for (const char* c : {"content", "content.pack"})
-    if (std::filesystem::exists(root / c, ec)) return (root / c).string();
-  return {};
-}
 
 double median(std::vector<double> v) {
   if (v.empty()) return 0.0;
@@ -60,7 +49,7 @@ int main() {
   options.command = app::Command::Run;
   options.dataDir = data.string();
   options.seed = 1;
-  options.contentDir = buildContent();
+  options.contentDir = bench::buildContent();
   std::string error;
   int code = 0;
   if (!session.start(options, error, code)) {

@@ -38,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildContent.h"
 #include "app/Autoplayer.h"
 #include "app/GameSession.h"
 #include "app/PrefsCommand.h"
@@ -56,7 +57,8 @@
 namespace {
 
 enum Moment : int { kStart, kRun, kDeposit, kFinal, kService, kBoard, kWin, kMomentCount };
-constexpr const char* kMomentNames[kMomentCount] = {"start", "run", "deposit", "final", "service", "board", "win"};
+constexpr const char* kMomentNames[kMomentCount] = {"start",   "run",   "deposit", "final",
+                                                    "service", "board", "win"};
 
 constexpr float kDt = 1.f / 60.f;
 constexpr int kStartFrames = 300;
@@ -65,8 +67,8 @@ constexpr long kFrameLimit = 60 * 900;
 constexpr int kWidth = 1080, kHeight = 1920;
 
 struct Sample {
-  int draws = 0, instances = 0, programBinds = 0, textureBinds = 0, uploads = 0, midframe = 0, midframeTexture = 0,
-      atlasResets = 0;
+  int draws = 0, instances = 0, programBinds = 0, textureBinds = 0, uploads = 0, midframe = 0,
+      midframeTexture = 0, atlasResets = 0;
   int64_t triangles = 0, uploadBytes = 0;
 };
 
@@ -108,7 +110,8 @@ struct Level {
 Moment momentOf(GameManager& gm, bool completed, bool& boardSeen, int& depositLeft, std::size_t& plates,
                 int& money, float startPriority) {
   if (completed) return kWin;
-  if (!gm.isGameStarted && !gm.isFinalGameStarted && gm.depositedPlateList.empty() && gm.RightMealList.empty())
+  if (!gm.isGameStarted && !gm.isFinalGameStarted && gm.depositedPlateList.empty() &&
+      gm.RightMealList.empty())
     return kStart;
   if (gm.isFinalGameStarted) return kFinal;
   if (gm.currentFinalArea && !boardSeen) {
@@ -132,8 +135,8 @@ Moment momentOf(GameManager& gm, bool completed, bool& boardSeen, int& depositLe
 
 void playLevel(Level& level, int every, int measure, int levelsInSession) {
   namespace fs = std::filesystem;
-  const fs::path data = fs::temp_directory_path() / ("skillet-render-bench-" + std::to_string(::getpid()) + "-" +
-                                                     std::to_string(level.number));
+  const fs::path data = fs::temp_directory_path() / ("skillet-render-bench-" + std::to_string(::getpid()) +
+                                                     "-" + std::to_string(level.number));
   fs::remove_all(data);
   fs::create_directories(data);
   if (level.number > 1) {
@@ -149,6 +152,7 @@ void playLevel(Level& level, int every, int measure, int levelsInSession) {
   app::Options options;
   options.command = app::Command::Run;
   options.dataDir = data.string();
+  options.contentDir = bench::buildContent();
   options.seed = 1;
   std::string error;
   int code = 0;
@@ -237,9 +241,9 @@ void playLevel(Level& level, int every, int measure, int levelsInSession) {
 
 void printLevel(const Level& l) {
   std::printf("%s:\n", l.name.c_str());
-  std::printf("  %-8s %6s | %9s %9s | %9s %9s | %7s %8s | %6s %6s | %8s %9s | %6s %7s | %7s %7s | %8s\n", "moment",
-              "frames", "draws max", "median", "tris max", "in view", "inst med", "binds", "upl med", "bytes",
-              "midframe", "mid tex", "resets", "opaque", "all max", "opq max", "ms med");
+  std::printf("  %-8s %6s | %9s %9s | %9s %9s | %7s %8s | %6s %6s | %8s %9s | %6s %7s | %7s %7s | %8s\n",
+              "moment", "frames", "draws max", "median", "tris max", "in view", "inst med", "binds",
+              "upl med", "bytes", "midframe", "mid tex", "resets", "opaque", "all max", "opq max", "ms med");
   for (int m = 0; m < kMomentCount; ++m) {
     const MomentStats& s = l.moments[m];
     if (s.empty()) {
@@ -247,10 +251,14 @@ void printLevel(const Level& l) {
       continue;
     }
     int64_t midframe = 0, midTex = 0, resets = 0;
-    for (const Sample& x : s.samples) midframe += x.midframe, midTex += x.midframeTexture, resets += x.atlasResets;
-    const double inView = s.meshTriangles ? 100.0 * static_cast<double>(s.meshInView) / static_cast<double>(s.meshTriangles) : NAN;
+    for (const Sample& x : s.samples)
+      midframe += x.midframe, midTex += x.midframeTexture, resets += x.atlasResets;
+    const double inView =
+        s.meshTriangles ? 100.0 * static_cast<double>(s.meshInView) / static_cast<double>(s.meshTriangles)
+                        : NAN;
     std::printf(
-        "  %-8s %6zu | %9.0f %9.0f | %9.0f %8.1f%% | %7.0f %8.0f | %6.0f %6.0f | %8lld %9lld | %6lld %7.2f | %7.2f "
+        "  %-8s %6zu | %9.0f %9.0f | %9.0f %8.1f%% | %7.0f %8.0f | %6.0f %6.0f | %8lld %9lld | %6lld %7.2f | "
+        "%7.2f "
         "%7.2f | %8.1f\n",
         kMomentNames[m], s.samples.size(), maximum(field(s.samples, [](const Sample& x) { return x.draws; })),
         median(field(s.samples, [](const Sample& x) { return x.draws; })),
@@ -258,9 +266,9 @@ void printLevel(const Level& l) {
         median(field(s.samples, [](const Sample& x) { return x.instances; })),
         median(field(s.samples, [](const Sample& x) { return x.programBinds + x.textureBinds; })),
         median(field(s.samples, [](const Sample& x) { return x.uploads; })),
-        median(field(s.samples, [](const Sample& x) { return x.uploadBytes; })), static_cast<long long>(midframe),
-        static_cast<long long>(midTex), static_cast<long long>(resets), median(s.opaqueScreens), maximum(s.allScreens),
-        maximum(s.opaqueScreens), median(s.frameMs));
+        median(field(s.samples, [](const Sample& x) { return x.uploadBytes; })),
+        static_cast<long long>(midframe), static_cast<long long>(midTex), static_cast<long long>(resets),
+        median(s.opaqueScreens), maximum(s.allScreens), maximum(s.opaqueScreens), median(s.frameMs));
   }
 }
 
@@ -271,13 +279,19 @@ int main(int argc, char** argv) {
   int every = 2, measure = 8, levelsInSession = 1;
   bool lateOnly = false, firstOnly = false;
   for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--every=", 8) == 0) every = std::max(1, std::atoi(argv[i] + 8));
-    else if (std::strncmp(argv[i], "--measure=", 10) == 0) measure = std::max(1, std::atoi(argv[i] + 10));
-    else if (std::strcmp(argv[i], "--level1") == 0) firstOnly = true;
-    else if (std::strcmp(argv[i], "--late") == 0) lateOnly = true;
-    else if (std::strncmp(argv[i], "--levels=", 9) == 0) levelsInSession = std::max(1, std::atoi(argv[i] + 9));
+    if (std::strncmp(argv[i], "--every=", 8) == 0)
+      every = std::max(1, std::atoi(argv[i] + 8));
+    else if (std::strncmp(argv[i], "--measure=", 10) == 0)
+      measure = std::max(1, std::atoi(argv[i] + 10));
+    else if (std::strcmp(argv[i], "--level1") == 0)
+      firstOnly = true;
+    else if (std::strcmp(argv[i], "--late") == 0)
+      lateOnly = true;
+    else if (std::strncmp(argv[i], "--levels=", 9) == 0)
+      levelsInSession = std::max(1, std::atoi(argv[i] + 9));
     else {
-      std::fprintf(stderr, "usage: render_bench [--every=N] [--measure=M] [--level1 | --late] [--levels=K]\n");
+      std::fprintf(stderr,
+                   "usage: render_bench [--every=N] [--measure=M] [--level1 | --late] [--levels=K]\n");
       return 2;
     }
   }
