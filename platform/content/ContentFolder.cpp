@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/assets/FolderAssets.h"
+#include "platform/core/Log.h"
 
 namespace platform {
 
@@ -25,20 +26,7 @@ bool ContentFolder::isBareName(std::string_view name, std::string* why) {
 }
 
 std::string ContentFolder::printable(std::string_view text) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (std::size_t i = 0; i < text.size() && i < 80; ++i) {
-    auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x20 || c == 0x7F) {
-      out += "\\x";
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  if (text.size() > 80) out += "...";
-  return out;
+  return log::printable(text, 80);
 }
 
 bool ContentFolder::isRelativePath(std::string_view relative, std::string* why) {
@@ -47,7 +35,8 @@ bool ContentFolder::isRelativePath(std::string_view relative, std::string* why) 
     return false;
   };
   if (relative.empty()) return fail("empty path");
-  if (relative.front() == '/' || relative.front() == '\\') return fail("absolute path (expected a path inside the content folder)");
+  if (relative.front() == '/' || relative.front() == '\\')
+    return fail("absolute path (expected a path inside the content folder)");
   if (relative.find('\\') != std::string_view::npos) return fail("path contains a backslash");
   if (relative.find('\0') != std::string_view::npos) return fail("path contains a NUL character");
   if (relative.find("..") != std::string_view::npos) return fail("path contains '..'");
@@ -82,7 +71,8 @@ bool ContentFolder::resolve(std::string_view relative, std::string& fullPath, st
     return false;
   }
   if (!isRelativePath(relative, &why)) return false;
-  if (const auto* folder = dynamic_cast<const FolderAssets*>(source_.get())) return folder->resolve(relative, fullPath, why);
+  if (const auto* folder = dynamic_cast<const FolderAssets*>(source_.get()))
+    return folder->resolve(relative, fullPath, why);
   fullPath = std::string(relative);  // an archive holds nothing but its own entries
   return true;
 }
@@ -125,7 +115,8 @@ class DocumentBuilder {
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
     std::string what = e.what();
     // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." -> drop the bracket tag
-    if (auto p = what.find("] "); what.rfind("[json.exception", 0) == 0 && p != std::string::npos) what = what.substr(p + 2);
+    if (auto p = what.find("] "); what.rfind("[json.exception", 0) == 0 && p != std::string::npos)
+      what = what.substr(p + 2);
     problem_ = what;
     return false;
   }
@@ -180,16 +171,19 @@ bool ContentFolder::parseJson(std::string_view text, nlohmann::json& out, std::s
   DocumentBuilder builder(out, kMaxDepth);
   bool ok = false;
   try {
-    ok = nlohmann::json::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json, true, false);
+    ok = nlohmann::json::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json,
+                                   true, false);
   } catch (const nlohmann::json::exception& e) {  // numbers too large for a double
     std::string what = e.what();
-    if (auto p = what.find("] "); what.rfind("[json.exception", 0) == 0 && p != std::string::npos) what = what.substr(p + 2);
+    if (auto p = what.find("] "); what.rfind("[json.exception", 0) == 0 && p != std::string::npos)
+      what = what.substr(p + 2);
     error = "malformed JSON: " + what;
     out = nullptr;
     return false;
   }
   if (!ok) {
-    error = "malformed JSON: " + (builder.problem().empty() ? std::string("cannot be parsed") : builder.problem());
+    error = "malformed JSON: " +
+            (builder.problem().empty() ? std::string("cannot be parsed") : builder.problem());
     out = nullptr;
     return false;
   }

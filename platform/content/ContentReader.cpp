@@ -16,25 +16,15 @@ using json = nlohmann::json;
 // Text from a content file as it may reach the log: control characters (NUL, terminal escapes) as \xNN,
 // and no longer than `limit` bytes.
 void appendCleaned(std::string& m, std::string_view text, std::size_t limit) {
-  static const char* hex = "0123456789ABCDEF";
-  for (std::size_t i = 0; i < text.size() && i < limit; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x20 || c == 0x7F) {
-      m += "\\x";
-      m += hex[c >> 4];
-      m += hex[c & 15];
-    } else {
-      m += static_cast<char>(c);
-    }
-  }
-  if (text.size() > limit) m += "...";
+  platform::log::appendPrintable(m, text, limit);
 }
 
 // Object paths and field names come from the file: a name may be long or hold anything.
 constexpr std::size_t kMessagePartBytes = 200;
 constexpr std::size_t kMessageTextBytes = 600;
 
-std::string joinMessage(std::string_view file, std::string_view object, std::string_view field, std::string_view what) {
+std::string joinMessage(std::string_view file, std::string_view object, std::string_view field,
+                        std::string_view what) {
   std::string m;
   for (std::string_view part : {file, object, field}) {
     if (part.empty()) continue;
@@ -48,16 +38,24 @@ std::string joinMessage(std::string_view file, std::string_view object, std::str
 /// "got ..." part of a message: what the file holds instead.
 std::string got(const json& j) {
   switch (j.type()) {
-    case json::value_t::null: return "got null";
-    case json::value_t::boolean: return std::string("got ") + (j.get<bool>() ? "true" : "false") + " (a bool)";
-    case json::value_t::string: return "got a string";
-    case json::value_t::array: return "got an array";
-    case json::value_t::object: return "got an object";
-    default: return "got " + j.dump();
+    case json::value_t::null:
+      return "got null";
+    case json::value_t::boolean:
+      return std::string("got ") + (j.get<bool>() ? "true" : "false") + " (a bool)";
+    case json::value_t::string:
+      return "got a string";
+    case json::value_t::array:
+      return "got an array";
+    case json::value_t::object:
+      return "got an object";
+    default:
+      return "got " + j.dump();
   }
 }
 
-bool isNumber(const json& j) { return j.is_number(); }  // a JSON bool is never a number here
+bool isNumber(const json& j) {
+  return j.is_number();
+}  // a JSON bool is never a number here
 
 bool toInt(const json& j, int32_t& out, std::string& why) {
   constexpr int64_t lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
@@ -90,7 +88,8 @@ bool toFloat(const json& j, float& out, std::string& why, const char* expected =
   if (!isNumber(j)) return why = std::string("expected ") + expected + ", " + got(j), false;
   double d = j.get<double>();
   if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(FLT_MAX))
-    return why = std::string("expected ") + expected + ", got " + j.dump() + " (outside the float range)", false;
+    return why = std::string("expected ") + expected + ", got " + j.dump() + " (outside the float range)",
+           false;
   out = static_cast<float>(d);
   return true;
 }
@@ -98,7 +97,8 @@ bool toFloat(const json& j, float& out, std::string& why, const char* expected =
 bool toVec(const json& j, int n, float* out, std::string& why) {
   static const char* shapes[] = {"", "", "[x, y] (2 numbers)", "[x, y, z] (3 numbers)"};
   if (!j.is_array() || static_cast<int>(j.size()) != n) {
-    why = std::string("expected ") + shapes[n] + ", " + (j.is_array() ? "got " + std::to_string(j.size()) + " elements" : got(j));
+    why = std::string("expected ") + shapes[n] + ", " +
+          (j.is_array() ? "got " + std::to_string(j.size()) + " elements" : got(j));
     return false;
   }
   for (int k = 0; k < n; ++k) {
@@ -127,8 +127,10 @@ bool toColor(const json& j, Vec4& out, std::string& why) {
       bool ok = true;
       for (std::size_t k = 0; k + 1 < s.size(); k += 2) {
         int hi = hexDigit(s[k + 1]), lo = hexDigit(s[k + 2]);
-        if (hi < 0 || lo < 0) ok = false;
-        else ch[k / 2] = static_cast<float>(hi * 16 + lo) / 255.f;
+        if (hi < 0 || lo < 0)
+          ok = false;
+        else
+          ch[k / 2] = static_cast<float>(hi * 16 + lo) / 255.f;
       }
       if (ok) {
         out = Vec4(ch[0], ch[1], ch[2], ch[3]);
@@ -146,7 +148,9 @@ bool toColor(const json& j, Vec4& out, std::string& why) {
   for (std::size_t k = 0; k < j.size(); ++k) {
     std::string inner;
     if (!toFloat(j[k], ch[k], inner, "a number") || ch[k] < 0.f || ch[k] > 1.f) {
-      why = expected + ", " + (inner.empty() ? "got " + j[k].dump() + " in channel " + std::to_string(k) : "channel " + std::to_string(k) + ": " + inner);
+      why = expected + ", " +
+            (inner.empty() ? "got " + j[k].dump() + " in channel " + std::to_string(k)
+                           : "channel " + std::to_string(k) + ": " + inner);
       return false;
     }
   }
@@ -216,7 +220,8 @@ struct ContentReader::Impl {
       : owner(o), folder(f), registry(r), layers(l) {}
 
   // ---- errors ----
-  /// A message from other code (a file reader, a record reader) passes through the same filter as the parts below.
+  /// A message from other code (a file reader, a record reader) passes through the same filter as the parts
+  /// below.
   void error(const std::string& message) { record(joinMessage({}, {}, {}, message)); }
   void record(std::string message) {
     if (!seen.insert(message).second) return;
@@ -227,27 +232,30 @@ struct ContentReader::Impl {
     }
     owner.errors_.push_back(std::move(message));
   }
-  void error(const std::string& file, const std::string& object, const std::string& field, const std::string& what) {
+  void error(const std::string& file, const std::string& object, const std::string& field,
+             const std::string& what) {
     record(joinMessage(file, object, field, what));
   }
   void error(const Ctx& c, const std::string& what) { error(*c.file, c.object, c.field, what); }
 
   std::string pathOf(int node) const {
     std::string p = out->objects[static_cast<std::size_t>(node)].name;
-    for (int q = out->objects[static_cast<std::size_t>(node)].parent; q >= 0; q = out->objects[static_cast<std::size_t>(q)].parent)
+    for (int q = out->objects[static_cast<std::size_t>(node)].parent; q >= 0;
+         q = out->objects[static_cast<std::size_t>(q)].parent)
       p = out->objects[static_cast<std::size_t>(q)].name + "/" + p;
     return p;
   }
 
-  bool checkKeys(const json& e, std::initializer_list<const char*> allowed, const std::string& file, const std::string& where,
-                 const char* what) {
+  bool checkKeys(const json& e, std::initializer_list<const char*> allowed, const std::string& file,
+                 const std::string& where, const char* what) {
     bool ok = true;
     for (auto it = e.begin(); it != e.end(); ++it) {
       bool known = false;
       for (const char* k : allowed)
         if (it.key() == k) known = true;
       if (!known) {
-        error(file, where, it.key(), std::string("unknown ") + what + " key (expected one of " + keyList(allowed) + ")");
+        error(file, where, it.key(),
+              std::string("unknown ") + what + " key (expected one of " + keyList(allowed) + ")");
         ok = false;
       }
     }
@@ -272,8 +280,9 @@ struct ContentReader::Impl {
     auto [it, fresh] = s.ids.emplace(v, target);
     if (!fresh) {
       std::string other = pathOf(it->second.node);
-      error(s.file, where, "id", "duplicate id " + std::to_string(v) + " (also used by " +
-                                      (it->second.component >= 0 ? "a component of '" : "'") + other + "')");
+      error(s.file, where, "id",
+            "duplicate id " + std::to_string(v) + " (also used by " +
+                (it->second.component >= 0 ? "a component of '" : "'") + other + "')");
     }
   }
 
@@ -282,65 +291,90 @@ struct ContentReader::Impl {
     const std::string where = pathOf(node);
     std::string why;
     if (auto it = e.find("tag"); it != e.end()) {
-      if (it->is_string()) d.tag = it->get<std::string>();
-      else error(file, where, "tag", "expected a string, " + got(*it));
+      if (it->is_string())
+        d.tag = it->get<std::string>();
+      else
+        error(file, where, "tag", "expected a string, " + got(*it));
     }
     if (auto it = e.find("active"); it != e.end()) {
-      if (it->is_boolean()) d.active = it->get<bool>();
-      else error(file, where, "active", "expected a bool (true or false), " + got(*it));
+      if (it->is_boolean())
+        d.active = it->get<bool>();
+      else
+        error(file, where, "active", "expected a bool (true or false), " + got(*it));
     }
     if (auto it = e.find("layer"); it != e.end()) {
       int32_t l = 0;
       if (it->is_string()) {
         const std::string& n = it->get_ref<const std::string&>();
         int index = layers ? layers->layerIndex(n) : 0;
-        if (n.empty()) error(file, where, "layer", "empty layer name");
-        else if (index < 0) error(file, where, "layer", "no free layer for '" + n + "' (all 32 layers are named)");
-        else d.layer = index;
+        if (n.empty())
+          error(file, where, "layer", "empty layer name");
+        else if (index < 0)
+          error(file, where, "layer", "no free layer for '" + n + "' (all 32 layers are named)");
+        else
+          d.layer = index;
       } else if (isNumber(*it) && toInt(*it, l, why) && l >= 0 && l < 32) {
         d.layer = l;
       } else {
-        error(file, where, "layer", "expected a layer name or an index 0..31, " + (isNumber(*it) ? "got " + it->dump() : got(*it)));
+        error(file, where, "layer",
+              "expected a layer name or an index 0..31, " + (isNumber(*it) ? "got " + it->dump() : got(*it)));
       }
     }
     float v[3];
     if (auto it = e.find("position"); it != e.end()) {
-      if (toVec(*it, 3, v, why)) d.position = Vec3(v[0], v[1], v[2]);
-      else error(file, where, "position", why);
+      if (toVec(*it, 3, v, why))
+        d.position = Vec3(v[0], v[1], v[2]);
+      else
+        error(file, where, "position", why);
     }
     if (auto it = e.find("rotation"); it != e.end()) {
-      if (toVec(*it, 3, v, why)) d.euler = Vec3(v[0], v[1], v[2]);
-      else error(file, where, "rotation", why);
+      if (toVec(*it, 3, v, why))
+        d.euler = Vec3(v[0], v[1], v[2]);
+      else
+        error(file, where, "rotation", why);
     }
     if (auto it = e.find("scale"); it != e.end()) {
-      if (toVec(*it, 3, v, why)) d.scale = Vec3(v[0], v[1], v[2]);
-      else error(file, where, "scale", why);
+      if (toVec(*it, 3, v, why))
+        d.scale = Vec3(v[0], v[1], v[2]);
+      else
+        error(file, where, "scale", why);
     }
     if (auto it = e.find("rect"); it != e.end()) {
-      if (!it->is_object()) return error(file, where, "rect", "expected an object with anchoredPosition, size, anchorMin, anchorMax, pivot, " + got(*it));
+      if (!it->is_object())
+        return error(
+            file, where, "rect",
+            "expected an object with anchoredPosition, size, anchorMin, anchorMax, pivot, " + got(*it));
       checkKeys(*it, {"anchoredPosition", "size", "anchorMin", "anchorMax", "pivot"}, file, where, "rect");
       d.screenSpace = true;
-      std::pair<const char*, Vec2*> parts[] = {{"anchoredPosition", &d.anchoredPosition}, {"size", &d.size},
-                                               {"anchorMin", &d.anchorMin}, {"anchorMax", &d.anchorMax}, {"pivot", &d.pivot}};
+      std::pair<const char*, Vec2*> parts[] = {{"anchoredPosition", &d.anchoredPosition},
+                                               {"size", &d.size},
+                                               {"anchorMin", &d.anchorMin},
+                                               {"anchorMax", &d.anchorMax},
+                                               {"pivot", &d.pivot}};
       for (auto& [key, dst] : parts)
         if (auto p = it->find(key); p != it->end()) {
-          if (toVec(*p, 2, v, why)) *dst = Vec2(v[0], v[1]);
-          else error(file, where, std::string("rect.") + key, why);
+          if (toVec(*p, 2, v, why))
+            *dst = Vec2(v[0], v[1]);
+          else
+            error(file, where, std::string("rect.") + key, why);
         }
     }
   }
 
   void readName(const json& e, int node, const std::string& file, const std::string& where) {
     if (auto it = e.find("name"); it != e.end()) {
-      if (it->is_string()) out->objects[static_cast<std::size_t>(node)].name = it->get<std::string>();
-      else error(file, where, "name", "expected a string, " + got(*it));
+      if (it->is_string())
+        out->objects[static_cast<std::size_t>(node)].name = it->get<std::string>();
+      else
+        error(file, where, "name", "expected a string, " + got(*it));
     }
   }
 
   void readComponents(const json& list, int node, int scope) {
     const std::string& file = scopes[static_cast<std::size_t>(scope)].file;
     const std::string where = pathOf(node);
-    if (!list.is_array()) return error(file, where, "components", "expected a list of components, " + got(list));
+    if (!list.is_array())
+      return error(file, where, "components", "expected a list of components, " + got(list));
     for (std::size_t k = 0; k < list.size(); ++k) {
       const json& c = list[k];
       const std::string slot = "components[" + std::to_string(k) + "]";
@@ -368,8 +402,10 @@ struct ContentReader::Impl {
       ComponentDesc cd;
       cd.type = type;
       if (auto en = c.find("enabled"); en != c.end()) {
-        if (en->is_boolean()) cd.enabled = en->get<bool>();
-        else error(file, where, typeName + ".enabled", "expected a bool (true or false), " + got(*en));
+        if (en->is_boolean())
+          cd.enabled = en->get<bool>();
+        else
+          error(file, where, typeName + ".enabled", "expected a bool (true or false), " + got(*en));
       }
       int index = static_cast<int>(d.components.size());
       d.components.push_back(std::move(cd));
@@ -382,8 +418,11 @@ struct ContentReader::Impl {
   /// Records raw field values for a component; a later value for the same field (an override) wins.
   void setFields(const json& fields, int node, int component, int scope) {
     const std::string& file = scopes[static_cast<std::size_t>(scope)].file;
-    const TypeInfo* type = out->objects[static_cast<std::size_t>(node)].components[static_cast<std::size_t>(component)].type;
-    if (!fields.is_object()) return error(file, pathOf(node), type->name, "expected \"fields\": an object of field values, " + got(fields));
+    const TypeInfo* type =
+        out->objects[static_cast<std::size_t>(node)].components[static_cast<std::size_t>(component)].type;
+    if (!fields.is_object())
+      return error(file, pathOf(node), type->name,
+                   "expected \"fields\": an object of field values, " + got(fields));
     auto& pending = nodes[static_cast<std::size_t>(node)].fields[static_cast<std::size_t>(component)];
     for (auto it = fields.begin(); it != fields.end(); ++it) {
       const FieldInfo* f = type->findField(it.key());
@@ -404,8 +443,10 @@ struct ContentReader::Impl {
 
   void readChildren(const json& list, int node, int scope) {
     const std::string& file = scopes[static_cast<std::size_t>(scope)].file;
-    if (!list.is_array()) return error(file, pathOf(node), "children", "expected a list of objects, " + got(list));
-    for (std::size_t k = 0; k < list.size(); ++k) readEntry(list[k], scope, node, "children[" + std::to_string(k) + "]");
+    if (!list.is_array())
+      return error(file, pathOf(node), "children", "expected a list of objects, " + got(list));
+    for (std::size_t k = 0; k < list.size(); ++k)
+      readEntry(list[k], scope, node, "children[" + std::to_string(k) + "]");
   }
 
   const json* loadTemplate(const std::string& rel, const std::string& file, const std::string& where) {
@@ -430,12 +471,14 @@ struct ContentReader::Impl {
   }
 
   /// Reads one object entry (a plain object or a template instance) under `parent`; returns its index or -1.
-  int readEntry(const json& e, int scope, int parent, const std::string& slot, const std::string* instanceName = nullptr) {
+  int readEntry(const json& e, int scope, int parent, const std::string& slot,
+                const std::string* instanceName = nullptr) {
     // A few hundred bytes of templates that place each other many times would grow without end: the scene
     // as built, templates expanded, has a cap.
     if (out->objects.size() >= kMaxObjects) {
-      error(scopes.front().file, "", "", "more than " + std::to_string(kMaxObjects) +
-                                             " objects once its templates are expanded; the scene is refused");
+      error(scopes.front().file, "", "",
+            "more than " + std::to_string(kMaxObjects) +
+                " objects once its templates are expanded; the scene is refused");
       return -1;
     }
     const std::string file = scopes[static_cast<std::size_t>(scope)].file;
@@ -444,14 +487,17 @@ struct ContentReader::Impl {
       error(file, parentPath, slot, "expected an object entry {\"name\": ..., ...}, " + got(e));
       return -1;
     }
-    if (auto t = e.find("template"); t != e.end()) return readInstance(e, *t, scope, parent, slot, instanceName);
+    if (auto t = e.find("template"); t != e.end())
+      return readInstance(e, *t, scope, parent, slot, instanceName);
     int node = newNode(parent);
     std::string where = parentPath.empty() ? slot : parentPath + "/" + slot;
     readName(e, node, file, where);
     // An instance is named by the file that places it, so messages from inside it read as scene paths.
     if (instanceName) out->objects[static_cast<std::size_t>(node)].name = *instanceName;
     where = pathOf(node);
-    checkKeys(e, {"id", "name", "tag", "layer", "active", "position", "rotation", "scale", "rect", "components", "children"},
+    checkKeys(e,
+              {"id", "name", "tag", "layer", "active", "position", "rotation", "scale", "rect", "components",
+               "children"},
               file, where, "object");
     if (auto id = e.find("id"); id != e.end()) registerId(*id, scope, {node, -1}, where);
     readProps(e, node, file);
@@ -465,9 +511,11 @@ struct ContentReader::Impl {
     const std::string file = scopes[static_cast<std::size_t>(scope)].file;
     const std::string parentPath = parent >= 0 ? pathOf(parent) : std::string();
     std::string where = parentPath.empty() ? slot : parentPath + "/" + slot;
-    if (auto n = e.find("name"); n != e.end() && n->is_string()) where = parentPath.empty() ? n->get<std::string>() : parentPath + "/" + n->get<std::string>();
-    checkKeys(e, {"template", "id", "name", "tag", "layer", "active", "position", "rotation", "scale", "rect", "overrides",
-                  "components", "children"},
+    if (auto n = e.find("name"); n != e.end() && n->is_string())
+      where = parentPath.empty() ? n->get<std::string>() : parentPath + "/" + n->get<std::string>();
+    checkKeys(e,
+              {"template", "id", "name", "tag", "layer", "active", "position", "rotation", "scale", "rect",
+               "overrides", "components", "children"},
               file, where, "template instance");
     if (!t.is_string()) {
       error(file, where, "template", "expected a template name, " + got(t));
@@ -476,7 +524,8 @@ struct ContentReader::Impl {
     const std::string& name = t.get_ref<const std::string&>();
     std::string why;
     if (!ContentFolder::isBareName(name, &why)) {
-      error(file, where, "template", "refused template name '" + ContentFolder::printable(name) + "': " + why);
+      error(file, where, "template",
+            "refused template name '" + ContentFolder::printable(name) + "': " + why);
       return -1;
     }
     for (const std::string& open : templateStack)
@@ -532,7 +581,8 @@ struct ContentReader::Impl {
   void readOverrides(const json& list, int root, int inner, int scope, const std::string& templateName) {
     const std::string& file = scopes[static_cast<std::size_t>(scope)].file;
     const std::string rootPath = pathOf(root);
-    if (!list.is_array()) return error(file, rootPath, "overrides", "expected a list of overrides, " + got(list));
+    if (!list.is_array())
+      return error(file, rootPath, "overrides", "expected a list of overrides, " + got(list));
     for (std::size_t k = 0; k < list.size(); ++k) {
       const json& o = list[k];
       const std::string slot = "overrides[" + std::to_string(k) + "]";
@@ -540,8 +590,10 @@ struct ContentReader::Impl {
         error(file, rootPath, slot, "expected an override {\"path\": ..., ...}, " + got(o));
         continue;
       }
-      checkKeys(o, {"path", "name", "tag", "layer", "active", "position", "rotation", "scale", "rect", "components"}, file,
-                rootPath, "override");
+      checkKeys(
+          o,
+          {"path", "name", "tag", "layer", "active", "position", "rotation", "scale", "rect", "components"},
+          file, rootPath, "override");
       int node = root;
       if (auto p = o.find("path"); p != o.end()) {
         if (!p->is_string()) {
@@ -551,7 +603,8 @@ struct ContentReader::Impl {
         const std::string& path = p->get_ref<const std::string&>();
         node = path.empty() ? root : findByPath(root, path);
         if (node < 0) {
-          error(file, rootPath, slot + ".path", "no object at path '" + path + "' in template " + templateName);
+          error(file, rootPath, slot + ".path",
+                "no object at path '" + path + "' in template " + templateName);
           continue;
         }
       }
@@ -561,7 +614,8 @@ struct ContentReader::Impl {
       if (comps == o.end()) continue;
       const std::string where = pathOf(node);
       if (!comps->is_array()) {
-        error(file, where, slot + ".components", "expected a list of {\"type\" or \"id\", \"fields\"}, " + got(*comps));
+        error(file, where, slot + ".components",
+              "expected a list of {\"type\" or \"id\", \"fields\"}, " + got(*comps));
         continue;
       }
       for (std::size_t m = 0; m < comps->size(); ++m) {
@@ -578,21 +632,31 @@ struct ContentReader::Impl {
           int32_t v = 0;
           std::string why;
           const auto& ids = scopes[static_cast<std::size_t>(inner)].ids;
-          if (!toInt(*id, v, why)) error(file, where, cslot + ".id", why);
-          else if (auto it = ids.find(v); it == ids.end() || it->second.component < 0 || it->second.node != node)
-            error(file, where, cslot + ".id", "no component with id " + std::to_string(v) + " on this object of template " + templateName);
-          else index = it->second.component;
+          if (!toInt(*id, v, why))
+            error(file, where, cslot + ".id", why);
+          else if (auto it = ids.find(v);
+                   it == ids.end() || it->second.component < 0 || it->second.node != node)
+            error(
+                file, where, cslot + ".id",
+                "no component with id " + std::to_string(v) + " on this object of template " + templateName);
+          else
+            index = it->second.component;
         } else if (auto t = c.find("type"); t != c.end() && t->is_string()) {
           for (std::size_t q = 0; q < d.components.size() && index < 0; ++q)
             if (typeIs(d.components[q].type, t->get_ref<const std::string&>())) index = static_cast<int>(q);
-          if (index < 0) error(file, where, cslot + ".type", "no component " + t->get<std::string>() + " on this object of template " + templateName);
+          if (index < 0)
+            error(file, where, cslot + ".type",
+                  "no component " + t->get<std::string>() + " on this object of template " + templateName);
         } else {
           error(file, where, cslot, "expected \"type\" or \"id\" naming a component of the template");
         }
         if (index < 0) continue;
         if (auto en = c.find("enabled"); en != c.end()) {
-          if (en->is_boolean()) out->objects[static_cast<std::size_t>(node)].components[static_cast<std::size_t>(index)].enabled = en->get<bool>();
-          else error(file, where, cslot + ".enabled", "expected a bool (true or false), " + got(*en));
+          if (en->is_boolean())
+            out->objects[static_cast<std::size_t>(node)].components[static_cast<std::size_t>(index)].enabled =
+                en->get<bool>();
+          else
+            error(file, where, cslot + ".enabled", "expected a bool (true or false), " + got(*en));
         }
         if (auto f = c.find("fields"); f != c.end()) setFields(*f, node, index, scope);
       }
@@ -609,12 +673,14 @@ struct ContentReader::Impl {
     }
     auto r = j.find("ref");
     if (r == j.end()) {
-      error(c, std::string("expected a reference {\"ref\": ID") + (componentField ? ", \"component\": ID" : "") + "} or null, " + got(j));
+      error(c, std::string("expected a reference {\"ref\": ID") +
+                   (componentField ? ", \"component\": ID" : "") + "} or null, " + got(j));
       return false;
     }
     for (auto it = j.begin(); it != j.end(); ++it)
       if (it.key() != "ref" && it.key() != "path" && !(componentField && it.key() == "component")) {
-        error(c, "unknown reference key '" + it.key() + "' (expected ref, path" + (componentField ? ", component)" : ")"));
+        error(c, "unknown reference key '" + it.key() + "' (expected ref, path" +
+                     (componentField ? ", component)" : ")"));
         return false;
       }
     int32_t id = 0;
@@ -630,8 +696,9 @@ struct ContentReader::Impl {
       return false;
     }
     if (it->second.component >= 0) {
-      error(c, "reference " + std::to_string(id) + " names a component (expected an object id; add \"component\": " +
-                   std::to_string(id) + " to pick that component)");
+      error(c, "reference " + std::to_string(id) +
+                   " names a component (expected an object id; add \"component\": " + std::to_string(id) +
+                   " to pick that component)");
       return false;
     }
     node = it->second.node;
@@ -646,7 +713,8 @@ struct ContentReader::Impl {
       }
       int target = findByPath(node, p->get_ref<const std::string&>());
       if (target < 0) {
-        error(c, "reference " + std::to_string(id) + ": no object at path '" + p->get<std::string>() + "' under '" + pathOf(node) + "'");
+        error(c, "reference " + std::to_string(id) + ": no object at path '" + p->get<std::string>() +
+                     "' under '" + pathOf(node) + "'");
         return false;
       }
       node = target;
@@ -659,11 +727,13 @@ struct ContentReader::Impl {
       }
       auto ct = s.ids.find(v);
       if (ct == s.ids.end() || ct->second.component < 0) {
-        error(c, "dangling component reference " + std::to_string(v) + " (no component with that id in the file)");
+        error(c, "dangling component reference " + std::to_string(v) +
+                     " (no component with that id in the file)");
         return false;
       }
       if (ct->second.node != node) {
-        error(c, "component " + std::to_string(v) + " is not on object " + std::to_string(id) + " ('" + pathOf(node) + "')");
+        error(c, "component " + std::to_string(v) + " is not on object " + std::to_string(id) + " ('" +
+                     pathOf(node) + "')");
         return false;
       }
       component = ct->second.component;
@@ -712,10 +782,15 @@ struct ContentReader::Impl {
       case FieldKind::Enum: {
         std::string names;
         for (const auto& [n, value] : t.enumDesc->values) names += (names.empty() ? "" : ", ") + n;
-        if (!j.is_string()) return error(c, "expected a name of enum " + t.enumDesc->name + " (one of " + names + "), " + got(j)), false;
+        if (!j.is_string())
+          return error(c,
+                       "expected a name of enum " + t.enumDesc->name + " (one of " + names + "), " + got(j)),
+                 false;
         int value = 0;
         if (!t.enumDesc->valueOf(j.get_ref<const std::string&>(), value))
-          return error(c, "unknown value '" + j.get<std::string>() + "' of enum " + t.enumDesc->name + " (expected one of " + names + ")"), false;
+          return error(c, "unknown value '" + j.get<std::string>() + "' of enum " + t.enumDesc->name +
+                              " (expected one of " + names + ")"),
+                 false;
         v.i = value;
         return true;
       }
@@ -727,28 +802,39 @@ struct ContentReader::Impl {
       }
       case FieldKind::Component: {
         if (j.is_null()) return true;
-        if (!j.is_object()) return error(c, "expected a reference {\"ref\": ID} or {\"ref\": ID, \"component\": ID} or null, " + got(j)), false;
+        if (!j.is_object())
+          return error(c, "expected a reference {\"ref\": ID} or {\"ref\": ID, \"component\": ID} or null, " +
+                              got(j)),
+                 false;
         if (!resolveRef(j, c, true, v.node, v.component)) return false;
         const ObjectDesc& d = out->objects[static_cast<std::size_t>(v.node)];
         if (v.component >= 0) {
           const TypeInfo* ct = d.components[static_cast<std::size_t>(v.component)].type;
           if (!typeIs(ct, t.componentType))
-            return error(c, "component " + j["component"].dump() + " is a " + ct->name + " (expected " + t.componentType + ")"), false;
+            return error(c, "component " + j["component"].dump() + " is a " + ct->name + " (expected " +
+                                t.componentType + ")"),
+                   false;
           return true;
         }
         for (const ComponentDesc& cd : d.components)
           if (typeIs(cd.type, t.componentType)) return true;
-        return error(c, "object " + j["ref"].dump() + " ('" + pathOf(v.node) + "') has no " + t.componentType + " component"), false;
+        return error(c, "object " + j["ref"].dump() + " ('" + pathOf(v.node) + "') has no " +
+                            t.componentType + " component"),
+               false;
       }
       case FieldKind::Record: {
         if (j.is_null()) return true;
-        if (!j.is_string()) return error(c, "expected a record path like \"records/" + t.structInfo->name + ".json\" or null, " + got(j)), false;
+        if (!j.is_string())
+          return error(c, "expected a record path like \"records/" + t.structInfo->name +
+                              ".json\" or null, " + got(j)),
+                 false;
         v.s = j.get<std::string>();
         v.record = loadRecord(v.s, *t.structInfo, joinMessage(*c.file, c.object, c.field, ""));
         return v.record != nullptr;
       }
       case FieldKind::List: {
-        if (!j.is_array()) return error(c, "expected a list (JSON array) of " + t.element->name + ", " + got(j)), false;
+        if (!j.is_array())
+          return error(c, "expected a list (JSON array) of " + t.element->name + ", " + got(j)), false;
         v.items.resize(j.size());
         bool ok = true;
         for (std::size_t k = 0; k < j.size(); ++k) {
@@ -762,7 +848,12 @@ struct ContentReader::Impl {
         return convertFields(j, *t.structInfo, c, v.fields);
       case FieldKind::Operations: {
         if (c.scope < 0) return error(c, "a record cannot bind operations"), false;
-        if (!j.is_array()) return error(c, "expected a list of {\"target\": {\"ref\": ID}, \"component\": TYPE, \"operation\": NAME}, " + got(j)), false;
+        if (!j.is_array())
+          return error(c,
+                       "expected a list of {\"target\": {\"ref\": ID}, \"component\": TYPE, \"operation\": "
+                       "NAME}, " +
+                           got(j)),
+                 false;
         bool ok = true;
         for (std::size_t k = 0; k < j.size(); ++k) {
           Ctx e = c;
@@ -776,7 +867,8 @@ struct ContentReader::Impl {
   }
 
   bool convertFields(const json& j, const TypeInfo& type, const Ctx& c, std::vector<FieldAssignment>& out) {
-    if (!j.is_object()) return error(c, "expected an object with the fields of " + type.name + ", " + got(j)), false;
+    if (!j.is_object())
+      return error(c, "expected an object with the fields of " + type.name + ", " + got(j)), false;
     bool ok = true;
     for (auto it = j.begin(); it != j.end(); ++it) {
       Ctx e = c;
@@ -788,20 +880,28 @@ struct ContentReader::Impl {
         continue;
       }
       FieldAssignment a{f, std::make_unique<FieldValue>()};
-      if (convert(*it, *f->type, e, *a.value)) out.push_back(std::move(a));
-      else ok = false;
+      if (convert(*it, *f->type, e, *a.value))
+        out.push_back(std::move(a));
+      else
+        ok = false;
     }
     return ok;
   }
 
   bool convertOperation(const json& j, const Ctx& c, std::vector<OperationDesc>& out) {
-    if (!j.is_object()) return error(c, "expected {\"target\": {\"ref\": ID}, \"component\": TYPE, \"operation\": NAME}, " + got(j)), false;
+    if (!j.is_object())
+      return error(c, "expected {\"target\": {\"ref\": ID}, \"component\": TYPE, \"operation\": NAME}, " +
+                          got(j)),
+             false;
     for (auto it = j.begin(); it != j.end(); ++it)
       if (it.key() != "target" && it.key() != "component" && it.key() != "operation")
-        return error(c, "unknown operation key '" + it.key() + "' (expected target, component, operation)"), false;
+        return error(c, "unknown operation key '" + it.key() + "' (expected target, component, operation)"),
+               false;
     auto t = j.find("target"), comp = j.find("component"), op = j.find("operation");
-    if (t == j.end() || !t->is_object() || comp == j.end() || !comp->is_string() || op == j.end() || !op->is_string())
-      return error(c, "expected {\"target\": {\"ref\": ID}, \"component\": TYPE, \"operation\": NAME}"), false;
+    if (t == j.end() || !t->is_object() || comp == j.end() || !comp->is_string() || op == j.end() ||
+        !op->is_string())
+      return error(c, "expected {\"target\": {\"ref\": ID}, \"component\": TYPE, \"operation\": NAME}"),
+             false;
     OperationDesc d;
     int unused = -1;
     if (!resolveRef(*t, c, false, d.node, unused)) return false;
@@ -813,7 +913,10 @@ struct ContentReader::Impl {
         found = cd.type;
         break;
       }
-    if (!found) return error(c, "object " + (*t)["ref"].dump() + " ('" + pathOf(d.node) + "') has no " + d.component + " component"), false;
+    if (!found)
+      return error(c, "object " + (*t)["ref"].dump() + " ('" + pathOf(d.node) + "') has no " + d.component +
+                          " component"),
+             false;
     if (!found->findOperation(d.operation))
       return error(c, d.component + " has no operation '" + d.operation + "'"), false;
     out.push_back(std::move(d));
@@ -821,10 +924,12 @@ struct ContentReader::Impl {
   }
 
   // ---- records ----
-  std::shared_ptr<Reflected> loadRecord(const std::string& path, const TypeInfo& type, const std::string& context) {
+  std::shared_ptr<Reflected> loadRecord(const std::string& path, const TypeInfo& type,
+                                        const std::string& context) {
     std::string why;
     auto refErr = [&](const std::string& what) { error(context + what); };
-    if (!ContentFolder::isRelativePath(path, &why)) return refErr("refused record path '" + ContentFolder::printable(path) + "': " + why), nullptr;
+    if (!ContentFolder::isRelativePath(path, &why))
+      return refErr("refused record path '" + ContentFolder::printable(path) + "': " + why), nullptr;
     auto key = std::make_pair(path, &type);
     if (auto it = records.find(key); it != records.end()) return it->second;
     for (const std::string& open : recordStack)
@@ -887,7 +992,8 @@ struct ContentReader::Impl {
     const std::string rel = "scenes/" + std::string(name) + ".json";
     if (!folder.exists(rel)) {
       std::string full;
-      error(folder.resolve(rel, full, why) ? "unknown scene '" + std::string(name) + "' (no file " + rel + ")" : rel + ": refused path: " + why);
+      error(folder.resolve(rel, full, why) ? "unknown scene '" + std::string(name) + "' (no file " + rel + ")"
+                                           : rel + ": refused path: " + why);
       return false;
     }
     json doc;
@@ -906,14 +1012,16 @@ struct ContentReader::Impl {
       error(rel, "", "objects", "expected a list of objects");
       return false;
     }
-    for (std::size_t k = 0; k < objects->size(); ++k) readEntry((*objects)[k], 0, -1, "objects[" + std::to_string(k) + "]");
+    for (std::size_t k = 0; k < objects->size(); ++k)
+      readEntry((*objects)[k], 0, -1, "objects[" + std::to_string(k) + "]");
     // Field values once every id of every file is known: references may point forwards.
     for (std::size_t n = 0; n < dst.objects.size(); ++n) {
       const std::string where = pathOf(static_cast<int>(n));
       for (std::size_t k = 0; k < dst.objects[n].components.size(); ++k) {
         ComponentDesc& cd = dst.objects[n].components[k];
         for (const PendingField& p : nodes[n].fields[k]) {
-          Ctx c{&scopes[static_cast<std::size_t>(p.scope)].file, where, cd.type->name + "." + p.field->name, p.scope};
+          Ctx c{&scopes[static_cast<std::size_t>(p.scope)].file, where, cd.type->name + "." + p.field->name,
+                p.scope};
           FieldAssignment a{p.field, std::make_unique<FieldValue>()};
           if (convert(*p.value, *p.field->type, c, *a.value)) cd.fields.push_back(std::move(a));
         }
@@ -944,12 +1052,13 @@ bool ContentReader::readScene(std::string_view name, SceneDescription& out) {
   return errors_.size() == before;
 }
 
-std::shared_ptr<Reflected> ContentReader::readRecord(std::string_view path, const TypeInfo& type, const std::string& context) {
+std::shared_ptr<Reflected> ContentReader::readRecord(std::string_view path, const TypeInfo& type,
+                                                     const std::string& context) {
   return impl_->loadRecord(std::string(path), type, context.empty() ? std::string() : context + ": ");
 }
 
-bool loadRecordFile(const ContentFolder& folder, std::string_view path, const TypeDesc& recordField, void* field,
-                    std::vector<std::string>* errors) {
+bool loadRecordFile(const ContentFolder& folder, std::string_view path, const TypeDesc& recordField,
+                    void* field, std::vector<std::string>* errors) {
   ContentReader reader(folder, TypeRegistry::global());
   std::shared_ptr<Reflected> r = reader.readRecord(path, *recordField.structInfo, "");
   for (const std::string& e : reader.errors()) log::error(e);

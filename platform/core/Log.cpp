@@ -27,9 +27,36 @@ void emit(LogLevel level, std::string_view text) {
 }  // namespace
 
 namespace log {
-void info(std::string_view text) { emit(LogLevel::Info, text); }
-void warning(std::string_view text) { emit(LogLevel::Warning, text); }
-void error(std::string_view text) { emit(LogLevel::Error, text); }
+
+void appendPrintable(std::string& out, std::string_view text, std::size_t limit) {
+  static const char* hex = "0123456789ABCDEF";
+  for (std::size_t i = 0; i < text.size() && i < limit; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7F) {
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  if (text.size() > limit) out += "...";
+}
+
+std::string printable(std::string_view text, std::size_t limit) {
+  std::string out;
+  appendPrintable(out, text, limit);
+  return out;
+}
+void info(std::string_view text) {
+  emit(LogLevel::Info, text);
+}
+void warning(std::string_view text) {
+  emit(LogLevel::Warning, text);
+}
+void error(std::string_view text) {
+  emit(LogLevel::Error, text);
+}
 void addSink(LogSink* sink) {
   std::lock_guard<std::mutex> lock(state().mutex);
   state().sinks.push_back(sink);
@@ -45,9 +72,15 @@ void setEchoToStderr(bool echo) {
 }
 }  // namespace log
 
-LogCapture::LogCapture() { log::addSink(this); }
-LogCapture::~LogCapture() { log::removeSink(this); }
-void LogCapture::write(LogLevel level, std::string_view text) { lines_.push_back({level, std::string(text)}); }
+LogCapture::LogCapture() {
+  log::addSink(this);
+}
+LogCapture::~LogCapture() {
+  log::removeSink(this);
+}
+void LogCapture::write(LogLevel level, std::string_view text) {
+  lines_.push_back({level, std::string(text)});
+}
 bool LogCapture::contains(std::string_view text, LogLevel level) const {
   return std::any_of(lines_.begin(), lines_.end(), [&](const LogLine& l) {
     return l.level == level && l.text.find(text) != std::string::npos;
@@ -58,7 +91,8 @@ bool LogCapture::contains(std::string_view text) const {
                      [&](const LogLine& l) { return l.text.find(text) != std::string::npos; });
 }
 int LogCapture::count(LogLevel level) const {
-  return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.level == level; }));
+  return static_cast<int>(
+      std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.level == level; }));
 }
 
 }  // namespace platform

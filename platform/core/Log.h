@@ -22,6 +22,11 @@ class LogSink {
 };
 
 namespace log {
+/// Appends outside text (a file's names, a script's words) as it may reach a message: control
+/// characters (NUL, terminal escapes) as \xNN, cut after `limit` bytes with "...".
+void appendPrintable(std::string& out, std::string_view text, std::size_t limit);
+/// The same as a new string.
+std::string printable(std::string_view text, std::size_t limit);
 /// Logs an informational line ("Saved Screenshot").
 void info(std::string_view text);
 /// Logs a warning: missing set-up, a skipped step.

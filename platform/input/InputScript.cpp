@@ -1,15 +1,19 @@
 #include "platform/input/InputScript.h"
 
-#include "platform/assets/AssetSource.h"
+#include <sys/stat.h>
 
 #include <charconv>
 #include <cmath>
-#include <sys/stat.h>
+
+#include "platform/assets/AssetSource.h"
+#include "platform/core/Log.h"
 
 namespace platform {
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
@@ -39,27 +43,17 @@ bool parseNumber(std::string_view w, T& out) {
 
 // Text from the script as it may reach a message: control characters as \xNN, cut after `limit` bytes.
 std::string shown(std::string_view text, std::size_t limit) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (std::size_t i = 0; i < text.size() && i < limit; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x20 || c == 0x7F) {
-      out += "\\x";
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  if (text.size() > limit) out += "...";
-  return out;
+  return log::printable(text, limit);
 }
 
-std::string quoted(std::string_view w) { return "\"" + shown(w, 40) + "\""; }
+std::string quoted(std::string_view w) {
+  return "\"" + shown(w, 40) + "\"";
+}
 
 }  // namespace
 
-bool parseInputScript(std::string_view text, std::string_view sourceName, InputScript& out, std::string& error) {
+bool parseInputScript(std::string_view text, std::string_view sourceName, InputScript& out,
+                      std::string& error) {
   out.source = std::string(sourceName);
   out.events.clear();
   error.clear();
@@ -78,7 +72,8 @@ bool parseInputScript(std::string_view text, std::string_view sourceName, InputS
     if (line.empty()) continue;
 
     auto fail = [&](const std::string& what) {
-      error = std::string(sourceName) + ":" + std::to_string(lineNo) + ": " + what + ": " + shown(trim(raw), 120);
+      error =
+          std::string(sourceName) + ":" + std::to_string(lineNo) + ": " + what + ": " + shown(trim(raw), 120);
       return false;
     };
 
@@ -86,16 +81,17 @@ bool parseInputScript(std::string_view text, std::string_view sourceName, InputS
     const std::string_view timeWord = nextWord(rest);
     ScriptEvent ev;
     ev.line = lineNo;
-    if (!parseNumber(timeWord, ev.time)) return fail("time " + quoted(timeWord) + " is not a number of seconds");
+    if (!parseNumber(timeWord, ev.time))
+      return fail("time " + quoted(timeWord) + " is not a number of seconds");
     if (ev.time < 0) return fail("time " + quoted(timeWord) + " is negative");
     if (ev.time > kMaxScriptSeconds)
-      return fail("time " + quoted(timeWord) + " is past the longest script (" + std::to_string(static_cast<long long>(kMaxScriptSeconds)) +
-                  " seconds)");
+      return fail("time " + quoted(timeWord) + " is past the longest script (" +
+                  std::to_string(static_cast<long long>(kMaxScriptSeconds)) + " seconds)");
     if (out.events.size() >= kMaxScriptEvents)
       return fail("more than " + std::to_string(kMaxScriptEvents) + " events");
     if (!out.events.empty() && ev.time < lastTime)
-      return fail("time " + quoted(timeWord) + " is earlier than the event before it (" + std::string(lastTimeWord) +
-                  ")");
+      return fail("time " + quoted(timeWord) + " is earlier than the event before it (" +
+                  std::string(lastTimeWord) + ")");
 
     const std::string_view verb = nextWord(rest);
     if (verb.empty()) return fail("missing event after the time (down, move, up, key or click)");
@@ -113,7 +109,8 @@ bool parseInputScript(std::string_view text, std::string_view sourceName, InputS
       ev.verb = ScriptVerb::Key;
       const std::string_view name = nextWord(rest);
       if (name.empty() || !rest.empty()) return fail("key takes one key NAME");
-      if (name.size() > kMaxScriptNameBytes) return fail("key name longer than " + std::to_string(kMaxScriptNameBytes) + " bytes");
+      if (name.size() > kMaxScriptNameBytes)
+        return fail("key name longer than " + std::to_string(kMaxScriptNameBytes) + " bytes");
       ev.name = std::string(name);
     } else if (verb == "click") {
       ev.verb = ScriptVerb::Click;
@@ -134,7 +131,8 @@ bool parseInputScript(std::string_view text, std::string_view sourceName, InputS
 bool loadInputScript(const std::string& path, InputScript& out, std::string& error) {
   out.source = path;
   out.events.clear();
-  // A regular file of a bounded size: not a folder (read as nothing), not a device or a pipe (read without end).
+  // A regular file of a bounded size: not a folder (read as nothing), not a device or a pipe (read without
+  // end).
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
     error = "cannot read input script " + path;
@@ -145,14 +143,15 @@ bool loadInputScript(const std::string& path, InputScript& out, std::string& err
     return false;
   }
   if (static_cast<unsigned long long>(st.st_size) > kMaxScriptBytes) {
-    error = "input script " + path + " is larger than " + std::to_string(kMaxScriptBytes / (1024 * 1024)) + " MB";
+    error =
+        "input script " + path + " is larger than " + std::to_string(kMaxScriptBytes / (1024 * 1024)) + " MB";
     return false;
   }
   std::string text, why;
   if (!readPlainFile(path, text, kMaxScriptBytes, why)) {
-    error = why.rfind("larger than", 0) == 0
-                ? "input script " + path + " is larger than " + std::to_string(kMaxScriptBytes / (1024 * 1024)) + " MB"
-                : "cannot read input script " + path;
+    error = why.rfind("larger than", 0) == 0 ? "input script " + path + " is larger than " +
+                                                   std::to_string(kMaxScriptBytes / (1024 * 1024)) + " MB"
+                                             : "cannot read input script " + path;
     return false;
   }
   return parseInputScript(text, path, out, error);
