@@ -1,6 +1,5 @@
 #include "app/Validate.h"
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,7 +18,8 @@ namespace {
 /// checks the game's contract on the built objects. The load batch is never closed: no awake,
 /// onEnable or start of the scene runs, and the engine takes every object with it.
 void checkScene(const platform::ContentFolder& folder, const std::vector<std::string>& buildList, int index,
-                const validate::SoundNames& sounds, validate::Findings& findings, validate::ContentFacts& facts) {
+                const validate::SoundNames& sounds, validate::Findings& findings,
+                validate::ContentFacts& facts) {
   platform::Engine engine;
   platform::ContentReader reader(folder, platform::TypeRegistry::global(), &engine);
   platform::SceneDescription description;
@@ -49,15 +49,21 @@ void checkScene(const platform::ContentFolder& folder, const std::vector<std::st
   validate::checkSounds(scene, sounds, findings);
 }
 
-/// The sound and music names the content offers.
-validate::SoundNames soundNamesIn(const std::string& content) {
+/// The sound and music names the content offers, listed through the content's own asset source (a
+/// folder or a packed archive) like every other asset.
+validate::SoundNames soundNamesIn(const platform::ContentFolder& folder) {
   validate::SoundNames names;
+  if (folder.empty()) return names;
   for (const bool music : {false, true}) {
-    std::error_code ec;
-    const std::filesystem::path dir = std::filesystem::path(content) / (music ? "music" : "sounds");
-    if (!std::filesystem::is_directory(dir, ec)) continue;
-    for (const auto& e : std::filesystem::directory_iterator(dir, ec))
-      if (e.path().extension() == ".wav") (music ? names.music : names.sounds).insert(e.path().stem().string());
+    std::vector<std::string> files;
+    std::string error;
+    if (!folder.source()->list(music ? "music" : "sounds", files, error)) continue;
+    for (const std::string& f : files) {
+      const std::size_t slash = f.rfind('/');
+      const std::string base = slash == std::string::npos ? f : f.substr(slash + 1);
+      if (base.size() > 4 && base.compare(base.size() - 4, 4, ".wav") == 0)
+        (music ? names.music : names.sounds).insert(base.substr(0, base.size() - 4));
+    }
   }
   return names;
 }
@@ -86,9 +92,11 @@ int validateContent(const Options& o, std::ostream& out) {
   validate::Findings findings;
   validate::ContentFacts facts;
   if (buildList.empty())
-    findings.add("scenes.json", "", "", "the build list is empty", "the loader scene first, then the level scenes");
-  const validate::SoundNames sounds = soundNamesIn(content);
-  for (int i = 0; i < static_cast<int>(buildList.size()); ++i) checkScene(folder, buildList, i, sounds, findings, facts);
+    findings.add("scenes.json", "", "", "the build list is empty",
+                 "the loader scene first, then the level scenes");
+  const validate::SoundNames sounds = soundNamesIn(folder);
+  for (int i = 0; i < static_cast<int>(buildList.size()); ++i)
+    checkScene(folder, buildList, i, sounds, findings, facts);
   validate::checkAcrossScenes(facts, findings);
 
   for (const std::string& f : findings.lines()) out << f << "\n";

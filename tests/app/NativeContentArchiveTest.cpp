@@ -16,7 +16,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool forkAllowed() { return std::getenv("SKILLET_NO_FORK") == nullptr; }
+bool forkAllowed() {
+  return std::getenv("SKILLET_NO_FORK") == nullptr;
+}
 
 struct Scratch {
   fs::path path;
@@ -69,9 +71,10 @@ TEST(NativeContentArchive, LevelOnePlaysTheSameFromTheArchiveAsFromTheFolder) {
   const std::string contents[2] = {SKILLET_CONTENT_DIR, kArchive.string()};
   for (int i = 0; i < 2; ++i) {
     const fs::path trace = s.path / ("trace" + std::to_string(i) + ".jsonl");
-    const Output o = run("run --data-dir " + (s.path / ("data" + std::to_string(i))).string() + " --content " +
-                             contents[i] + " --autoplay --levels 1 --seed 1 --trace " + trace.string(),
-                         s.path);
+    const Output o =
+        run("run --data-dir " + (s.path / ("data" + std::to_string(i))).string() + " --content " +
+                contents[i] + " --autoplay --levels 1 --seed 1 --trace " + trace.string(),
+            s.path);
     ASSERT_EQ(o.code, 0) << contents[i] << "\n" << o.err;
     lines[i] = o.out;
     traces[i] = readFile(trace);
@@ -104,5 +107,16 @@ TEST(NativeContentArchive, ATruncatedOrAlteredArchiveIsRefusedWithOneLine) {
     EXPECT_EQ(o.err.rfind("error: content archive '" + bad.string() + "' is damaged: ", 0), 0u) << o.err;
     EXPECT_NE(o.err.find(phrase), std::string::npos) << o.err;
     EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+  }
+}
+
+TEST(NativeContentArchive, ValidateChecksTheArchiveLikeTheFolder) {
+  if (!forkAllowed()) GTEST_SKIP() << "SKILLET_NO_FORK is set";
+  Scratch s;
+  // The sound names are listed through the archive too: none of the bound sounds is reported missing.
+  for (const std::string& content : {std::string(SKILLET_CONTENT_DIR), kArchive.string()}) {
+    const Output o = run("validate --content " + content, s.path);
+    EXPECT_EQ(o.code, 0) << content << "\n" << o.out << o.err;
+    EXPECT_EQ(o.out, "") << content;
   }
 }
