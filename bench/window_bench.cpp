@@ -1,0 +1,211 @@
+// What a frame costs in a real window: level 1 and a late level (level 20, from a store that says so)
+// played by the autoplayer at a fixed 1/60 s, drawn the way the windowed game draws (Graphics::render
+// into the window's surface, then the swap), on whatever video driver SDL picks or SDL_VIDEODRIVER names:
+// `x11` under Xvfb gives the window path on Mesa's llvmpipe, `offscreen` the same calls on an EGL
+// surface with no display. tools/window-frame-times starts an Xvfb and runs this on both.
+//
+//   window_bench [--size=WxH] [--every=N] [--level1 | --late]
+//
+// Method.
+// - The window is WxH pixels (default 1080x1920, the phone's; the game's own default window is 540x960),
+//   vsync off so the swap waits for nothing but the frame. The bench takes its input from the
+//   autoplayer only; the window's events are drained and dropped.
+// - The game plays the same whatever is drawn (same seed, fixed frame time). The frames of the final
+//   service (and of the final game) are all drawn; the others every N-th (default 10), which keeps the
+//   meshes and glyphs a real session would have made.
+// - Frame time: the wall time of render + swap + glFinish of one drawn frame (the engine's step is timed
+//   apart), median per moment. On llvmpipe it is the software rasteriser's time, a proxy only: the
+//   renderer's counts (render_bench) are what carry over to a phone.
+//
+// Summary lines: window_frame_ms_median_<moment>_<level> for the moments drawn, window_step_ms_median_...
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#ifdef SKILLET_HAS_BACKEND
+#include <GLES3/gl3.h>
+#include <SDL2/SDL.h>
+
+#include "BuildContent.h"
+#include "LevelPlay.h"
+#include "app/Autoplayer.h"
+#include "app/GameSession.h"
+#include "platform/core/Log.h"
+#include "platform/sdl/Graphics.h"
+#endif
+
+#ifdef SKILLET_HAS_BACKEND
+namespace {
+
+using bench::kMomentCount;
+using bench::kMomentNames;
+
+constexpr float kDt = 1.f / 60.f;
+constexpr int kStartFrames = 300;
+constexpr int kWinFrames = 120;
+constexpr long kFrameLimit = 60 * 900;
+
+struct MomentTimes {
+  std::vector<double> frameMs, stepMs;
+};
+
+struct Level {
+  std::string name;
+  int number = 1;
+  MomentTimes moments[kMomentCount];
+  std::string error;
+};
+
+double median(std::vector<double> v) {
+  if (v.empty()) return NAN;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+double msSince(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void playLevel(Level& level, int width, int height, int every, std::string& driver) {
+  const std::string data = bench::levelDataFolder("window", level.number);
+  struct RemoveAfter {
+    const std::string& path;
+    ~RemoveAfter() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  } removeAfter{data};  // after the session below has closed its store
+
+  // As the windowed game starts: the window first, its size the engine's screen, then the session.
+  app::GameSession session;
+  platform::Engine& engine = session.engine();
+  platform::sdl::Graphics& graphics = platform::sdl::Graphics::of(engine);
+  platform::sdl::WindowOptions wo;
+  wo.width = width;
+  wo.height = height;
+  std::string error;
+  if (!graphics.open(wo, error)) {
+    level.error = error;
+    return;
+  }
+  graphics.platform().setSwapInterval(0);
+  int dw = 0, dh = 0;
+  graphics.platform().drawableSize(dw, dh);
+  if (dw != width || dh != height) {
+    level.error = "the window's surface is " + std::to_string(dw) + "x" + std::to_string(dh) + ", not " +
+                  std::to_string(width) + "x" + std::to_string(height) + " (is the display large enough?)";
+    return;
+  }
+  driver = std::string(graphics.platform().videoDriver()) + ", " + graphics.platform().glVersion();
+  graphics.syncScreenSize();
+  app::Options options;
+  options.command = app::Command::Play;
+  options.dataDir = data;
+  options.contentDir = bench::buildContent();
+  options.seed = 1;
+  int code = 0;
+  if (!session.start(options, error, code)) {
+    level.error = error;
+    return;
+  }
+
+  app::Autoplayer* autoplayer = nullptr;
+  bench::MomentTracker tracker;
+  int startFrames = 0, winFrames = 0;
+  for (long frame = 1; frame <= kFrameLimit; ++frame) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+    }
+    const auto s0 = std::chrono::steady_clock::now();
+    session.step(kDt);
+    const double stepMs = msSince(s0);
+    const int m = tracker.next(engine, autoplayer && autoplayer->finished());
+    if (m < 0) continue;
+    if (!autoplayer && ++startFrames >= kStartFrames) {
+      app::Autoplayer::Settings settings;
+      settings.levels = 1;
+      autoplayer = &app::Autoplayer::attach(engine, settings, nullptr);
+    }
+    if (autoplayer && !autoplayer->error().empty()) {
+      level.error = autoplayer->error();
+      break;
+    }
+    if (m == bench::kWin && ++winFrames > kWinFrames) break;
+    const bool everyFrame = m == bench::kService || m == bench::kFinal;
+    if (!everyFrame && frame % every != 0) continue;
+
+    const auto t0 = std::chrono::steady_clock::now();
+    graphics.render();
+    graphics.present();
+    glFinish();
+    level.moments[m].frameMs.push_back(msSince(t0));
+    level.moments[m].stepMs.push_back(stepMs);
+  }
+  if (level.error.empty() && winFrames <= kWinFrames) level.error = "the level was not played through";
+  session.quit();
+  graphics.close();
+}
+
+}  // namespace
+#endif
+
+int main(int argc, char** argv) {
+  platform::log::setEchoToStderr(false);
+  int width = 1080, height = 1920, every = 10;
+  bool lateOnly = false, firstOnly = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--size=", 7) == 0 && std::sscanf(argv[i] + 7, "%dx%d", &width, &height) == 2 &&
+        width >= 64 && height >= 64)
+      continue;
+    if (std::strncmp(argv[i], "--every=", 8) == 0)
+      every = std::max(1, std::atoi(argv[i] + 8));
+    else if (std::strcmp(argv[i], "--level1") == 0)
+      firstOnly = true;
+    else if (std::strcmp(argv[i], "--late") == 0)
+      lateOnly = true;
+    else {
+      std::fprintf(stderr, "usage: window_bench [--size=WxH] [--every=N] [--level1 | --late]\n");
+      return 2;
+    }
+  }
+#ifndef SKILLET_HAS_BACKEND
+  (void)width, (void)height, (void)every, (void)lateOnly, (void)firstOnly;
+  std::printf("window_bench: built without the GL backend; no window to draw in\n");
+  return 0;
+#else
+  std::vector<Level> levels;
+  if (!lateOnly) levels.push_back({"level1", 1, {}, {}});
+  if (!firstOnly) levels.push_back({"level20", 20, {}, {}});
+  std::string driver;
+  for (Level& l : levels) {
+    playLevel(l, width, height, every, driver);
+    if (!l.error.empty()) {
+      std::fprintf(stderr, "error: %s: %s\n", l.name.c_str(), l.error.c_str());
+      return 1;
+    }
+  }
+  std::printf("window %dx%d on %s\n", width, height, driver.c_str());
+  std::printf("  %-8s %-8s %6s %9s %9s\n", "level", "moment", "frames", "frame ms", "step ms");
+  for (const Level& l : levels)
+    for (int m = 0; m < kMomentCount; ++m)
+      std::printf("  %-8s %-8s %6zu %9.1f %9.2f\n", l.name.c_str(), kMomentNames[m],
+                  l.moments[m].frameMs.size(), median(l.moments[m].frameMs), median(l.moments[m].stepMs));
+  std::printf("\n");
+  for (const Level& l : levels)
+    for (int m = 0; m < kMomentCount; ++m) {
+      if (l.moments[m].frameMs.empty()) continue;
+      std::printf("window_frame_ms_median_%s_%s %.1f\n", kMomentNames[m], l.name.c_str(),
+                  median(l.moments[m].frameMs));
+      std::printf("window_step_ms_median_%s_%s %.2f\n", kMomentNames[m], l.name.c_str(),
+                  median(l.moments[m].stepMs));
+    }
+  return 0;
+#endif
+}
