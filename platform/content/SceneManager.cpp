@@ -23,6 +23,7 @@ bool SceneManager::setContentFolder(const std::string& root) {
 
 bool SceneManager::useAssetsContent() {
   folder_ = ContentFolder(Assets::of(engine_).content());
+  checked_.clear();  // other content, other scenes
   buildList_.clear();
   lastErrors_.clear();
   nlohmann::json doc;
@@ -57,15 +58,20 @@ int SceneManager::buildIndexOf(std::string_view name) const {
   return -1;
 }
 
-bool SceneManager::prepare(std::string_view name, SceneDescription& out) {
+std::shared_ptr<const SceneDescription> SceneManager::prepare(std::string_view name) {
   lastErrors_.clear();
+  if (auto it = checked_.find(name); it != checked_.end()) return it->second;
   ContentReader reader(folder_, *registry_, &engine_);
-  if (reader.readScene(name, out)) return true;
+  auto scene = std::make_shared<SceneDescription>();
+  if (reader.readScene(name, *scene)) {
+    checked_.emplace(std::string(name), scene);
+    return scene;
+  }
   lastErrors_ = reader.errors();
   for (const std::string& e : lastErrors_) log::error(e);
   log::error("scene '" + std::string(name) + "' not loaded: " + std::to_string(lastErrors_.size()) +
              (lastErrors_.size() == 1 ? " error" : " errors") + "; the current scene stays");
-  return false;
+  return nullptr;
 }
 
 bool SceneManager::nameOfIndex(int buildIndex, std::string& name) {
@@ -81,8 +87,8 @@ bool SceneManager::nameOfIndex(int buildIndex, std::string& name) {
 }
 
 bool SceneManager::loadScene(std::string_view name) {
-  SceneDescription scene;
-  if (!prepare(name, scene)) return false;
+  std::shared_ptr<const SceneDescription> scene = prepare(name);
+  if (!scene) return false;
   pendingScene_ = std::move(scene);
   pending_ = true;
   return true;
@@ -94,11 +100,11 @@ bool SceneManager::loadScene(int buildIndex) {
 }
 
 bool SceneManager::loadSceneNow(std::string_view name) {
-  SceneDescription scene;
-  if (!prepare(name, scene)) return false;
+  std::shared_ptr<const SceneDescription> scene = prepare(name);
+  if (!scene) return false;
   pending_ = false;
-  pendingScene_ = SceneDescription{};
-  apply(scene);
+  pendingScene_.reset();
+  apply(*scene);
   return true;
 }
 
@@ -115,7 +121,7 @@ bool SceneManager::validateScene(std::string_view name, std::vector<std::string>
   return ok;
 }
 
-void SceneManager::apply(SceneDescription& scene) {
+void SceneManager::apply(const SceneDescription& scene) {
   // The old scene's components get their becomes-inactive and destruction steps before any new one
   // is created; objects kept across scenes stay.
   engine_.unloadSceneObjects();
@@ -129,10 +135,10 @@ void SceneManager::apply(SceneDescription& scene) {
 
 void SceneManager::onStage(FrameStage stage) {
   if (stage != FrameStage::EndOfFrame || !pending_) return;
-  SceneDescription scene = std::move(pendingScene_);
-  pendingScene_ = SceneDescription{};
+  std::shared_ptr<const SceneDescription> scene = std::move(pendingScene_);
+  pendingScene_.reset();
   pending_ = false;
-  apply(scene);
+  apply(*scene);
 }
 
 }  // namespace platform

@@ -2,8 +2,12 @@
 // Scene loading: the build list (content/scenes.json, index = build index), loads by name or index
 // that replace the current scene at the end of the frame, and the checks behind them. A scene that is
 // unknown or broken is refused as a whole: every fault is logged as one error line naming file,
-// object path and field, nothing of it is created and the current scene stays.
+// object path and field, nothing of it is created and the current scene stays. A scene read and checked
+// once is kept in that checked form for the rest of the run: the next load of it (the next level, a
+// retry) only builds it.
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,7 +35,10 @@ class SceneManager : public EngineSystem {
   bool useAssetsContent();
   const ContentFolder& contentFolder() const { return folder_; }
   /// Registry the component types are looked up in (default: TypeRegistry::global()).
-  void setRegistry(const TypeRegistry& registry) { registry_ = &registry; }
+  void setRegistry(const TypeRegistry& registry) {
+    registry_ = &registry;
+    checked_.clear();  // checked against other component types
+  }
 
   /// Checks the scene now and queues it to replace the current scene at the end of this frame.
   /// False (and errors logged) when it is unknown or broken; the current scene then stays. A later
@@ -66,16 +73,19 @@ class SceneManager : public EngineSystem {
   void onStage(FrameStage stage) override;
 
  private:
-  bool prepare(std::string_view name, SceneDescription& out);
+  /// The checked scene, read from the content folder the first time it is asked for; nullptr (errors
+  /// logged) when it is unknown or broken, which is not kept: a fixed file is read again.
+  std::shared_ptr<const SceneDescription> prepare(std::string_view name);
   bool nameOfIndex(int buildIndex, std::string& name);
-  void apply(SceneDescription& scene);
+  void apply(const SceneDescription& scene);
 
   Engine& engine_;
   const TypeRegistry* registry_;
   ContentFolder folder_;
   std::vector<std::string> buildList_;
   std::vector<std::string> lastErrors_;
-  SceneDescription pendingScene_;
+  std::shared_ptr<const SceneDescription> pendingScene_;
+  std::map<std::string, std::shared_ptr<const SceneDescription>, std::less<>> checked_;
   bool pending_ = false;
   std::string activeName_;
   int activeIndex_ = -1;

@@ -1,7 +1,10 @@
 // Loading good scenes: every field kind, templates with overrides, scene replacement, the build list.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "ContentTestTypes.h"
 #include "platform/content/ContentReader.h"
@@ -317,6 +320,34 @@ TEST_F(SceneLoad, MissingBuildListIsReported) {
   EXPECT_FALSE(scenes().setContentFolder(kFixtures + "/scenes"));
   EXPECT_EQ(scenes().sceneCount(), 0);
   EXPECT_TRUE(capture.contains("scenes.json: missing file", LogLevel::Error));
+}
+
+// A level change reads and checks the scene only the first time: later loads of it (the next level, a
+// retry) build the checked form kept from then. A scene that failed its checks is not kept, so a fixed
+// file loads; another content folder is read anew.
+TEST_F(SceneLoad, ASceneIsReadAndCheckedOnceARun) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("skillet-scene-cache-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::copy(kFixtures, root, fs::copy_options::recursive);
+  auto write = [&](const char* file, const char* text) { std::ofstream(root / "scenes" / file) << text; };
+  ASSERT_TRUE(scenes().setContentFolder(root.string()));
+  ASSERT_TRUE(scenes().loadSceneNow("Loader"));
+
+  write("Loader.json", "{ not json");  // read no more this run
+  ASSERT_TRUE(scenes().loadScene("Loader"));
+  engine.step(1.f / 60.f);
+  EXPECT_NE(engine.find("Boot"), nullptr);
+
+  write("Level1.json", "{ not json");
+  EXPECT_FALSE(scenes().loadSceneNow("Level1"));
+  write("Level1.json", R"({"objects": [{"name": "Fixed"}]})");
+  ASSERT_TRUE(scenes().loadSceneNow("Level1"));
+  EXPECT_NE(engine.find("Fixed"), nullptr);
+
+  ASSERT_TRUE(scenes().setContentFolder(root.string()));
+  EXPECT_FALSE(scenes().loadSceneNow("Loader"));
+  fs::remove_all(root);
 }
 
 }  // namespace
