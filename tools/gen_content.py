@@ -237,6 +237,14 @@ def OPS(*entries):
     return [{"target": R(t), "component": c, "operation": op} for (t, c, op) in entries]
 
 
+# A rounded box's sixth parameter: the sides left out (+Y 1, -Y 2, +X 4, -X 8, +Z 16, -Z 32). The cameras
+# look along +Z from in front of the door signs, the score board and the money stack, down by 61 degrees
+# at most (the run camera; the money camera 39): the backs of those signs, plaques, rows and money pieces
+# never face them. Rounding segments (2 x segments steps a quarter round): 1 where the radius is a few
+# pixels on screen, 2 where it is more.
+OPEN_BACK = 16
+
+
 def MR(mesh, params, material):
     return C("MeshRenderer", {"mesh": mesh, "meshParams": [num(float(p)) for p in params], "material": material})
 
@@ -423,7 +431,7 @@ def build_meal_templates():
     t = {}
     Doc.current = Doc()
     t["Steak"] = meal_root("Steak", "steak", 0.15, 0.3, (1, 1, 1),
-                           [MR("roundedBox", [1.35, 0.3, 0.95, 0.12, 4], "Meal_Steak")])
+                           [MR("roundedBox", [1.35, 0.3, 0.95, 0.12, 2], "Meal_Steak")])
     Doc.current = Doc()
     t["Pancake"] = meal_root("Pancake", "pancake", 0.09, 0.17, (1, 1, 1),
                              [MR("cylinder", [0.68, 0.18, 32], "Meal_Pancake")])
@@ -442,7 +450,7 @@ def build_meal_templates():
     ])
     Doc.current = Doc()
     t["Bacon"] = meal_root("Bacon", "bacon", 0.06, 0.12, (1, 1, 1),
-                           [MR("roundedBox", [1.55, 0.1, 0.5, 0.05, 3], "Meal_Bacon")])
+                           [MR("roundedBox", [1.55, 0.1, 0.5, 0.05, 1], "Meal_Bacon")])
     Doc.current = Doc()
     t["Fish"] = meal_root("Fish", "fish", 0.2, 0.34, (0.8, 0.45, 1.6),
                           [MR("sphere", [0.5, 12, 24], "Meal_Fish")], children=[
@@ -524,7 +532,7 @@ def build_door():
         # its upper half, the strength pips in a row below it, so the text never sits among the pips.
         label = O(kind + "DoorText", pos=(0, 0.3, -0.13), comps=[C("TextLabel", {
             "text": "", "fontSize": world_font(DOOR_TEXT_EM), "color": [1.0, 1.0, 1.0, 1.0]})])
-        text_plate = O("TextPlate", pos=(0, 0.3, -0.06), comps=[MR("roundedBox", [2.55, 0.82, 0.06, 0.2, 3], plate)])
+        text_plate = O("TextPlate", pos=(0, 0.3, -0.06), comps=[MR("roundedBox", [2.55, 0.82, 0.06, 0.2, 1, OPEN_BACK], plate)])
         # strength pips: one per 10 of the door's value (the layouts switch the extra ones off)
         pips = []
         for i in range(DOOR_PIPS):
@@ -535,11 +543,11 @@ def build_door():
                 pips.append(O("Pip%d" % (i + 1), pos=(x, -0.42, -0.12), comps=[MR("sphere", [0.17, 8, 16], "ColdDoorFrame")]))
         # the DoorScript hides the text's parent when the meal goes through: the whole sign goes with it
         panel = O(kind + "DoorLabel", pos=(0, 4.2, 0), rot=(18, 0, 0), children=[text_plate, label] + pips,
-                  comps=[MR("roundedBox", [2.8, 1.6, 0.12, 0.22, 3], sign)])
+                  comps=[MR("roundedBox", [2.8, 1.6, 0.12, 0.22, 1, OPEN_BACK], sign)])
         b = O(kind + "Door", tag=kind + "Door", children=[
-            O("PostLeft", pos=(-1.4, 1.6, 0), comps=[MR("roundedBox", [0.3, 3.2, 0.4, 0.08, 3], frame)]),
-            O("PostRight", pos=(1.4, 1.6, 0), comps=[MR("roundedBox", [0.3, 3.2, 0.4, 0.08, 3], frame)]),
-            O("Beam", pos=(0, 3.2, 0), comps=[MR("roundedBox", [3.1, 0.34, 0.44, 0.1, 3], frame)]),
+            O("PostLeft", pos=(-1.4, 1.6, 0), comps=[MR("roundedBox", [0.3, 3.2, 0.4, 0.08, 1], frame)]),
+            O("PostRight", pos=(1.4, 1.6, 0), comps=[MR("roundedBox", [0.3, 3.2, 0.4, 0.08, 1], frame)]),
+            O("Beam", pos=(0, 3.2, 0), comps=[MR("roundedBox", [3.1, 0.34, 0.44, 0.1, 1], frame)]),
             center, panel,
         ], comps=[BOX((2.6, 3.0, 0.6), center=(0, 1.5, 0), trigger=True)])
         return b, center, label
@@ -583,16 +591,16 @@ def build_deposit_area():
     inner, outer = (TRACK_HALF_WIDTH + 0.35) * BAND_SIDE, (abs(BAND_X) + 1.25) * BAND_SIDE
     mid = (inner + outer) / 2
     arch = O("Arch", children=[
-        O("PostInner", pos=(inner, 1.6, arch_z), comps=[MR("roundedBox", [0.34, 3.2, 0.34, 0.1, 3], "DepositGate")]),
-        O("PostOuter", pos=(outer, 1.6, arch_z), comps=[MR("roundedBox", [0.34, 3.2, 0.34, 0.1, 3], "DepositGate")]),
-        O("Beam", pos=(mid, 3.2, arch_z), comps=[MR("roundedBox", [abs(outer - inner) + 0.6, 0.4, 0.4, 0.15, 3],
+        O("PostInner", pos=(inner, 1.6, arch_z), comps=[MR("roundedBox", [0.34, 3.2, 0.34, 0.1, 1], "DepositGate")]),
+        O("PostOuter", pos=(outer, 1.6, arch_z), comps=[MR("roundedBox", [0.34, 3.2, 0.34, 0.1, 1], "DepositGate")]),
+        O("Beam", pos=(mid, 3.2, arch_z), comps=[MR("roundedBox", [abs(outer - inner) + 0.6, 0.4, 0.4, 0.15, 1],
                                                     "DepositGate")]),
         O("Sign", pos=(mid, 4.05, arch_z - 0.1), rot=(-90, 0, 0), comps=[MR("disc", [0.7, 0.1, 32], "DepositSign")]),
         O("SignRim", pos=(mid, 4.05, arch_z - 0.16), rot=(-90, 0, 0),
           comps=[MR("torus", [0.6, 0.06, 32, 8], "PlateRim")]),
     ])
     table = O("Counter", pos=(conn_x, (BAND_TOP - 0.2) / 2, z),
-              comps=[MR("roundedBox", [conn_to - conn_from, BAND_TOP - 0.2, 2.2, 0.1, 3], "TableWood")])
+              comps=[MR("roundedBox", [conn_to - conn_from, BAND_TOP - 0.2, 2.2, 0.1, 1], "TableWood")])
     return O("DepositArea", children=[trigger, marker, arch, table, plate, band_ref, connection,
                                       O("MealRefs", children=refs)],
              comps=[C("DepositAreaScript", {"plate": R(plate), "plateRefInDepositBand": R(band_ref),
@@ -629,8 +637,8 @@ def build_fork_hand():
     Doc.current = Doc()
     holder = O("ForkPlaceHolder", pos=(0, -0.95, 0))
     fork = O("Fork", pos=(-3.6, 0.1, 0), children=[
-        O("Handle", pos=(0, 0.2, 0), comps=[MR("roundedBox", [0.16, 1.3, 0.16, 0.06, 2], "ForkMetal")]),
-        O("Head", pos=(0, -0.5, 0), comps=[MR("roundedBox", [0.55, 0.14, 0.16, 0.05, 2], "ForkMetal")]),
+        O("Handle", pos=(0, 0.2, 0), comps=[MR("roundedBox", [0.16, 1.3, 0.16, 0.06, 1], "ForkMetal")]),
+        O("Head", pos=(0, -0.5, 0), comps=[MR("roundedBox", [0.55, 0.14, 0.16, 0.05, 1], "ForkMetal")]),
         O("Prong1", pos=(-0.2, -0.8, 0), comps=[MR("box", [0.08, 0.5, 0.08], "ForkMetal")]),
         O("Prong2", pos=(0, -0.8, 0), comps=[MR("box", [0.08, 0.5, 0.08], "ForkMetal")]),
         O("Prong3", pos=(0.2, -0.8, 0), comps=[MR("box", [0.08, 0.5, 0.08], "ForkMetal")]),
@@ -686,13 +694,13 @@ def build_score_row(chef):
                            "color": col("#FFE27A") if chef else WHITE})
     plate_h = 3.0 if chef else 1.15
     status = O("StatusText", pos=(0, badge_y, -BADGE_DEPTH), active=chef, comps=[text], children=[
-        O("Plate", pos=(0, 0, 0.1), comps=[MR("roundedBox", [SCORE_ROW_WIDTH - 2.4, plate_h, 0.1, 0.45, 3],
+        O("Plate", pos=(0, 0, 0.1), comps=[MR("roundedBox", [SCORE_ROW_WIDTH - 2.4, plate_h, 0.1, 0.45, 1, OPEN_BACK],
                                               "ChefBadge" if chef else "ScoreBadge")])])
     width = SCORE_ROW_WIDTH - 0.4 if not chef else SCORE_ROW_WIDTH + 0.4
     return O("ChefRow" if chef else "ScoreRow", tag="FinalScore", children=[x_text, status], comps=[
         C("FinalScoreScript", {"xText": R(x_text), "statusText": R(status), "isChefLevelBoard": chef}),
         BOX((SCORE_ROW_WIDTH, ROW_HEIGHT, 1.0)),
-        MR("roundedBox", [width, ROW_HEIGHT - 0.5, 0.7, 0.5, 4], "ChefRow" if chef else "ScoreRow"),
+        MR("roundedBox", [width, ROW_HEIGHT - 0.5, 0.7, 0.5, 2, OPEN_BACK], "ChefRow" if chef else "ScoreRow"),
     ])
 
 
@@ -723,7 +731,7 @@ def build_diner():
     body_y = 1.9
     return O("Diner", children=[
         O("Body", pos=(0, body_y, 0), scale=(1.6, 1.7, 1.35), comps=[MR("sphere", [1.0, 14, 28], "DinerShirtA")]),
-        O("Bib", pos=(0, body_y + 0.45, 1.28), rot=(-12, 0, 0), comps=[MR("roundedBox", [1.3, 1.1, 0.08, 0.12, 3], "DinerBib")]),
+        O("Bib", pos=(0, body_y + 0.45, 1.28), rot=(-12, 0, 0), comps=[MR("roundedBox", [1.3, 1.1, 0.08, 0.12, 1], "DinerBib")]),
         O("Head", pos=(0, 3.95, 0.05), comps=[MR("sphere", [0.7, 14, 28], "DinerSkin")]),
         O("Hair", pos=(0, 4.35, -0.1), scale=(1.0, 0.55, 1.0), comps=[MR("sphere", [0.68, 10, 20], "DinerHair")]),
         O("EyeLeft", pos=(-0.24, 4.05, 0.64), comps=[MR("sphere", [0.09, 6, 12], "ChefDark")]),
@@ -756,7 +764,7 @@ def build_final_area():
                 overrides=[OV("Body", fields={"MeshRenderer": {"material": "DinerShirtB"}})])
     money = O("MoneyPrefab", active=False, pos=MONEY_FOOT, children=[
         O("Band", comps=[MR("box", [0.5, 1.12, 1.42], "MoneyBand")])],
-        comps=[MR("roundedBox", [2.4, 1.1, 1.4, 0.12, 3], "Money")])
+        comps=[MR("roundedBox", [2.4, 1.1, 1.4, 0.12, 1, OPEN_BACK], "Money")])
     vcam = O("MoneyCamera", pos=(0, MONEY_FOOT[1] + 6.5, MONEY_FOOT[2] - 21.0), rot=(10, 0, 0), comps=[
         C("VirtualCamera", {"priority": 5}, cid=True),
         C("CameraFollow", {"isFollowing": True, "FollowObject": None, "lerpSpeed": 2.0}),
@@ -903,7 +911,7 @@ def prop(rng, name, x, z, theme):
         ("sphere", [1.3, 12, 24], "PropTomato", 1.25, (1, 0.9, 1)),
         ("hemisphere", [1.6, 6, 24], "PropLettuce", 0.0, (1, 0.8, 1)),
         ("cone", [0.8, 3.2, 16], "PropCarrot", 1.6, (1, 1, 1)),
-        ("roundedBox", [2.4, 1.6, 1.8, 0.2, 3], "PropCheese", 0.8, (1, 1, 1)),
+        ("roundedBox", [2.4, 1.6, 1.8, 0.2, 2], "PropCheese", 0.8, (1, 1, 1)),
         ("sphere", [1.1, 12, 24], "PropOnion", 1.05, (1, 1.1, 1)),
         ("capsule", [0.8, 2.6, 16], "PropPepper", 1.3, (1, 1, 1)),
         ("cylinder", [1.0, 2.4, 24], "PropJar", 1.2, (1, 1, 1)),
@@ -976,7 +984,7 @@ def build_layout(index, theme):
           comps=[MR("box", [1.6, 0.9, band_end - band_start], "BandFrame")]),
     ]))
     children.append(O("BandStopper", layer="BandLayer", pos=(BAND_X, BAND_TOP + 0.4, band_end - 1.0),
-                      comps=[MR("roundedBox", [2.0, 0.8, 0.6, 0.15, 3], "BandStopper"), BOX((2.0, 0.8, 0.6))]))
+                      comps=[MR("roundedBox", [2.0, 0.8, 0.6, 0.15, 1], "BandStopper"), BOX((2.0, 0.8, 0.6))]))
     finish_area = None
     ndoor = ndep = nnew = nhand = 0
     for z, kind, data in events:
@@ -1460,7 +1468,7 @@ def build_player(look):
         O("Shadow", pos=(0, 0.02, 0.2), comps=[MR("disc", [1.25, 0.02, 32], "ShadowBlob")]),
         O("Legs", pos=(0, 0.55, 0), comps=[MR("capsule", [0.55, 1.4, 14], "ChefDark")]),
         O("Body", pos=(0, 1.75, 0), scale=(1.0, 1.0, 0.85), comps=[MR("capsule", [0.85, 2.2, 16], "ChefCoat")]),
-        O("Apron", pos=(0, 1.55, 0.62), comps=[MR("roundedBox", [1.1, 1.3, 0.1, 0.05, 2], "ChefApron")]),
+        O("Apron", pos=(0, 1.55, 0.62), comps=[MR("roundedBox", [1.1, 1.3, 0.1, 0.05, 1], "ChefApron")]),
         O("Head", pos=(0, 3.25, 0), comps=[MR("sphere", [0.6, 14, 28], "ChefSkin")]),
         O("HatBand", pos=(0, 3.72, 0), comps=[MR("cylinder", [0.55, 0.3, 24], "ChefCoat")]),
         O("Hat", pos=(0, 4.1, 0), scale=(1.0, 0.8, 1.0), comps=[MR("sphere", [0.72, 12, 24], "ChefCoat")]),

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 #include "platform/core/Log.h"
@@ -78,7 +79,8 @@ class Builder {
   MeshData& out_;
 };
 
-// The six faces of a cube: normal, and the two in-face axes (u, v). The top face's v runs along +Z.
+// The six faces of a cube: normal, and the two in-face axes (u, v). The top face's v runs along +Z. In
+// this order they are the bits of a rounded box's `open` sides: +Y 1, -Y 2, +X 4, -X 8, +Z 16, -Z 32.
 struct Face {
   Vec3 n, u, v;
 };
@@ -88,8 +90,9 @@ constexpr Face kFaces[6] = {
     {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},   {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
 };
 
-/// A box with edges rounded by `r` (r = 0: sharp). Each face is a grid whose outer cells bend round.
-void roundedBox(Builder& b, Vec3 size, float r, int seg) {
+/// A box with edges rounded by `r` (r = 0: sharp). Each face is a grid whose outer cells bend round,
+/// half way to the next face. The faces whose bit is set in `open` (kFaces' order) are left out.
+void roundedBox(Builder& b, Vec3 size, float r, int seg, unsigned open = 0) {
   const Vec3 h = size * 0.5f;
   r = std::clamp(r, 0.f, std::min({h.x, h.y, h.z}));
   if (r <= 0.f) seg = 0;
@@ -102,7 +105,9 @@ void roundedBox(Builder& b, Vec3 size, float r, int seg) {
     c.erase(std::unique(c.begin(), c.end(), [](float a, float bb) { return std::abs(a - bb) < 1e-6f; }), c.end());
     return c;
   };
-  for (const Face& f : kFaces) {
+  for (std::size_t k = 0; k < std::size(kFaces); ++k) {
+    if (open & (1u << k)) continue;
+    const Face& f = kFaces[k];
     const float hu = std::abs(glm::dot(h, f.u)), hv = std::abs(glm::dot(h, f.v)), hn = std::abs(glm::dot(h, f.n));
     const std::vector<float> cu = coords(hu), cv = coords(hv);
     const int cols = static_cast<int>(cu.size()) - 1, rows = static_cast<int>(cv.size()) - 1;
@@ -210,7 +215,8 @@ bool buildMesh(std::string_view name, const std::vector<float>& p, MeshData& out
   bool known = true;
   if (name == "roundedBox") {
     const Vec3 size(positive(param(p, 0, 1), 1), positive(param(p, 1, 1), 1), positive(param(p, 2, 1), 1));
-    roundedBox(b, size, param(p, 3, 0.1f), segmentsParam(p, 4, 4, 1, 16));
+    roundedBox(b, size, param(p, 3, 0.1f), segmentsParam(p, 4, 4, 1, 16),
+               static_cast<unsigned>(segmentsParam(p, 5, 0, 0, 63)));
   } else if (name == "cylinder" || name == "disc") {
     const bool disc = name == "disc";
     const float r = positive(param(p, 0, 0.5f), 0.5f);

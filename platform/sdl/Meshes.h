@@ -6,7 +6,8 @@
 //
 //   name        params (defaults)                                        shape
 //   box         sizeX 1, sizeY 1, sizeZ 1                                cuboid
-//   roundedBox  sizeX 1, sizeY 1, sizeZ 1, radius 0.1, segments 4        cuboid with rounded edges
+//   roundedBox  sizeX 1, sizeY 1, sizeZ 1, radius 0.1, segments 4,       cuboid with rounded edges, each
+//               open 0                                                   edge round in 2 x segments steps
 //   cylinder    radius 0.5, height 1, segments 24                        upright (Y) cylinder, capped
 //   disc        radius 0.5, thickness 0.05, segments 32                  a flat cylinder (plates, coins)
 //   cone        radius 0.5, height 1, segments 24                        upright cone, tip up
@@ -17,6 +18,10 @@
 //   pan         radius 0.5, depth 0.12, wall 0.04, segments 32           open shallow dish, base at y 0
 //   quad        width 1, height 1                                        XY plane facing -Z (the camera)
 //   plane       width 1, depth 1                                         XZ plane facing up (+Y)
+//
+// A rounded box's `open` leaves out sides no camera ever sees (the score board's rows and the money
+// stack's pieces have no back): the sum of +Y 1, -Y 2, +X 4, -X 8, +Z 16, -Z 32. A side is its flat
+// face with the half of every edge and corner round it that turns towards it.
 //
 // Texture coordinates run 0..1 over each face; on plane and on the top of a box, v runs along +Z (the
 // band's stripes scroll along it).

@@ -81,3 +81,28 @@ TEST(Meshes, PlaneTextureRunsAlongTheTrack) {
   buildMesh("plane", {1, 10}, m);
   for (const auto& v : m.vertices) EXPECT_FLOAT_EQ(v.v, v.pz > 0 ? 1.f : 0.f);
 }
+
+TEST(Meshes, RoundedBoxLeavesOutItsOpenSides) {
+  // A cube's six sides are alike: each open one takes a sixth of the triangles, all of those and only
+  // those whose normals turn most towards it.
+  const Vec3 sides[6] = {{0, 1, 0}, {0, -1, 0}, {1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
+  MeshData whole;
+  buildMesh("roundedBox", {1, 1, 1, 0.2f, 2}, whole);
+  const std::size_t perSide = whole.indices.size() / 3 / 6;
+  ASSERT_GT(perSide, 0u);
+  for (unsigned open : {0u, 16u, 2u + 16u, 1u + 4u + 8u + 32u, 63u}) {
+    SCOPED_TRACE(open);
+    MeshData m;
+    buildMesh("roundedBox", {1, 1, 1, 0.2f, 2, static_cast<float>(open)}, m);
+    int count[6] = {};
+    for (std::size_t t = 0; t < m.indices.size(); t += 3) {
+      const Vec3 n = nrm(m, m.indices[t]) + nrm(m, m.indices[t + 1]) + nrm(m, m.indices[t + 2]);
+      int best = 0;
+      for (int k = 1; k < 6; ++k)
+        if (glm::dot(n, sides[k]) > glm::dot(n, sides[best])) best = k;
+      ++count[best];
+    }
+    for (int k = 0; k < 6; ++k)
+      EXPECT_EQ(count[k], (open & (1u << k)) ? 0 : static_cast<int>(perSide)) << "side " << k;
+  }
+}
