@@ -20,7 +20,9 @@ int segmentsParam(const std::vector<float>& p, std::size_t i, int fallback, int 
   const float v = param(p, i, static_cast<float>(fallback));
   return std::clamp(static_cast<int>(std::lround(v)), lo, hi);
 }
-float positive(float v, float fallback) { return v > 0.f ? v : fallback; }
+float positive(float v, float fallback) {
+  return v > 0.f ? v : fallback;
+}
 
 class Builder {
  public:
@@ -40,8 +42,10 @@ class Builder {
     const Vec3 cr = glm::cross(pb - pa, pc - pa);
     if (glm::dot(cr, cr) < 1e-14f) return;  // degenerate (a sphere's pole): nothing to draw
     // Left-handed view: clockwise on screen is a cross product pointing at the viewer, i.e. along n.
-    if (glm::dot(cr, n) >= 0.f) push(a, b, c);
-    else push(a, c, b);
+    if (glm::dot(cr, n) >= 0.f)
+      push(a, b, c);
+    else
+      push(a, c, b);
   }
   void quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
     tri(a, b, c);
@@ -85,9 +89,9 @@ struct Face {
   Vec3 n, u, v;
 };
 constexpr Face kFaces[6] = {
-    {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},    {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
-    {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},    {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
-    {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},   {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
+    {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
+    {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+    {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
 };
 
 /// A box with edges rounded by `r` (r = 0: sharp). Each face is a grid whose outer cells bend round,
@@ -102,13 +106,15 @@ void roundedBox(Builder& b, Vec3 size, float r, int seg, unsigned open = 0) {
     if (seg == 0) return std::vector<float>{-half, half};
     for (int i = 0; i <= seg; ++i) c.push_back(-half + r * static_cast<float>(i) / static_cast<float>(seg));
     for (int i = seg; i >= 0; --i) c.push_back(half - r * static_cast<float>(i) / static_cast<float>(seg));
-    c.erase(std::unique(c.begin(), c.end(), [](float a, float bb) { return std::abs(a - bb) < 1e-6f; }), c.end());
+    c.erase(std::unique(c.begin(), c.end(), [](float a, float bb) { return std::abs(a - bb) < 1e-6f; }),
+            c.end());
     return c;
   };
   for (std::size_t k = 0; k < std::size(kFaces); ++k) {
     if (open & (1u << k)) continue;
     const Face& f = kFaces[k];
-    const float hu = std::abs(glm::dot(h, f.u)), hv = std::abs(glm::dot(h, f.v)), hn = std::abs(glm::dot(h, f.n));
+    const float hu = std::abs(glm::dot(h, f.u)), hv = std::abs(glm::dot(h, f.v)),
+                hn = std::abs(glm::dot(h, f.n));
     const std::vector<float> cu = coords(hu), cv = coords(hv);
     const int cols = static_cast<int>(cu.size()) - 1, rows = static_cast<int>(cv.size()) - 1;
     b.grid(cols, rows, [&](int i, int j) {
@@ -146,8 +152,10 @@ void cylinderLike(Builder& b, float rBottom, float rTop, float yBottom, float yT
       const float a = 2.f * kPi * static_cast<float>(i) / static_cast<float>(seg);
       const uint32_t v = b.vertex({std::sin(a) * r, y, std::cos(a) * r}, {0, up, 0},
                                   {0.5f + 0.5f * std::sin(a), 0.5f + 0.5f * std::cos(a)});
-      if (i == 0) first = v;
-      else b.tri(centre, prev, v);
+      if (i == 0)
+        first = v;
+      else
+        b.tri(centre, prev, v);
       prev = v;
     }
     (void)first;
@@ -157,14 +165,15 @@ void cylinderLike(Builder& b, float rBottom, float rTop, float yBottom, float yT
 }
 
 /// Latitude-longitude surface between polar angles theta0..theta1 (0 = top), centred at (0, yCentre, 0).
-void sphereBand(Builder& b, float radius, float yCentre, float theta0, float theta1, int rings, int seg, float v0,
-                float v1) {
+void sphereBand(Builder& b, float radius, float yCentre, float theta0, float theta1, int rings, int seg,
+                float v0, float v1) {
   b.grid(seg, rings, [&](int i, int j) {
     const float t = theta0 + (theta1 - theta0) * static_cast<float>(j) / static_cast<float>(rings);
     const float a = 2.f * kPi * static_cast<float>(i) / static_cast<float>(seg);
     const Vec3 n(std::sin(t) * std::sin(a), std::cos(t), std::sin(t) * std::cos(a));
     b.vertex(n * radius + Vec3(0, yCentre, 0), n,
-             {static_cast<float>(i) / static_cast<float>(seg), v0 + (v1 - v0) * static_cast<float>(j) / static_cast<float>(rings)});
+             {static_cast<float>(i) / static_cast<float>(seg),
+              v0 + (v1 - v0) * static_cast<float>(j) / static_cast<float>(rings)});
   });
 }
 
@@ -179,7 +188,8 @@ void pan(Builder& b, float radius, float depth, float wall, int seg) {
   b.grid(seg, 1, [&](int i, int j) {
     const float a = 2.f * kPi * static_cast<float>(i) / static_cast<float>(seg);
     const float r = j == 0 ? inner : radius;
-    b.vertex({std::sin(a) * r, depth, std::cos(a) * r}, {0, 1, 0}, {static_cast<float>(i) / static_cast<float>(seg), static_cast<float>(j)});
+    b.vertex({std::sin(a) * r, depth, std::cos(a) * r}, {0, 1, 0},
+             {static_cast<float>(i) / static_cast<float>(seg), static_cast<float>(j)});
   });
   // Inside wall, facing the centre.
   b.grid(seg, 1, [&](int i, int j) {
@@ -205,8 +215,9 @@ void pan(Builder& b, float radius, float depth, float wall, int seg) {
 }  // namespace
 
 const std::vector<std::string_view>& meshNames() {
-  static const std::vector<std::string_view> names = {"box",    "roundedBox", "cylinder", "disc",  "cone", "sphere",
-                                                      "hemisphere", "capsule", "torus", "pan", "quad", "plane"};
+  static const std::vector<std::string_view> names = {"box",   "roundedBox", "cylinder",   "disc",
+                                                      "cone",  "sphere",     "hemisphere", "capsule",
+                                                      "torus", "pan",        "quad",       "plane"};
   return names;
 }
 
@@ -250,11 +261,13 @@ bool buildMesh(std::string_view name, const std::vector<float>& p, MeshData& out
       const float c = 2.f * kPi * static_cast<float>(j) / static_cast<float>(tube);
       const Vec3 radial(std::sin(a), 0.f, std::cos(a));
       const Vec3 n = radial * std::cos(c) + Vec3(0, std::sin(c), 0);
-      b.vertex(radial * R + n * t, n, {static_cast<float>(i) / static_cast<float>(seg), static_cast<float>(j) / static_cast<float>(tube)});
+      b.vertex(radial * R + n * t, n,
+               {static_cast<float>(i) / static_cast<float>(seg),
+                static_cast<float>(j) / static_cast<float>(tube)});
     });
   } else if (name == "pan") {
-    pan(b, positive(param(p, 0, 0.5f), 0.5f), positive(param(p, 1, 0.12f), 0.12f), positive(param(p, 2, 0.04f), 0.04f),
-        segmentsParam(p, 3, 32, 6, 256));
+    pan(b, positive(param(p, 0, 0.5f), 0.5f), positive(param(p, 1, 0.12f), 0.12f),
+        positive(param(p, 2, 0.04f), 0.04f), segmentsParam(p, 3, 32, 6, 256));
   } else if (name == "quad") {
     const float w = positive(param(p, 0, 1), 1) * 0.5f, h = positive(param(p, 1, 1), 1) * 0.5f;
     b.grid(1, 1, [&](int i, int j) {
@@ -267,8 +280,9 @@ bool buildMesh(std::string_view name, const std::vector<float>& p, MeshData& out
     });
   } else {
     known = name == "box";
-    const Vec3 size = known ? Vec3(positive(param(p, 0, 1), 1), positive(param(p, 1, 1), 1), positive(param(p, 2, 1), 1))
-                            : Vec3(1.f);
+    const Vec3 size =
+        known ? Vec3(positive(param(p, 0, 1), 1), positive(param(p, 1, 1), 1), positive(param(p, 2, 1), 1))
+              : Vec3(1.f);
     roundedBox(b, size, 0.f, 0);
   }
   b.finish();

@@ -12,8 +12,12 @@ using platform::sdl::buildMesh;
 using platform::sdl::MeshData;
 
 namespace {
-Vec3 pos(const MeshData& m, uint32_t i) { return {m.vertices[i].px, m.vertices[i].py, m.vertices[i].pz}; }
-Vec3 nrm(const MeshData& m, uint32_t i) { return {m.vertices[i].nx, m.vertices[i].ny, m.vertices[i].nz}; }
+Vec3 pos(const MeshData& m, uint32_t i) {
+  return {m.vertices[i].px, m.vertices[i].py, m.vertices[i].pz};
+}
+Vec3 nrm(const MeshData& m, uint32_t i) {
+  return {m.vertices[i].nx, m.vertices[i].ny, m.vertices[i].nz};
+}
 }  // namespace
 
 TEST(Meshes, EveryShapeHasValidTrianglesFacingItsNormals) {
@@ -69,7 +73,8 @@ TEST(Meshes, ParametersSetTheSize) {
       hi = glm::max(hi, Vec3(v.px, v.py, v.pz));
     }
     const Vec3 size = hi - lo;
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(size[k], c.extent[k], 0.02f * std::max(1.f, c.extent[k])) << "axis " << k;
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(size[k], c.extent[k], 0.02f * std::max(1.f, c.extent[k])) << "axis " << k;
     EXPECT_FLOAT_EQ(m.boundsMinY, lo.y);
     EXPECT_FLOAT_EQ(m.boundsMaxY, hi.y);
   }
