@@ -12,6 +12,8 @@
 //   win      the win panel (300 frames after the level is completed)
 //
 // `--levels=K` plays K levels in one session from each start (the glyph atlas fills over a session).
+// Each level of a session has the time the autoplayer gives a level (it gives up on one it cannot
+// complete in that time, naming it); the bench stops a level that outlasts that only as a backstop.
 //
 // Method.
 // - Every `--every N`-th frame (default 2) is drawn; every `--measure M`-th drawn frame (default 8) is
@@ -43,6 +45,7 @@
 #include "app/GameSession.h"
 #include "app/PrefsCommand.h"
 #include "framework/constants/PlayerPrefConstants.h"
+#include "framework/save/SaveSystem.h"
 #include "game/final/FinalAreaScript.h"
 #include "game/run/GameManager.h"
 #include "platform/core/Engine.h"
@@ -63,7 +66,6 @@ constexpr const char* kMomentNames[kMomentCount] = {"start",   "run",   "deposit
 constexpr float kDt = 1.f / 60.f;
 constexpr int kStartFrames = 300;
 constexpr int kWinFrames = 300;
-constexpr long kFrameLimit = 60 * 900;
 constexpr int kWidth = 1080, kHeight = 1920;
 
 struct Sample {
@@ -167,20 +169,36 @@ void playLevel(Level& level, int every, int measure, int levelsInSession) {
   }
   platform::sdl::GlesRenderer& renderer = platform::sdl::Graphics::of(engine).renderer();
 
+  app::Autoplayer::Settings settings;
+  settings.levels = levelsInSession;
+  // A level's frames: the held start, the autoplayer's time for the level and for the next scene to
+  // come, the win panel. Counted from the level's first frame, so a session of any length fits.
+  const long levelFrameLimit =
+      kStartFrames + kWinFrames + std::lround((settings.levelTimeLimit + settings.sceneWaitLimit) / kDt);
+  long levelFrames = 0;
   app::Autoplayer* autoplayer = nullptr;
   platform::CompRef<GameManager> gmRef;
   bool boardSeen = false;
   int depositLeft = 0, money = 0, startFrames = 0, winFrames = 0, drawn = 0;
   std::size_t plates = 0;
   float startPriority = NAN;
-  for (long frame = 1; frame <= kFrameLimit; ++frame) {
+  for (long frame = 1;; ++frame) {
     session.step(kDt);
+    if (++levelFrames > levelFrameLimit) {
+      auto* save = Reusable::Save::SaveSystem::Instance();
+      level.error = "level " + std::to_string(save ? save->levelBeingPlayed() : 0) + " (" +
+                    std::to_string((autoplayer ? autoplayer->levelsCompleted() : 0) + 1) + " of " +
+                    std::to_string(levelsInSession) + " in the session) was not played through in " +
+                    std::to_string(levelFrameLimit) + " frames";
+      break;
+    }
     GameManager* gm = gmRef.get();
     if (!gm) {
       if (platform::SceneObject* o = engine.find("GameManager")) gm = o->getComponent<GameManager>();
       if (!gm) continue;
       gmRef = gm;
-      // A new level of the session: its own board camera and deposits.
+      // A new level of the session: its own board camera, deposits and time.
+      levelFrames = 0;
       boardSeen = false;
       startPriority = NAN;
       depositLeft = money = 0;
@@ -190,8 +208,6 @@ void playLevel(Level& level, int every, int measure, int levelsInSession) {
       if (auto* area = gm->currentFinalArea->getComponent<FinalAreaScript>())
         if (platform::VirtualCamera* vcam = area->vcamMoney.get()) startPriority = vcam->priority;
     if (!autoplayer && ++startFrames >= kStartFrames) {
-      app::Autoplayer::Settings settings;
-      settings.levels = levelsInSession;
       autoplayer = &app::Autoplayer::attach(engine, settings, nullptr);
     }
     if (autoplayer && !autoplayer->error().empty()) {
@@ -233,7 +249,6 @@ void playLevel(Level& level, int every, int measure, int levelsInSession) {
       ms.frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     }
   }
-  if (level.error.empty() && winFrames <= kWinFrames) level.error = "the level was not played through";
   session.quit();
   fs::remove_all(data);
 }
