@@ -33,9 +33,9 @@ struct FieldValue {
   int32_t i = 0;  ///< Int, Enum
   float f = 0;    ///< Float
   bool b = false;
-  std::string s;  ///< String, Picture, Record (its path)
-  Vec4 v{0};      ///< Vec2, Vec3, Color
-  int node = -1;  ///< Object, Component: object index (-1 = none)
+  std::string s;       ///< String, Picture, Record (its path)
+  Vec4 v{0};           ///< Vec2, Vec3, Color
+  int node = -1;       ///< Object, Component: object index (-1 = none)
   int component = -1;  ///< Component: index among that object's components (-1 = first of the field's type)
   std::vector<FieldValue> items;          ///< List
   std::vector<FieldAssignment> fields;    ///< Struct
@@ -65,9 +65,20 @@ struct ObjectDesc {
   std::vector<ComponentDesc> components;
 };
 
+/// A large inactive part of a scene built only when it is first needed (planPendingParts).
+struct PendingPart {
+  int root = -1;  ///< index of its top object
+  int end = -1;   ///< one past the last object of its subtree (a subtree is contiguous in file order)
+  std::size_t components = 0;  ///< components in the subtree, the top object's included
+  /// The objects below the top one (as offsets from root + 1) in the order destroying the built subtree
+  /// frees their slots.
+  std::vector<int> releaseOrder;
+};
+
 struct SceneDescription {
   std::string name;
-  std::vector<ObjectDesc> objects;  ///< file order, every parent before its children
+  std::vector<ObjectDesc> objects;        ///< file order, every parent before its children
+  std::vector<PendingPart> pendingParts;  ///< in file order; empty: everything is built with the scene
 };
 
 }  // namespace platform

@@ -36,12 +36,14 @@ bool SceneManager::useAssetsContent() {
   };
   if (folder_.empty()) return fail("no content is open");
   if (!folder_.readJson("scenes.json", doc, why)) return fail(why);
-  if (!doc.is_array()) return fail("scenes.json: expected a list of scene names [\"Loader\", \"Level1\", ...]");
+  if (!doc.is_array())
+    return fail("scenes.json: expected a list of scene names [\"Loader\", \"Level1\", ...]");
   for (std::size_t i = 0; i < doc.size(); ++i) {
     const std::string at = "scenes.json: [" + std::to_string(i) + "]: ";
     if (!doc[i].is_string()) return fail(at + "expected a scene name");
     const std::string& name = doc[i].get_ref<const std::string&>();
-    if (!ContentFolder::isBareName(name, &why)) return fail(at + "refused scene name '" + ContentFolder::printable(name) + "': " + why);
+    if (!ContentFolder::isBareName(name, &why))
+      return fail(at + "refused scene name '" + ContentFolder::printable(name) + "': " + why);
     buildList_.push_back(name);
   }
   return true;
@@ -64,6 +66,7 @@ std::shared_ptr<const SceneDescription> SceneManager::prepare(std::string_view n
   ContentReader reader(folder_, *registry_, &engine_);
   auto scene = std::make_shared<SceneDescription>();
   if (reader.readScene(name, *scene)) {
+    planPendingParts(*scene);
     checked_.emplace(std::string(name), scene);
     return scene;
   }
@@ -104,7 +107,7 @@ bool SceneManager::loadSceneNow(std::string_view name) {
   if (!scene) return false;
   pending_ = false;
   pendingScene_.reset();
-  apply(*scene);
+  apply(scene);
   return true;
 }
 
@@ -121,11 +124,12 @@ bool SceneManager::validateScene(std::string_view name, std::vector<std::string>
   return ok;
 }
 
-void SceneManager::apply(const SceneDescription& scene) {
+void SceneManager::apply(const std::shared_ptr<const SceneDescription>& description) {
+  const SceneDescription& scene = *description;
   // The old scene's components get their becomes-inactive and destruction steps before any new one
   // is created; objects kept across scenes stay.
   engine_.unloadSceneObjects();
-  buildScene(engine_, scene);
+  buildScene(engine_, description);
   activeName_ = scene.name;
   activeIndex_ = buildIndexOf(activeName_);
   log::info("scene " + activeName_ + " loaded (build index " + std::to_string(activeIndex_) + ", " +
@@ -138,7 +142,7 @@ void SceneManager::onStage(FrameStage stage) {
   std::shared_ptr<const SceneDescription> scene = std::move(pendingScene_);
   pendingScene_.reset();
   pending_ = false;
-  apply(*scene);
+  apply(scene);
 }
 
 }  // namespace platform

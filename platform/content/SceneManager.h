@@ -77,7 +77,7 @@ class SceneManager : public EngineSystem {
   /// logged) when it is unknown or broken, which is not kept: a fixed file is read again.
   std::shared_ptr<const SceneDescription> prepare(std::string_view name);
   bool nameOfIndex(int buildIndex, std::string& name);
-  void apply(const SceneDescription& scene);
+  void apply(const std::shared_ptr<const SceneDescription>& scene);
 
   Engine& engine_;
   const TypeRegistry* registry_;

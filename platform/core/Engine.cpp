@@ -16,8 +16,9 @@ std::vector<Engine*>& engineStack() {
 
 void Engine::insertSystem(std::unique_ptr<EngineSystem> s) {
   const int rank = static_cast<int>(s->order());
-  auto at = std::upper_bound(systems_.begin(), systems_.end(), rank,
-                             [](int r, const std::unique_ptr<EngineSystem>& x) { return r < static_cast<int>(x->order()); });
+  auto at = std::upper_bound(
+      systems_.begin(), systems_.end(), rank,
+      [](int r, const std::unique_ptr<EngineSystem>& x) { return r < static_cast<int>(x->order()); });
   systems_.insert(at, std::move(s));
 }
 
@@ -63,7 +64,7 @@ Engine* Engine::currentOrNull() {
   return st.empty() ? nullptr : st.back();
 }
 
-SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
+uint32_t Engine::reserveSlot() {
   uint32_t slot;
   if (!freeSlots_.empty()) {
     slot = freeSlots_.back();
@@ -73,6 +74,57 @@ SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
     slots_.push_back({});
   }
   assert(slot < (1u << 24) && "Engine: more than 16M object slots");
+  return slot;
+}
+
+void Engine::releaseSlot(uint32_t slot) {
+  Slot& s = slots_[slot];
+  s.object = nullptr;
+  ++s.generation;
+  freeSlots_.push_back(slot);
+}
+
+SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
+  return placeObject(reserveSlot(), std::move(name), parent);
+}
+
+SceneObject& Engine::createObjectInSlot(uint32_t slot, std::string name, SceneObject* parent) {
+  assert(slot > 0 && slot < slots_.size() && !slots_[slot].object && "createObjectInSlot: not a kept slot");
+  return placeObject(slot, std::move(name), parent);
+}
+
+uint64_t Engine::reserveOrder(std::size_t count) {
+  const uint64_t first = nextOrder_;
+  nextOrder_ += count;
+  return first;
+}
+
+void Engine::setPendingSubtree(SceneObject& obj, std::unique_ptr<PendingSubtree> pending) {
+  assert(obj.children_.empty() && obj.components_.empty() && "a pending subtree replaces no built part");
+  obj.pending_ = std::move(pending);
+}
+
+void Engine::buildPending(SceneObject& obj) {
+  std::unique_ptr<PendingSubtree> p =
+      std::move(obj.pending_);  // gone first: the build's own looks see the lists
+  if (!p) return;
+  assert(keptOrderEnd_ == 0 && "a pending subtree is built while another is");
+  const std::size_t before = components_.size();
+  const bool startBeforeRender = startBeforeRender_;  // nothing of it is awake yet: it starts when it shows
+  keptOrderNext_ = p->firstOrder;
+  keptOrderEnd_ = p->firstOrder + p->componentCount;
+  beginLoadBatch();
+  p->build(*this, obj);
+  keptOrderNext_ = keptOrderEnd_ = 0;
+  startBeforeRender_ = startBeforeRender;
+  // Made at their kept places in the creation order: the list of every component stays in that order.
+  auto byOrder = [](const Component* a, const Component* b) { return a->order_ < b->order_; };
+  std::inplace_merge(components_.begin(), components_.begin() + static_cast<std::ptrdiff_t>(before),
+                     components_.end(), byOrder);
+  endLoadBatch();
+}
+
+SceneObject& Engine::placeObject(uint32_t slot, std::string name, SceneObject* parent) {
   ObjectId id{slot, serial_, slots_[slot].generation};
   auto* obj = new SceneObject(*this, id, std::move(name));
   slots_[slot].object = obj;
@@ -110,7 +162,8 @@ struct CopyMap {
   }
 };
 
-void copySubtree(Engine& e, const SceneObject& src, SceneObject* parent, CopyMap& map, SceneObject*& outRoot) {
+void copySubtree(Engine& e, const SceneObject& src, SceneObject* parent, CopyMap& map,
+                 SceneObject*& outRoot) {
   SceneObject& dst = e.createObject(src.name(), parent);
   if (!outRoot) outRoot = &dst;
   dst.setTag(src.tag());
@@ -127,7 +180,8 @@ void copySubtree(Engine& e, const SceneObject& src, SceneObject* parent, CopyMap
   for (std::size_t i = 0; i < src.componentCount(); ++i) {
     const Component* c = src.componentAt(i);
     if (!c->type().cloneTo) {
-      log::warning("copy of '" + src.path() + "': component " + c->type().name + " cannot be copied; skipped");
+      log::warning("copy of '" + src.path() + "': component " + c->type().name +
+                   " cannot be copied; skipped");
       continue;
     }
     Component* copy = c->type().cloneTo(*c, dst);
@@ -223,12 +277,14 @@ void Engine::StepList::take(Component& c) {
     return;
   }
   const std::size_t at = lowerBound(c.order_);
-  if (at < items_.size() && items_[at].component == &c) items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(at));
+  if (at < items_.size() && items_[at].component == &c)
+    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
 void Engine::StepList::sweep() {
   const uint8_t bit = bit_;
-  items_.erase(std::remove_if(items_.begin(), items_.end(), [bit](const Item& i) { return !(i.component->listed_ & bit); }),
+  items_.erase(std::remove_if(items_.begin(), items_.end(),
+                              [bit](const Item& i) { return !(i.component->listed_ & bit); }),
                items_.end());
   holes_ = false;
 }
@@ -281,7 +337,7 @@ void Engine::runAwakeAndEnable(SceneObject& obj) {
 }
 
 void Engine::onComponentAttached(Component& c) {
-  c.order_ = nextOrder_++;
+  c.order_ = keptOrderNext_ < keptOrderEnd_ ? keptOrderNext_++ : nextOrder_++;
   components_.push_back(&c);
   if (stage_ == FrameStage::EndOfFrame) startBeforeRender_ = true;
   if (loadBatchDepth_ > 0) {
@@ -291,7 +347,9 @@ void Engine::onComponentAttached(Component& c) {
   runEnable(c);
 }
 
-void Engine::beginLoadBatch() { ++loadBatchDepth_; }
+void Engine::beginLoadBatch() {
+  ++loadBatchDepth_;
+}
 
 void Engine::endLoadBatch() {
   assert(loadBatchDepth_ > 0 && "endLoadBatch without beginLoadBatch");
@@ -428,11 +486,13 @@ void Engine::destroyImmediate(SceneObject& obj) {
     roots_.erase(std::remove(roots_.begin(), roots_.end(), &obj), roots_.end());
   }
   for (SceneObject* o : all) {
-    Slot& s = slots_[o->id_.slot];
-    s.object = nullptr;
-    ++s.generation;
-    freeSlots_.push_back(o->id_.slot);
+    releaseSlot(o->id_.slot);
     --liveObjects_;
+    // A part never built frees the slots kept for it just where its built objects would have.
+    if (o->pending_) {
+      for (uint32_t slot : o->pending_->releaseOrder) releaseSlot(slot);
+      o->pending_.reset();
+    }
   }
   scratchObjects_.push_back(&obj);
   componentsDirty_ = true;
@@ -446,10 +506,12 @@ void Engine::freeObject(SceneObject* obj) {
 
 void Engine::compactComponents() {
   if (!componentsDirty_) return;
-  components_.erase(std::remove_if(components_.begin(), components_.end(), [](Component* c) { return c->destroyed_; }),
-                    components_.end());
-  loadBatch_.erase(std::remove_if(loadBatch_.begin(), loadBatch_.end(), [](Component* c) { return c->destroyed_; }),
-                   loadBatch_.end());
+  components_.erase(
+      std::remove_if(components_.begin(), components_.end(), [](Component* c) { return c->destroyed_; }),
+      components_.end());
+  loadBatch_.erase(
+      std::remove_if(loadBatch_.begin(), loadBatch_.end(), [](Component* c) { return c->destroyed_; }),
+      loadBatch_.end());
   for (SceneObject* o : scratchObjects_) freeObject(o);
   scratchObjects_.clear();
   componentsDirty_ = false;

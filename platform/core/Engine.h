@@ -86,6 +86,21 @@ class Engine {
   /// Number of objects made since the engine started (copies of templates included).
   uint64_t objectsCreated() const { return objectsCreated_; }
 
+  // ---- parts of a scene built on first need (PendingSubtree) ----
+  /// Takes the object slot the next createObject would take and keeps it for an object made later with
+  /// createObjectInSlot; until then the slot resolves to nothing and no other object gets it.
+  uint32_t reserveSlot();
+  /// Makes an object in a slot kept by reserveSlot.
+  SceneObject& createObjectInSlot(uint32_t slot, std::string name, SceneObject* parent);
+  /// Keeps the next `count` places of the component creation order for components made later; returns
+  /// the first.
+  uint64_t reserveOrder(std::size_t count);
+  /// Keeps an object's components and descendants as a description, built when first needed. The
+  /// object has neither yet.
+  void setPendingSubtree(SceneObject& obj, std::unique_ptr<PendingSubtree> pending);
+  /// Builds an object's pending components and descendants now (SceneObject does when they are looked at).
+  void buildPending(SceneObject& obj);
+
   /// While a load batch is open, added components wait; closing it runs awake / onEnable in creation order.
   void beginLoadBatch();
   void endLoadBatch();
@@ -197,6 +212,8 @@ class Engine {
   void runDisable(Component& c);
   void runDestroyed(SceneObject& obj);
   void freeObject(SceneObject* obj);
+  SceneObject& placeObject(uint32_t slot, std::string name, SceneObject* parent);
+  void releaseSlot(uint32_t slot);
   void flushDestroyed();
   void compactComponents();
   /// Start steps of the active components that have not started yet, in creation order.
@@ -212,6 +229,8 @@ class Engine {
   StepList updating_{2};                ///< started, active and enabled, with an update step
   StepList lateUpdating_{4};            ///< started, active and enabled, with a late update step
   uint64_t nextOrder_ = 1;
+  uint64_t keptOrderNext_ = 0;  ///< while a pending subtree is built: the next of its kept places
+  uint64_t keptOrderEnd_ = 0;
   std::vector<ObjectId> pendingDestroy_;
   std::vector<ObjectId> destroyIds_;
   mutable std::vector<SceneObject*> findStack_;

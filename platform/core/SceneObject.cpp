@@ -14,13 +14,23 @@ SceneObject* resolveObject(ObjectId id) {
 
 ObjectRef::ObjectRef(SceneObject& o) : id_(o.id()) {}
 ObjectRef::ObjectRef(SceneObject* o) : id_(o ? o->id() : ObjectId{}) {}
-bool ObjectRef::operator==(const SceneObject* o) const { return get() == o; }
+bool ObjectRef::operator==(const SceneObject* o) const {
+  return get() == o;
+}
 
-SceneObject::SceneObject(Engine& e, ObjectId id, std::string name) : engine_(&e), id_(id), name_(std::move(name)) {}
+SceneObject::SceneObject(Engine& e, ObjectId id, std::string name)
+    : engine_(&e), id_(id), name_(std::move(name)) {}
 
 SceneObject::~SceneObject() = default;
 
+void SceneObject::buildPending() const {
+  // The objects belong to their engine, never to a const owner: building the parts kept for later is
+  // the look itself, not a change of the object.
+  engine_->buildPending(const_cast<SceneObject&>(*this));
+}
+
 void SceneObject::attach(std::unique_ptr<Component> c) {
+  built();  // the kept components come first, as they would have
   Component& ref = *c;
   ref.object_ = this;
   components_.push_back(std::move(c));
@@ -29,6 +39,7 @@ void SceneObject::attach(std::unique_ptr<Component> c) {
 
 void SceneObject::setActive(bool on) {
   if (activeSelf_ == on) return;
+  if (on) built();
   bool wasActive = activeInHierarchy_;
   activeSelf_ = on;
   engine_->onActivationChanged(*this, wasActive);
@@ -53,6 +64,7 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorldPose) {
   if (newParent == parent_) return;
   assert(!(newParent && isAncestorOf(*newParent)) && "an object cannot become a child of its own subtree");
   if (newParent && isAncestorOf(*newParent)) return;
+  if (newParent) newParent->built();  // a newcomer goes after the kept children
   Vec3 wp = position();
   Quat wr = rotation();
   Vec3 ws = lossyScale();
@@ -83,6 +95,7 @@ std::size_t SceneObject::siblingIndex() const {
 SceneObject* SceneObject::findChild(std::string_view path) const {
   const SceneObject* cur = this;
   while (!path.empty() && cur) {
+    cur->built();
     std::size_t slash = path.find('/');
     std::string_view part = path.substr(0, slash);
     const SceneObject* next = nullptr;
@@ -100,6 +113,7 @@ SceneObject* SceneObject::findChild(std::string_view path) const {
 
 SceneObject* SceneObject::findInSubtree(std::string_view n) {
   if (name_ == n) return this;
+  built();
   for (SceneObject* c : children_)
     if (SceneObject* f = c->findInSubtree(n)) return f;
   return nullptr;
@@ -180,15 +194,20 @@ Vec3 SceneObject::lossyScale() const {
   return s;
 }
 
-Vec3 SceneObject::transformPoint(const Vec3& local) const { return Vec3(localToWorld() * Vec4(local, 1.f)); }
+Vec3 SceneObject::transformPoint(const Vec3& local) const {
+  return Vec3(localToWorld() * Vec4(local, 1.f));
+}
 
 Vec3 SceneObject::inverseTransformPoint(const Vec3& world) const {
   return Vec3(worldToLocal() * Vec4(world, 1.f));
 }
 
-Vec3 SceneObject::transformDirection(const Vec3& localDir) const { return rotation() * localDir; }
+Vec3 SceneObject::transformDirection(const Vec3& localDir) const {
+  return rotation() * localDir;
+}
 
 Component* SceneObject::findComponentByTypeName(std::string_view typeName) const {
+  built();
   for (const auto& c : components_)
     for (const TypeInfo* t = &c->type(); t; t = t->base)
       if (t->name == typeName) return c.get();

@@ -13,6 +13,26 @@
 namespace platform {
 
 class Engine;
+class SceneObject;
+
+/// The components and descendants of an object kept as a description until they are first needed: the
+/// object's first activation, or the first look at its components or children. A scene loader keeps a
+/// large inactive part of a scene this way (a level layout the level does not play); once built it is
+/// what it would have been had it been built with the scene: the same creation order of its components
+/// (the places kept for them), the same object slots (kept for them too), every field set alike.
+class PendingSubtree {
+ public:
+  virtual ~PendingSubtree() = default;
+  /// Creates the object's components, then its descendants in `slots` (Engine::createObjectInSlot), and
+  /// sets every field. Runs inside a load batch.
+  virtual void build(Engine& engine, SceneObject& root) = 0;
+
+  std::vector<uint32_t> slots;  ///< object slots kept for the descendants, in creation order
+  std::vector<uint32_t>
+      releaseOrder;                ///< the same slots in the order destroying the built subtree frees them
+  uint64_t firstOrder = 0;         ///< the first place in the creation order kept for the components
+  std::size_t componentCount = 0;  ///< how many places are kept
+};
 
 class SceneObject {
  public:
@@ -42,9 +62,18 @@ class SceneObject {
 
   // ---- hierarchy ----
   SceneObject* parent() const { return parent_; }
-  std::size_t childCount() const { return children_.size(); }
-  SceneObject* child(std::size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
-  const std::vector<SceneObject*>& children() const { return children_; }
+  std::size_t childCount() const {
+    built();
+    return children_.size();
+  }
+  SceneObject* child(std::size_t i) const {
+    built();
+    return i < children_.size() ? children_[i] : nullptr;
+  }
+  const std::vector<SceneObject*>& children() const {
+    built();
+    return children_;
+  }
   /// Re-parents (nullptr: a root). Keeps the world pose unless `keepWorldPose` is false.
   void setParent(SceneObject* newParent, bool keepWorldPose = true);
   /// Index among the parent's children (or among the roots).
@@ -130,7 +159,10 @@ class SceneObject {
   void setSize(const Vec2& s) { size_ = s; }
   Vec2 anchorMin() const { return anchorMin_; }
   Vec2 anchorMax() const { return anchorMax_; }
-  void setAnchors(const Vec2& mn, const Vec2& mx) { anchorMin_ = mn; anchorMax_ = mx; }
+  void setAnchors(const Vec2& mn, const Vec2& mx) {
+    anchorMin_ = mn;
+    anchorMax_ = mx;
+  }
   Vec2 pivot() const { return pivot_; }
   void setPivot(const Vec2& p) { pivot_ = p; }
 
@@ -153,6 +185,7 @@ class SceneObject {
   }
   template <class T>
   T* getComponent() const {
+    built();
     for (const auto& c : components_)
       if (auto* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;
@@ -167,6 +200,7 @@ class SceneObject {
   template <class T>
   void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
     if (!includeInactive && !activeInHierarchy_) return;
+    built();
     for (const auto& c : components_)
       if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     for (SceneObject* ch : children_) ch->getComponentsInChildren(out, includeInactive);
@@ -179,15 +213,29 @@ class SceneObject {
       if (T* t = ch->getComponentInChildren<T>(includeInactive)) return t;
     return nullptr;
   }
-  std::size_t componentCount() const { return components_.size(); }
-  Component* componentAt(std::size_t i) const { return components_[i].get(); }
+  std::size_t componentCount() const {
+    built();
+    return components_.size();
+  }
+  Component* componentAt(std::size_t i) const {
+    built();
+    return components_[i].get();
+  }
   /// Component whose type name (or a base type's name) is `typeName`.
   Component* findComponentByTypeName(std::string_view typeName) const;
+
+  /// Whether the components and descendants are still kept as a description (PendingSubtree).
+  bool isPendingBuild() const { return pending_ != nullptr; }
 
  private:
   friend class Engine;
   SceneObject(Engine& e, ObjectId id, std::string name);
   void attach(std::unique_ptr<Component> c);
+  /// Builds the pending components and descendants before anything looks at them.
+  void built() const {
+    if (pending_) buildPending();
+  }
+  void buildPending() const;
   void refreshActiveInHierarchy(bool parentActive);
   /// The local pose changed: this subtree's world matrices are recomputed when next asked for. A dirty
   /// object's descendants are dirty too, so the walk stops at the first one already marked.
@@ -213,6 +261,7 @@ class SceneObject {
   SceneObject* parent_ = nullptr;
   std::vector<SceneObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  std::unique_ptr<PendingSubtree> pending_;  ///< components and descendants not built yet
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1, 1, 1};

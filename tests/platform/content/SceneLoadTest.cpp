@@ -60,7 +60,8 @@ class SceneLoad : public ::testing::Test {
 };
 
 TEST_F(SceneLoad, EveryFieldKindIsSet) {
-  ASSERT_TRUE(scenes().loadSceneNow("Level1")) << (scenes().lastErrors().empty() ? "" : scenes().lastErrors()[0]);
+  ASSERT_TRUE(scenes().loadSceneNow("Level1"))
+      << (scenes().lastErrors().empty() ? "" : scenes().lastErrors()[0]);
   EXPECT_EQ(scenes().activeSceneName(), "Level1");
   EXPECT_EQ(scenes().activeSceneBuildIndex(), 1);
 
@@ -149,7 +150,8 @@ TEST_F(SceneLoad, AwakeRunsInFileOrderAfterEveryFieldIsSet) {
 }
 
 TEST_F(SceneLoad, TemplatesAreInstancedWithOverridesAndTheirOwnReferences) {
-  ASSERT_TRUE(scenes().loadSceneNow("Templated")) << (scenes().lastErrors().empty() ? "" : scenes().lastErrors()[0]);
+  ASSERT_TRUE(scenes().loadSceneNow("Templated"))
+      << (scenes().lastErrors().empty() ? "" : scenes().lastErrors()[0]);
   Probe& left = comp<Probe>("PanLeft");
   Probe& right = comp<Probe>("PanRight");
   // Each instance's references point inside that instance.
