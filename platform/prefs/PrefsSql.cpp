@@ -6,8 +6,8 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <random>
 
 namespace platform::prefsdetail {
@@ -25,7 +25,8 @@ long long fileSize(const std::string& path) {
 
 bool isFileFault(int rc) {
   switch (rc & 0xff) {
-    case SQLITE_ERROR:     // a statement the schema cannot run: unknown function, no such table, no key to upsert on
+    case SQLITE_ERROR:  // a statement the schema cannot run: unknown function, no such table, no key to
+                        // upsert on
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
     case SQLITE_FORMAT:
@@ -77,7 +78,8 @@ void SealHash::add(const char* key, size_t keyBytes, int32_t value) {
 }
 
 void WriteStatements::finalize() {
-  for (sqlite3_stmt** s : {&upsert, &erase, &rows, &storeId, &newId, &readSeal, &writeSeal}) {
+  for (sqlite3_stmt** s : {&begin, &commit, &version, &upsert, &replace, &erase, &rows, &storeId, &newId,
+                           &readSeal, &writeSeal}) {
     sqlite3_finalize(*s);
     *s = nullptr;
   }
@@ -91,9 +93,10 @@ int execSql(sqlite3* db, const char* sql, std::string& error) {
   return rc;
 }
 
+// Kept for the connection's life: persistent, so SQLite plans for reuse.
 int prepare(sqlite3* db, const char* sql, sqlite3_stmt*& out, std::string& error) {
   if (out) return SQLITE_OK;
-  const int rc = sqlite3_prepare_v2(db, sql, -1, &out, nullptr);
+  const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &out, nullptr);
   if (rc != SQLITE_OK) error = sqlError(db, rc);
   return rc;
 }
@@ -106,23 +109,38 @@ int64_t randomStoreId() {
   } catch (...) {
     id = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   }
-  id ^= static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) * 0x9e3779b97f4a7c15ull;
+  id ^= static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) *
+        0x9e3779b97f4a7c15ull;
   return static_cast<int64_t>(id & 0x7fffffffffffffffull);
 }
 
 }  // namespace
 
-int writeChanges(sqlite3* db, WriteStatements& st, const PendingChanges& changes, bool clearAll, std::string& error) {
+int runTransactionStatement(sqlite3* db, const char* sql, sqlite3_stmt*& st, std::string& error) {
+  int rc = prepare(db, sql, st, error);
+  if (rc != SQLITE_OK) return rc;
+  rc = sqlite3_step(st);
+  if (rc == SQLITE_DONE) rc = SQLITE_OK;
+  if (rc != SQLITE_OK) error = sqlError(db, rc);
+  sqlite3_reset(st);
+  return rc;
+}
+
+int writeChanges(sqlite3* db, WriteStatements& st, const PendingChanges& changes, bool clearAll,
+                 std::string& error) {
   int version = 0;
   {
-    StmtFinalizer v;
-    int rc = sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &v.stmt, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_step(v.stmt);
+    // Read by every commit: the file may have been taken over by a newer game since the last one.
+    int rc = prepare(db, "PRAGMA user_version", st.version, error);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(st.version);
     if (rc != SQLITE_ROW) {
       error = sqlError(db, rc);
+      sqlite3_reset(st.version);
       return rc;
     }
-    version = sqlite3_column_int(v.stmt, 0);
+    version = sqlite3_column_int(st.version, 0);
+    sqlite3_reset(st.version);
   }
   if (version > kStoreVersion) {
     error = "the file was written by a newer version of the game; it is not overwritten";
@@ -140,15 +158,24 @@ int writeChanges(sqlite3* db, WriteStatements& st, const PendingChanges& changes
     const std::string setVersion = "PRAGMA user_version=" + std::to_string(kStoreVersion);
     if ((rc = execSql(db, setVersion.c_str(), error)) != SQLITE_OK) return rc;
   }
-  if ((rc = prepare(db, "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+  // A value is written by REPLACE: it makes one record and reads nothing back, where an upsert of a key that
+  // is there reads the old key twice and makes a second record (each a heap block of SQLite's). REPLACE alone
+  // would add a second row for a key to a table that lost its primary key; the upsert, whose ON CONFLICT(key)
+  // has nothing to match there, does not even prepare, so it is prepared (never run) as the proof that the
+  // key is the table's key.
+  if ((rc = prepare(db,
+                    "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = "
+                    "excluded.value",
                     st.upsert, error)) != SQLITE_OK ||
+      (rc = prepare(db, "INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)", st.replace, error)) !=
+          SQLITE_OK ||
       (rc = prepare(db, "DELETE FROM prefs WHERE key = ?1", st.erase, error)) != SQLITE_OK ||
       (rc = prepare(db, "SELECT key, value FROM prefs ORDER BY key", st.rows, error)) != SQLITE_OK ||
       (rc = prepare(db, "SELECT id FROM store", st.storeId, error)) != SQLITE_OK ||
       (rc = prepare(db, "INSERT INTO store(id) VALUES(?1)", st.newId, error)) != SQLITE_OK ||
       (rc = prepare(db, "SELECT generation FROM seal WHERE one = 1", st.readSeal, error)) != SQLITE_OK ||
-      (rc = prepare(db, "INSERT OR REPLACE INTO seal(one, generation, checksum) VALUES(1, ?1, ?2)", st.writeSeal,
-                    error)) != SQLITE_OK)
+      (rc = prepare(db, "INSERT OR REPLACE INTO seal(one, generation, checksum) VALUES(1, ?1, ?2)",
+                    st.writeSeal, error)) != SQLITE_OK)
     return rc;
   if (clearAll && (rc = execSql(db, "DELETE FROM prefs", error)) != SQLITE_OK) return rc;
 
@@ -161,7 +188,7 @@ int writeChanges(sqlite3* db, WriteStatements& st, const PendingChanges& changes
     return r;
   };
   for (const auto& [key, value] : changes) {
-    sqlite3_stmt* s = value ? st.upsert : st.erase;
+    sqlite3_stmt* s = value ? st.replace : st.erase;
     sqlite3_reset(s);
     rc = sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     if (rc == SQLITE_OK && value) rc = sqlite3_bind_int(s, 2, *value);
@@ -221,11 +248,13 @@ int writeChanges(sqlite3* db, WriteStatements& st, const PendingChanges& changes
   return stepDone(st.writeSeal);
 }
 
-bool buildStoreFile(const std::string& temp, const Values& values, const PrefsOptions& options, std::string& error) {
+bool buildStoreFile(const std::string& temp, const Values& values, const PrefsOptions& options,
+                    std::string& error) {
   for (const char* suffix : {"", "-journal", "-wal", "-shm"}) std::remove((temp + suffix).c_str());
   DbCloser db;
-  int rc = sqlite3_open_v2(temp.c_str(), &db.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           options.vfsName.empty() ? nullptr : options.vfsName.c_str());
+  int rc =
+      sqlite3_open_v2(temp.c_str(), &db.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                      options.vfsName.empty() ? nullptr : options.vfsName.c_str());
   if (rc != SQLITE_OK) {
     error = sqlError(db.db, rc);
     return false;
@@ -261,7 +290,8 @@ bool renameIntoPlace(const std::string& from, const std::string& path, std::stri
   return true;
 }
 
-bool createStore(const std::string& path, const Values& values, const PrefsOptions& options, std::string& error) {
+bool createStore(const std::string& path, const Values& values, const PrefsOptions& options,
+                 std::string& error) {
   const std::string temp = newStorePath(path);
   if (!buildStoreFile(temp, values, options, error)) return false;
   if (renameIntoPlace(temp, path, error)) return true;

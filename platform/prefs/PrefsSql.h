@@ -3,8 +3,8 @@
 //
 // Layout of a store file (version 2):
 //   prefs(key, value)               the values
-//   store(id)                       one row, written when the file is made and never again: which store this is
-//   seal(one, generation, checksum) one row, rewritten by every commit: a count of commits and a checksum
+//   store(id)                       one row, written when the file is made and never again: which store this
+//   is seal(one, generation, checksum) one row, rewritten by every commit: a count of commits and a checksum
 //                                   over the id, the generation and every key and value
 // A version 1 file (no store, no seal) is read as it is and sealed by its first commit.
 #include <sqlite3.h>
@@ -60,8 +60,8 @@ inline std::string sqlError(sqlite3* db, int rc) {
   return sqlite3_errstr(rc);
 }
 
-/// Whether an SQLite result says the file itself is wrong (its schema, its pages), as opposed to the disk or the
-/// folder refusing (full, read-only, busy), which passes.
+/// Whether an SQLite result says the file itself is wrong (its schema, its pages), as opposed to the disk or
+/// the folder refusing (full, read-only, busy), which passes.
 bool isFileFault(int rc);
 
 /// The checksum of a seal: over the store's id, its generation and every key and value in key order.
@@ -76,9 +76,14 @@ class SealHash {
   uint64_t h_;
 };
 
-/// The statements of a commit, prepared once per connection.
+/// The statements of a commit, prepared once per connection and reused by every commit on it (a statement
+/// made anew would be parsed again each time, which allocates).
 struct WriteStatements {
-  sqlite3_stmt* upsert = nullptr;
+  sqlite3_stmt* begin = nullptr;    // BEGIN IMMEDIATE (runTransactionStatement)
+  sqlite3_stmt* commit = nullptr;   // COMMIT (runTransactionStatement)
+  sqlite3_stmt* version = nullptr;  // PRAGMA user_version, read by every commit
+  sqlite3_stmt* upsert = nullptr;   // prepared, not run: see writeChanges
+  sqlite3_stmt* replace = nullptr;
   sqlite3_stmt* erase = nullptr;
   sqlite3_stmt* rows = nullptr;
   sqlite3_stmt* storeId = nullptr;
@@ -92,21 +97,31 @@ struct WriteStatements {
   void finalize();
 };
 
-/// Inside an open write transaction: brings an older layout up to date, applies `changes` (after deleting every
-/// key when `clearAll`) and reseals. Returns SQLITE_OK, or the failing code with `error` set; the caller commits
-/// or rolls back.
-int writeChanges(sqlite3* db, WriteStatements& st, const PendingChanges& changes, bool clearAll, std::string& error);
+/// Runs "BEGIN IMMEDIATE" or "COMMIT" through `st` (prepared on first use and kept). Returns SQLITE_OK, or
+/// the failing code with `error` set.
+int runTransactionStatement(sqlite3* db, const char* sql, sqlite3_stmt*& st, std::string& error);
 
-/// Makes a whole store file holding `values` at `path` (a temporary name: see createStore), sealed, in one commit.
-bool buildStoreFile(const std::string& path, const Values& values, const PrefsOptions& options, std::string& error);
+/// Inside an open write transaction: brings an older layout up to date, applies `changes` (after deleting
+/// every key when `clearAll`) and reseals. Returns SQLITE_OK, or the failing code with `error` set; the
+/// caller commits or rolls back.
+int writeChanges(sqlite3* db, WriteStatements& st, const PendingChanges& changes, bool clearAll,
+                 std::string& error);
+
+/// Makes a whole store file holding `values` at `path` (a temporary name: see createStore), sealed, in one
+/// commit.
+bool buildStoreFile(const std::string& path, const Values& values, const PrefsOptions& options,
+                    std::string& error);
 /// Renames a file built by buildStoreFile to `path` and makes the rename durable.
 bool renameIntoPlace(const std::string& from, const std::string& path, std::string& error);
-/// Makes a store file holding `values` under a temporary name beside `path` and renames it into place, so that
-/// a kill at any moment leaves either no store or a whole one. Replaces a file at `path`.
-bool createStore(const std::string& path, const Values& values, const PrefsOptions& options, std::string& error);
+/// Makes a store file holding `values` under a temporary name beside `path` and renames it into place, so
+/// that a kill at any moment leaves either no store or a whole one. Replaces a file at `path`.
+bool createStore(const std::string& path, const Values& values, const PrefsOptions& options,
+                 std::string& error);
 
 /// The temporary name createStore builds under.
-inline std::string newStorePath(const std::string& path) { return path + ".new"; }
+inline std::string newStorePath(const std::string& path) {
+  return path + ".new";
+}
 
 bool fileExists(const std::string& path);
 /// Size in bytes, or -1 when the file is absent. 64-bit on every target (off_t may be 32-bit on armhf).

@@ -1,5 +1,7 @@
 #include "platform/prefs/PrefsWriter.h"
 
+#include <pthread.h>
+
 #include <utility>
 
 #include "platform/core/Log.h"
@@ -75,6 +77,9 @@ std::string PrefsWriter::lastError() const {
 }
 
 void PrefsWriter::run() {
+  // Named, so that a debugger, top and the store's bench tell it from the game's thread.
+  pthread_setname_np(pthread_self(), kThreadName);
+  spareNodes_.reserve(PrefsBatch::kSlots);
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     // Sleep until there is a snapshot, a flush request, a retry due, or the store closes.
@@ -98,10 +103,7 @@ void PrefsWriter::run() {
     std::string error;
     const bool hasWork = !pending_.empty() || pendingClearAll_;
     const bool ok = !hasWork || commitPending(error);
-    if (ok) {
-      pending_.clear();
-      pendingClearAll_ = false;
-    }
+    if (ok) clearPending();
     if (ok && hasWork && !options_.journalOff) {
       // The -wal is copied into the store and cut back once no other snapshot waits: a burst of hand-overs is
       // committed first, and the log never holds more than that burst (a nearly full disk still saves).
@@ -124,9 +126,9 @@ void PrefsWriter::run() {
     } else {
       lastError_ = error;
       retryWaiting_ = true;
-      retryAt_ = std::chrono::steady_clock::now() +
-                 std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                     std::chrono::duration<double>(options_.retrySeconds));
+      retryAt_ =
+          std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                 std::chrono::duration<double>(options_.retrySeconds));
       if (!failing_) {
         failing_ = true;
         log::error("prefs: could not save " + path_ + " (" + error + "); keeping " + std::to_string(kept) +
@@ -138,16 +140,31 @@ void PrefsWriter::run() {
   }
 }  // what could not be saved was reported by the store's destructor
 
+void PrefsWriter::clearPending() {
+  while (!pending_.empty()) spareNodes_.push_back(pending_.extract(pending_.begin()));
+  pendingClearAll_ = false;
+}
+
 void PrefsWriter::mergeWork() {
   if (work_.clearAll) {
-    pending_.clear();
+    clearPending();
     pendingClearAll_ = true;
   }
   for (size_t i = 0; i < work_.count; ++i) {
     const PrefsBatch::Change& c = work_.changes[i];
+    const std::optional<int32_t> value = c.erase ? std::nullopt : std::optional<int32_t>(c.value);
     auto it = pending_.find(c.key);
-    if (it == pending_.end()) it = pending_.emplace(c.key, std::nullopt).first;
-    it->second = c.erase ? std::nullopt : std::optional<int32_t>(c.value);
+    if (it != pending_.end()) {
+      it->second = value;
+    } else if (!spareNodes_.empty()) {
+      PendingChanges::node_type n = std::move(spareNodes_.back());
+      spareNodes_.pop_back();
+      n.key().assign(c.key);
+      n.mapped() = value;
+      pending_.insert(std::move(n));
+    } else {
+      pending_.emplace(c.key, value);
+    }
   }
   work_.reset();
 }
@@ -161,19 +178,21 @@ bool PrefsWriter::exec(const char* sql, std::string& error) {
 
 bool PrefsWriter::openConnection(std::string& error) {
   if (db_) return true;
-  // A store is made whole under a temporary name and renamed into place: a kill during the first launch leaves
-  // no store or an empty one, never a half-made file beside a journal.
+  // A store is made whole under a temporary name and renamed into place: a kill during the first launch
+  // leaves no store or an empty one, never a half-made file beside a journal.
   if (fileSize(path_) <= 0 && fileSize(path_ + "-wal") <= 0 && fileSize(path_ + "-journal") <= 0) {
     if (!createStore(path_, {}, options_, error)) return false;
   }
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
-  const int rc = sqlite3_open_v2(path_.c_str(), &db_, flags, options_.vfsName.empty() ? nullptr : options_.vfsName.c_str());
+  const int rc = sqlite3_open_v2(path_.c_str(), &db_, flags,
+                                 options_.vfsName.empty() ? nullptr : options_.vfsName.c_str());
   if (rc != SQLITE_OK) {
     error = sqlError(db_, rc);
     closeConnection();
     return false;
   }
-  sqlite3_busy_timeout(db_, 2000);  // another copy of the game holding the file: wait a little, then retry later
+  sqlite3_busy_timeout(db_,
+                       2000);  // another copy of the game holding the file: wait a little, then retry later
   const char* journal = options_.journalOff ? "PRAGMA journal_mode=OFF" : "PRAGMA journal_mode=WAL";
   const char* expected = options_.journalOff ? "off" : "wal";
   {
@@ -192,9 +211,11 @@ bool PrefsWriter::openConnection(std::string& error) {
       return false;
     }
   }
-  // The -wal stays small: it is copied into the store after each burst of commits (run()), and what is left of a
-  // log is cut back, so a nearly full disk still has room for the next commit.
-  if (!exec(options_.journalOff ? "PRAGMA synchronous=OFF" : "PRAGMA synchronous=FULL; PRAGMA journal_size_limit=0", error)) {
+  // The -wal stays small: it is copied into the store after each burst of commits (run()), and what is left
+  // of a log is cut back, so a nearly full disk still has room for the next commit.
+  if (!exec(options_.journalOff ? "PRAGMA synchronous=OFF"
+                                : "PRAGMA synchronous=FULL; PRAGMA journal_size_limit=0",
+            error)) {
     closeConnection();
     return false;
   }
@@ -223,10 +244,10 @@ bool PrefsWriter::commitPending(std::string& error) {
     closeConnection();
     return false;
   };
-  if (!exec("BEGIN IMMEDIATE", error)) return fail(SQLITE_ERROR);
-  const int rc = writeChanges(db_, statements_, pending_, pendingClearAll_, error);
+  int rc = runTransactionStatement(db_, "BEGIN IMMEDIATE", statements_.begin, error);
+  if (rc == SQLITE_OK) rc = writeChanges(db_, statements_, pending_, pendingClearAll_, error);
+  if (rc == SQLITE_OK) rc = runTransactionStatement(db_, "COMMIT", statements_.commit, error);
   if (rc != SQLITE_OK) return fail(rc);
-  if (!exec("COMMIT", error)) return fail(SQLITE_ERROR);
   return true;
 }
 

@@ -46,6 +46,8 @@ struct PrefsBatch {
 /// Commits handed-over snapshots on its own thread; retries failed commits.
 class PrefsWriter {
  public:
+  /// The writer thread's name (at most 15 characters).
+  static constexpr const char* kThreadName = "prefs-writer";
   PrefsWriter(std::string path, const PrefsOptions& options);
   /// Stops the thread after the attempt in progress (the store flushes first).
   ~PrefsWriter();
@@ -64,6 +66,7 @@ class PrefsWriter {
  private:
   void run();
   void mergeWork();
+  void clearPending();
   bool commitPending(std::string& error);
   bool openConnection(std::string& error);
   void closeConnection();
@@ -77,20 +80,23 @@ class PrefsWriter {
   mutable std::mutex mutex_;
   std::condition_variable wake_;  // writer waits for work, the game thread for commits
   PrefsBatch inbox_;
-  uint64_t submitted_ = 0;      // last hand-over put in the inbox
-  uint64_t taken_ = 0;          // last hand-over the writer took
-  uint64_t committed_ = 0;      // last hand-over on disk
-  uint64_t flushTicket_ = 0;    // flush requests so far
-  uint64_t ticketServed_ = 0;   // flush requests seen by the last finished attempt
-  bool retryWaiting_ = false;   // a failed commit waits for its retry
+  uint64_t submitted_ = 0;     // last hand-over put in the inbox
+  uint64_t taken_ = 0;         // last hand-over the writer took
+  uint64_t committed_ = 0;     // last hand-over on disk
+  uint64_t flushTicket_ = 0;   // flush requests so far
+  uint64_t ticketServed_ = 0;  // flush requests seen by the last finished attempt
+  bool retryWaiting_ = false;  // a failed commit waits for its retry
   std::chrono::steady_clock::time_point retryAt_;
-  bool failing_ = false;        // the failure was reported; report again only after a success
+  bool failing_ = false;  // the failure was reported; report again only after a success
   bool stop_ = false;
   std::string lastError_;
 
   // Writer thread only.
   PrefsBatch work_;
   PendingChanges pending_;
+  /// Nodes of committed changes, given to the next keys that come pending: after its first commits the writer
+  /// makes no map node and no key string of its own.
+  std::vector<PendingChanges::node_type> spareNodes_;
   bool pendingClearAll_ = false;
   sqlite3* db_ = nullptr;
   WriteStatements statements_;

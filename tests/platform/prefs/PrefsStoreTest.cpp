@@ -1,10 +1,9 @@
-#include "platform/prefs/PrefsStore.h"
-
 #include <gtest/gtest.h>
 
 #include "PrefsTestFiles.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefsSql.h"
+#include "platform/prefs/PrefsStore.h"
 
 using platform::PrefsOpenResult;
 using platform::PrefsStore;
@@ -74,7 +73,7 @@ TEST(PrefsStore, EveryWriteKindSurvivesReopening) {
     EXPECT_EQ(prefs.all(), expected);
     prefs.deleteAll();
     prefs.setInt("CURRENT_LEVEL", 2);  // written after the delete-all in the same save: kept
-  }  // the destructor waits for the commit
+  }                                    // the destructor waits for the commit
   EXPECT_EQ(rawRows(path), (Rows{{"CURRENT_LEVEL", 2}}));
 }
 
@@ -136,4 +135,57 @@ TEST(PrefsStore, TickHandsWritesOverHalfASecondAfterTheFrameTheyWereMadeIn) {
   fresh.setInt("a", 2);
   fresh.tick(3.0);
   EXPECT_FALSE(fresh.hasUnsavedWrites());
+}
+
+// The writer keeps its statements and its map of pending changes from commit to commit: many commits whose
+// keys come and go (long keys and short ones, deletes, a delete-all now and then) must leave the file holding
+// exactly what the store holds, sealed, whether the file was made by the store or is an older one the first
+// commit brings up to date.
+TEST(PrefsStore, ManyCommitsOfChangingKeysLeaveTheFileEqualToTheStore) {
+  const std::string keys[] = {"money",
+                              "",
+                              "CURRENT_LEVEL",
+                              "a key well past the thirty-two characters of a slot",
+                              "highScore",
+                              "another long key, so that a reused name has to grow",
+                              "x"};
+  const struct Case {
+    const char* name;
+    Rows start;  // an older store with these values; none: no file
+  } cases[] = {{"a new store", {}}, {"an older store", {{"money", 7}, {"zzz", 1}}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.file("prefs.sqlite3");
+    if (!c.start.empty()) skillet_test::makeStore(path, c.start);
+    uint32_t seed = 12345;
+    auto next = [&](uint32_t n) {
+      seed = seed * 1664525u + 1013904223u;
+      return (seed >> 8) % n;
+    };
+    Rows expected;
+    {
+      PrefsStore prefs(path);
+      for (int commit = 1; commit <= 150; ++commit) {
+        if (next(25) == 0) prefs.deleteAll();
+        for (uint32_t op = 0, ops = 1 + next(4); op < ops; ++op) {
+          const std::string& key = keys[next(std::size(keys))];
+          if (next(4) == 0) {
+            prefs.deleteKey(key);
+          } else {
+            prefs.setInt(key, static_cast<int32_t>(next(1000)) - 500);
+          }
+        }
+        ASSERT_TRUE(prefs.flush()) << "commit " << commit;
+        if (commit % 50 == 0) {
+          ASSERT_EQ(rawRows(path), prefs.all()) << "after commit " << commit;
+        }
+      }
+      expected = prefs.all();
+    }
+    EXPECT_EQ(rawRows(path), expected);
+    PrefsStore reopened(path);
+    EXPECT_EQ(reopened.openResult(), PrefsOpenResult::Opened);  // the seal matches what is in the file
+    EXPECT_EQ(reopened.all(), expected);
+  }
 }
