@@ -22,8 +22,9 @@
 // store's first commit: the file made, the connection opened, the statements prepared),
 // prefs_writer_allocs_per_steady_commit (BM_Commit).
 //
-// Finding what allocates: `prefs_bench --alloc-sites[=N]` plays the 20-level run once and prints the N
-// (default 12) call sites with the most writer allocations, each with its count and stack; the frames are
+// Finding what allocates: `prefs_bench --alloc-sites[=N]` plays the 20-level run once, then makes 100 steady
+// commits, and prints for each the N (default 12) call sites with the most writer allocations, each with its
+// count and stack; the frames are
 // printed as `prefs_bench(+0xOFFSET)` or `libsqlite3.so.0(+0xOFFSET)`; addr2line names them.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
@@ -336,6 +337,22 @@ int main(int argc, char** argv) {
     if (!r.error.empty()) std::fprintf(stderr, "error: %s\n", r.error.c_str());
     std::printf("prefs_commits %lld\nprefs_writer_allocs_total %zu\n", r.commits, r.writerAllocs);
     printSites(sites);
+
+    // The same for steady commits alone: what every commit costs once the store is open.
+    const fs::path dir = freshFolder("sites");
+    {
+      platform::PrefsStore store((dir / "prefs.sqlite3").string());
+      int32_t level = 0;
+      for (int i = 0; i < kWarmUpCommits; ++i) writeLevelEnd(store, level);
+      gTraceCount = 0;
+      gRecordTraces = true;
+      constexpr int kCommits = 100;
+      for (int i = 0; i < kCommits; ++i) writeLevelEnd(store, level);
+      gRecordTraces = false;
+      std::printf("\n==== %d steady commits of 6 keys each\n", kCommits);
+      printSites(sites);
+    }
+    fs::remove_all(dir);
     return r.error.empty() ? 0 : 1;
   }
 
