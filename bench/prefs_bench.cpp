@@ -20,12 +20,14 @@
 // Summary lines: prefs_commits and prefs_writer_allocs_total (the 20-level run),
 // prefs_writer_allocs_per_commit (the run's total over its commits), prefs_writer_allocs_first_commit (a new
 // store's first commit: the file made, the connection opened, the statements prepared),
-// prefs_writer_allocs_per_steady_commit (BM_Commit).
+// prefs_writer_allocs_per_later_commit (the run's total less a first commit, over its other commits: unlike
+// the plain ratio it does not move with the number of commits), prefs_writer_allocs_per_steady_commit
+// (BM_Commit).
 //
 // Finding what allocates: `prefs_bench --alloc-sites[=N]` plays the 20-level run once, then makes 100 steady
 // commits, and prints for each the N (default 12) call sites with the most writer allocations, each with its
-// count and stack; the frames are
-// printed as `prefs_bench(+0xOFFSET)` or `libsqlite3.so.0(+0xOFFSET)`; addr2line names them.
+// count and stack; the frames are printed as `prefs_bench(+0xOFFSET)` or `libsqlite3.so.0(+0xOFFSET)`;
+// addr2line names them.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -391,6 +393,9 @@ int main(int argc, char** argv) {
   std::printf("prefs_writer_allocs_per_commit %.1f\n",
               static_cast<double>(run.writerAllocs) / static_cast<double>(run.commits));
   std::printf("prefs_writer_allocs_first_commit %zu\n", first);
+  if (run.commits > 1 && run.writerAllocs >= first)
+    std::printf("prefs_writer_allocs_per_later_commit %.1f\n",
+                static_cast<double>(run.writerAllocs - first) / static_cast<double>(run.commits - 1));
   if (!collector.counters.empty())
     std::printf("prefs_writer_allocs_per_steady_commit %.1f\n", collector.get("writer_allocs_per_commit"));
   return 0;
