@@ -49,17 +49,20 @@ bool checkReplay(const std::vector<std::string>& args, const Options& o, std::st
 
 const char* usageText() {
   return "usage:\n"
-         "  skillet-sprint [--data-dir DIR] [--window WxH] [--record FILE]   play in a window\n"
+         "  skillet-sprint [--data-dir DIR] [--window WxH] [--record FILE] [--first-frame-probe]\n"
+         "                                                               play in a window\n"
          "  skillet-sprint run --data-dir DIR [--content DIR] [--scene NAME] [--frames N] [--dt S]\n"
          "                 [--seed N] [--input FILE] [--autoplay] [--levels K]\n"
-         "                 [--screenshot FRAME[:WxH]:FILE.png]... [--trace FILE] [--audio trace|mixer]   headless\n"
+         "                 [--screenshot FRAME[:WxH]:FILE.png]... [--trace FILE] [--audio trace|mixer]   "
+         "headless\n"
          "  skillet-sprint run --replay FILE --data-dir DIR [--content DIR] [--frames N]\n"
          "                 [--screenshot FRAME[:WxH]:FILE.png]... [--trace FILE]   replay a recorded game\n"
          "  skillet-sprint map [--content DIR] --scene NAME --layout N [--autoplay] OUT.png\n"
          "                                                               draw a layout from above\n"
          "  skillet-sprint prefs --data-dir DIR                           print stored keys as JSON\n"
          "  skillet-sprint validate [--content DIR]                       check the content\n"
-         "  --content takes a content folder or a content.pack archive (default: the one beside the program)\n";
+         "  --content takes a content folder or a content.pack archive (default: the one beside the "
+         "program)\n";
 }
 
 ParseResult parseCommandLine(const std::vector<std::string>& args) {
@@ -69,10 +72,14 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
   std::size_t i = 1;
   if (i < args.size() && !args[i].empty() && args[i][0] != '-') {
     const std::string& c = args[i];
-    if (c == "run") o.command = Command::Run;
-    else if (c == "prefs") o.command = Command::Prefs;
-    else if (c == "validate") o.command = Command::Validate;
-    else if (c == "map") o.command = Command::Map;
+    if (c == "run")
+      o.command = Command::Run;
+    else if (c == "prefs")
+      o.command = Command::Prefs;
+    else if (c == "validate")
+      o.command = Command::Validate;
+    else if (c == "map")
+      o.command = Command::Map;
     else {
       r.error = "unknown command '" + c + "' (expected run, prefs, validate or map)";
       return r;
@@ -176,7 +183,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
       if (!v) return r;
       std::size_t colon = v->find(':');
       long long frame;
-      if (colon == std::string::npos || !parseInteger(v->substr(0, colon), 0, std::numeric_limits<int>::max(), frame) ||
+      if (colon == std::string::npos ||
+          !parseInteger(v->substr(0, colon), 0, std::numeric_limits<int>::max(), frame) ||
           colon + 1 >= v->size()) {
         r.error = "argument --screenshot: '" + *v + "' is not FRAME:FILE.png";
         return r;
@@ -228,6 +236,9 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
       const std::string* v = needValue(a);
       if (!v) return r;
       (a == "--record" ? o.recordFile : o.replayFile) = *v;
+    } else if (a == "--first-frame-probe") {
+      if (!allowedHere(a, {Command::Play})) return r;
+      o.firstFrameProbe = true;
     } else if (a == "--layout") {
       if (!allowedHere(a, {Command::Map})) return r;
       const std::string* v = needValue(a);
@@ -247,13 +258,17 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
   }
   if (!checkReplay(args, o, r.error)) return r;
   if (o.command == Command::Map) {
-    if (o.scene.empty()) r.error = "map needs --scene NAME";
-    else if (!o.layout) r.error = "map needs --layout N";
-    else if (o.mapFile.empty()) r.error = "map needs the picture to write (OUT.png)";
+    if (o.scene.empty())
+      r.error = "map needs --scene NAME";
+    else if (!o.layout)
+      r.error = "map needs --layout N";
+    else if (o.mapFile.empty())
+      r.error = "map needs the picture to write (OUT.png)";
     if (!r.ok()) return r;
   }
   if ((o.command == Command::Run || o.command == Command::Prefs) && o.dataDir.empty()) {
-    r.error = std::string("argument --data-dir is required for '") + (o.command == Command::Run ? "run" : "prefs") + "'";
+    r.error = std::string("argument --data-dir is required for '") +
+              (o.command == Command::Run ? "run" : "prefs") + "'";
     return r;
   }
   if (o.levels && !o.autoplay) {

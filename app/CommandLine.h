@@ -18,27 +18,30 @@ struct ScreenshotRequest {
 
 struct Options {
   Command command = Command::Play;
-  std::string programPath;       ///< the command's own path (argv[0]), to find the bundled content
-  std::string dataDir;           ///< --data-dir; empty = the platform's preference folder (play only)
-  std::string contentDir;        ///< --content; empty = the bundled content
-  std::string scene;             ///< --scene: start here instead of the first scene of the build list
+  std::string programPath;          ///< the command's own path (argv[0]), to find the bundled content
+  std::string dataDir;              ///< --data-dir; empty = the platform's preference folder (play only)
+  std::string contentDir;           ///< --content; empty = the bundled content
+  std::string scene;                ///< --scene: start here instead of the first scene of the build list
   std::optional<long long> frames;  ///< --frames N
-  float dt = 1.0f / 60.0f;       ///< --dt S
-  unsigned seed = 1;             ///< --seed N
-  std::string inputFile;         ///< --input FILE
-  bool autoplay = false;         ///< --autoplay
-  std::optional<int> levels;     ///< --levels K
+  float dt = 1.0f / 60.0f;          ///< --dt S
+  unsigned seed = 1;                ///< --seed N
+  std::string inputFile;            ///< --input FILE
+  bool autoplay = false;            ///< --autoplay
+  std::optional<int> levels;        ///< --levels K
   std::vector<ScreenshotRequest> screenshots;  ///< --screenshot FRAME:FILE.png
-  std::string traceFile;         ///< --trace FILE
+  std::string traceFile;                       ///< --trace FILE
   /// --audio trace|mixer: headless runs play nothing and trace their sounds, or play them on the real
   /// mixer (backend builds), following its output clock.
   bool mixerAudio = false;
-  int windowWidth = 540;         ///< --window WxH
+  int windowWidth = 540;  ///< --window WxH
   int windowHeight = 960;
-  std::string recordFile;        ///< --record FILE (play): write every input event and frame time
-  std::string replayFile;        ///< --replay FILE (run): play a recording instead of a script
-  std::optional<int> layout;     ///< map --layout N
-  std::string mapFile;           ///< map OUT.png
+  std::string recordFile;  ///< --record FILE (play): write every input event and frame time
+  /// --first-frame-probe (play): once the first frame is presented, print "first_frame_presented_ns N"
+  /// (the system's monotonic clock, which the process that started the game shares) and quit.
+  bool firstFrameProbe = false;
+  std::string replayFile;     ///< --replay FILE (run): play a recording instead of a script
+  std::optional<int> layout;  ///< map --layout N
+  std::string mapFile;        ///< map OUT.png
 };
 
 /// Result of parsing: the options, or a one-line error naming the argument (exit code 2).

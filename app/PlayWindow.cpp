@@ -5,23 +5,25 @@
 
 #include <SDL2/SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
 #include "app/GameSession.h"
 #include "app/Recording.h"
 #include "platform/core/Log.h"
-#include "platform/services/Services.h"
 #include "platform/sdl/Graphics.h"
 #include "platform/sdl/MixerAudio.h"
 #include "platform/sdl/PlayLoop.h"
 #include "platform/sdl/SdlHaptics.h"
+#include "platform/services/Services.h"
 
 namespace app {
 
 namespace {
 double secondsNow() {
-  return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+  return static_cast<double>(SDL_GetPerformanceCounter()) /
+         static_cast<double>(SDL_GetPerformanceFrequency());
 }
 }  // namespace
 
@@ -66,7 +68,8 @@ int playInWindow(const Options& options) {
     return code;
   }
   platform::sdl::PlayLoop loop(engine, graphics);
-  if (!o.recordFile.empty()) loop.setLifecycleListener([&engine](const char* what) { markRecording(engine, what); });
+  if (!o.recordFile.empty())
+    loop.setLifecycleListener([&engine](const char* what) { markRecording(engine, what); });
   bool running = true;
   while (running) {
     double now = secondsNow();
@@ -80,6 +83,15 @@ int playInWindow(const Options& options) {
     if (!running) break;
     const double start = secondsNow();
     loop.frame(start);
+    if (o.firstFrameProbe && graphics.isOpen()) {
+      // The time the first picture reached the screen, for whoever started the game to subtract from its own.
+      const auto presented = std::chrono::steady_clock::now().time_since_epoch();
+      std::printf(
+          "first_frame_presented_ns %lld\n",
+          static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(presented).count()));
+      std::fflush(stdout);
+      break;
+    }
     const double budget = loop.frameBudget(start);
     const double spent = secondsNow() - start;
     if (budget > spent) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));

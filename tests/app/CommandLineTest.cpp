@@ -1,6 +1,6 @@
-#include "app/CommandLine.h"
-
 #include <gtest/gtest.h>
+
+#include "app/CommandLine.h"
 
 using app::Command;
 using app::parseCommandLine;
@@ -23,12 +23,39 @@ TEST(CommandLine, PlayDefaultsAndWindow) {
   EXPECT_EQ(r.options.windowWidth, 720);
   EXPECT_EQ(r.options.windowHeight, 1280);
   EXPECT_EQ(r.options.dataDir, "/tmp/x");
+  EXPECT_FALSE(r.options.firstFrameProbe);
+  r = parse({"--first-frame-probe"});
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_TRUE(r.options.firstFrameProbe);
 }
 
 TEST(CommandLine, RunWithEveryOption) {
-  auto r = parse({"run", "--data-dir", "D", "--content", "C", "--scene", "Level1", "--frames", "120", "--dt", "0.02",
-                  "--seed", "7", "--input", "s.txt", "--autoplay", "--levels", "3", "--screenshot", "60:a.png",
-                  "--screenshot", "90:b.png", "--screenshot", "30:720x1600:tall.png", "--trace", "t.jsonl"});
+  auto r = parse({"run",
+                  "--data-dir",
+                  "D",
+                  "--content",
+                  "C",
+                  "--scene",
+                  "Level1",
+                  "--frames",
+                  "120",
+                  "--dt",
+                  "0.02",
+                  "--seed",
+                  "7",
+                  "--input",
+                  "s.txt",
+                  "--autoplay",
+                  "--levels",
+                  "3",
+                  "--screenshot",
+                  "60:a.png",
+                  "--screenshot",
+                  "90:b.png",
+                  "--screenshot",
+                  "30:720x1600:tall.png",
+                  "--trace",
+                  "t.jsonl"});
   ASSERT_TRUE(r.ok()) << r.error;
   const auto& o = r.options;
   EXPECT_EQ(o.command, Command::Run);
@@ -84,18 +111,25 @@ TEST(CommandLine, BadArgumentsNameTheArgument) {
       {{"run"}, "argument --data-dir is required for 'run'"},
       {{"prefs"}, "argument --data-dir is required for 'prefs'"},
       {{"run", "--data-dir"}, "argument --data-dir needs a value"},
-      {{"run", "--data-dir", "D", "--frames", "ten"}, "argument --frames: 'ten' is not a frame count (a whole number >= 0)"},
-      {{"run", "--data-dir", "D", "--frames", "-1"}, "argument --frames: '-1' is not a frame count (a whole number >= 0)"},
+      {{"run", "--data-dir", "D", "--frames", "ten"},
+       "argument --frames: 'ten' is not a frame count (a whole number >= 0)"},
+      {{"run", "--data-dir", "D", "--frames", "-1"},
+       "argument --frames: '-1' is not a frame count (a whole number >= 0)"},
       {{"run", "--data-dir", "D", "--frames", "99999999999999999999"},
        "argument --frames: '99999999999999999999' is not a frame count (a whole number >= 0)"},
-      {{"run", "--data-dir", "D", "--dt", "0"}, "argument --dt: '0' is not a frame time (seconds, 0.0001 to 1)"},
-      {{"run", "--data-dir", "D", "--dt", "nan"}, "argument --dt: 'nan' is not a frame time (seconds, 0.0001 to 1)"},
-      {{"run", "--data-dir", "D", "--dt", "1e-30"}, "argument --dt: '1e-30' is not a frame time (seconds, 0.0001 to 1)"},
-      {{"run", "--data-dir", "D", "--dt", "1.5"}, "argument --dt: '1.5' is not a frame time (seconds, 0.0001 to 1)"},
+      {{"run", "--data-dir", "D", "--dt", "0"},
+       "argument --dt: '0' is not a frame time (seconds, 0.0001 to 1)"},
+      {{"run", "--data-dir", "D", "--dt", "nan"},
+       "argument --dt: 'nan' is not a frame time (seconds, 0.0001 to 1)"},
+      {{"run", "--data-dir", "D", "--dt", "1e-30"},
+       "argument --dt: '1e-30' is not a frame time (seconds, 0.0001 to 1)"},
+      {{"run", "--data-dir", "D", "--dt", "1.5"},
+       "argument --dt: '1.5' is not a frame time (seconds, 0.0001 to 1)"},
       {{"run", "--data-dir", "D", "--content", ""}, "argument --content: empty folder name"},
       {{"validate", "--content", ""}, "argument --content: empty folder name"},
       {{"run", "--data-dir", "D", "--screenshot", "60"}, "argument --screenshot: '60' is not FRAME:FILE.png"},
-      {{"run", "--data-dir", "D", "--screenshot", "x:a.png"}, "argument --screenshot: 'x:a.png' is not FRAME:FILE.png"},
+      {{"run", "--data-dir", "D", "--screenshot", "x:a.png"},
+       "argument --screenshot: 'x:a.png' is not FRAME:FILE.png"},
       {{"run", "--data-dir", "D", "--screenshot", "5:720x1600:"},
        "argument --screenshot: '5:720x1600:' names no file after the size"},
       {{"run", "--data-dir", "D", "--levels", "2"}, "argument --levels needs --autoplay"},
@@ -103,6 +137,8 @@ TEST(CommandLine, BadArgumentsNameTheArgument) {
       {{"run", "--data-dir", "D", "--window", "540x960"}, "argument --window is not valid for this command"},
       {{"validate", "--frames", "3"}, "argument --frames is not valid for this command"},
       {{"run", "--data-dir", "D", "--record", "g.rec"}, "argument --record is not valid for this command"},
+      {{"run", "--data-dir", "D", "--first-frame-probe"},
+       "argument --first-frame-probe is not valid for this command"},
       {{"--replay", "g.rec"}, "argument --replay is not valid for this command"},
       {{"run", "--data-dir", "D", "--replay", "g.rec", "--seed", "2"},
        "argument --seed cannot be used with --replay (the recording holds the game's own)"},
