@@ -110,6 +110,30 @@ bool GameSession::start(const Options& o, std::string& error, int& exitCode) {
   platform::SceneManager::of(e).setOnSceneLoaded([](const std::string& name, int index) {
     platform::Trace::write("scene", "\"name\":\"" + name + "\",\"index\":" + std::to_string(index));
   });
+  if (!contentOpen_ && !openContent(o, error, exitCode)) return false;
+  auto& scenes = platform::SceneManager::of(e);
+  const platform::ContentFolder& folder = scenes.contentFolder();
+  if (folder.exists("materials.json")) {
+    std::string text, why;
+    if (folder.readBytes("materials.json", text, why))
+      platform::MaterialLibrary::of(e).load(text, "materials.json");
+    else
+      platform::log::error(why);
+  }
+  // Every sound and music loop, once, before the first scene can ask for one.
+  if (folder.source()) platform::Services::of(e).audio().load(*folder.source());
+  bool loaded = o.scene.empty() ? scenes.loadSceneNow(0) : scenes.loadSceneNow(o.scene);
+  if (!loaded) {
+    error = o.scene.empty() ? "the first scene of the build list could not be loaded"
+                            : "the scene '" + o.scene + "' could not be loaded";
+    exitCode = 1;
+    return false;
+  }
+  return true;
+}
+
+bool GameSession::openContent(const Options& o, std::string& error, int& exitCode) {
+  platform::Engine& e = *engine_;
   const std::string content = o.contentDir.empty() ? bundledContentDir(o.programPath) : o.contentDir;
   auto& scenes = platform::SceneManager::of(e);
   if (!platform::Assets::of(e).openContent(content, error)) {  // a damaged archive: one line, exit 1
@@ -121,21 +145,10 @@ bool GameSession::start(const Options& o, std::string& error, int& exitCode) {
     exitCode = 1;
     return false;
   }
-  const platform::ContentFolder& folder = scenes.contentFolder();
-  if (folder.exists("materials.json")) {
-    std::string text, why;
-    if (folder.readBytes("materials.json", text, why)) platform::MaterialLibrary::of(e).load(text, "materials.json");
-    else platform::log::error(why);
-  }
-  // Every sound and music loop, once, before the first scene can ask for one.
-  if (folder.source()) platform::Services::of(e).audio().load(*folder.source());
-  bool loaded = o.scene.empty() ? scenes.loadSceneNow(0) : scenes.loadSceneNow(o.scene);
-  if (!loaded) {
-    error = o.scene.empty() ? "the first scene of the build list could not be loaded"
-                            : "the scene '" + o.scene + "' could not be loaded";
-    exitCode = 1;
-    return false;
-  }
+  contentOpen_ = true;
+  // Every scene is read and checked on threads of their own from now on, while the game opens its window,
+  // loads its sounds and plays: a level change then only builds.
+  scenes.readAhead();
   return true;
 }
 

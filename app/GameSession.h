@@ -41,9 +41,13 @@ class GameSession {
   GameSession(const GameSession&) = delete;
   GameSession& operator=(const GameSession&) = delete;
 
-  /// Opens the data folder, the store, the trace and the content, and loads the first scene.
-  /// On failure returns false with a one-line reason and the exit code to use (1 content, 2 arguments).
+  /// Opens the data folder, the store, the trace and the content (unless openContent did), and loads the
+  /// first scene. On failure returns false with a one-line reason and the exit code to use (1 content,
+  /// 2 arguments).
   bool start(const Options& options, std::string& error, int& exitCode);
+  /// Opens the content and starts reading its scenes ahead (SceneManager::readAhead), so that they are
+  /// read while the window opens; start then finds it open. False (exit code 1) as for start.
+  bool openContent(const Options& options, std::string& error, int& exitCode);
   /// Steps one frame.
   void step(float dt) { engine_->step(dt); }
   /// Runs the quit steps: components' application-quit steps, the store committed.
@@ -56,6 +60,7 @@ class GameSession {
   ErrorCounter errors_;
   std::unique_ptr<platform::Engine> engine_;
   bool quitDone_ = false;
+  bool contentOpen_ = false;
 };
 
 }  // namespace app

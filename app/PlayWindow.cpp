@@ -38,10 +38,15 @@ int playInWindow(const Options& options) {
   }
   GameSession session;
   platform::Engine& engine = session.engine();
+  std::string error;
+  int code = 0;
+  if (!session.openContent(o, error, code)) {  // its scenes are read while the window opens
+    std::fprintf(stderr, "error: %s\n", error.c_str());
+    return code;
+  }
   platform::sdl::WindowOptions wo;
   wo.width = o.windowWidth;
   wo.height = o.windowHeight;
-  std::string error;
   auto& graphics = platform::sdl::Graphics::of(engine);
   if (!graphics.open(wo, error)) {
     std::fprintf(stderr, "error: %s\n", error.c_str());
@@ -62,7 +67,6 @@ int playInWindow(const Options& options) {
     platform::log::warning("audio: " + error + "; the game plays without sound");
   auto haptics = std::make_unique<platform::sdl::SdlHaptics>();
   if (haptics->open()) services.setHaptics(std::move(haptics));
-  int code = 0;
   if (!session.start(o, error, code)) {
     std::fprintf(stderr, "error: %s\n", error.c_str());
     return code;

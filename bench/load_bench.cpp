@@ -3,10 +3,12 @@
 // started before the frame is drawn), timed for every level scene of the bundled content, headless.
 //
 // Each level scene is changed to 9 times in turn with the others, 30 frames of play between changes; the
-// first change to a scene is the one that reads and checks its file and is printed apart, the median is
-// over the later ones (what a player pays for every level after the first of its kind). Wall time swings
+// first change to a scene is printed apart (the scenes are read ahead on threads of their own from the
+// start: the bench waits for that, as the first level's half a minute of play gives it the time), the median
+// is over the later ones (what a player pays for every level after the first of its kind). Wall time swings
 // with the machine's load; compare builds on a quiet machine.
 //
+//   read_ahead_ms V                 from the end of the start to the last scene read ahead
 //   level_change_ms_median NAME V   median ms of a change to scene NAME
 //   level_change_first_ms NAME V    the first change to it
 //   level_change_ms_median V        median over every change to every level scene after its first
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BuildContent.h"
@@ -58,7 +61,11 @@ int main() {
   }
   platform::Engine& engine = session.engine();
   platform::SceneManager& scenes = platform::SceneManager::of(engine);
+  const auto started = std::chrono::steady_clock::now();
   for (int f = 0; f < kFramesBetween; ++f) session.step(kDt);
+  while (scenes.readingAhead()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const double readAheadMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 
   std::vector<std::string> levels;  // every scene of the build list but the loader
   for (int i = 1; i < scenes.sceneCount(); ++i) levels.push_back(scenes.sceneNameAt(i));
@@ -86,5 +93,6 @@ int main() {
     std::printf("level_change_ms_median %s %.2f\n", levels[s].c_str(), median(rest));
   }
   std::printf("level_change_ms_median %.2f\n", median(later));
+  std::printf("read_ahead_ms %.2f\n", readAheadMs);
   return 0;
 }

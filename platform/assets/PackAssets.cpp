@@ -53,7 +53,8 @@ bool validName(std::string_view n) {
 
 }  // namespace
 
-std::shared_ptr<const PackAssets> PackAssets::open(const std::string& path, std::string& error, FileOpener opener) {
+std::shared_ptr<const PackAssets> PackAssets::open(const std::string& path, std::string& error,
+                                                   FileOpener opener) {
   std::shared_ptr<PackAssets> p(new PackAssets(path, opener));
   std::string why;
   if (!p->load(why)) {
@@ -72,9 +73,11 @@ bool PackAssets::load(std::string& why) {
   }
   const std::uint64_t actual = file_->size();
   unsigned char h[pack::kHeaderBytes];
-  if (actual < pack::kHeaderBytes || !readExact(*file_, h, sizeof h) || std::memcmp(h, pack::kMagic, 8) != 0) {
-    why = actual < pack::kHeaderBytes ? "is damaged: too short for an archive (" + std::to_string(actual) + " bytes)"
-                                      : "is not a content archive (no SKILPACK header)";
+  if (actual < pack::kHeaderBytes || !readExact(*file_, h, sizeof h) ||
+      std::memcmp(h, pack::kMagic, 8) != 0) {
+    why = actual < pack::kHeaderBytes
+              ? "is damaged: too short for an archive (" + std::to_string(actual) + " bytes)"
+              : "is not a content archive (no SKILPACK header)";
     return false;
   }
   if (pack::getU32(h + 32) != pack::crc32(h, 32)) {
@@ -86,16 +89,21 @@ bool PackAssets::load(std::string& why) {
   const std::uint64_t length = pack::getU64(h + 16);
   const std::uint32_t indexBytes = pack::getU32(h + 24);
   if (version != pack::kVersion) {
-    why = "has format version " + std::to_string(version) + " (this game reads " + std::to_string(pack::kVersion) + ")";
+    why = "has format version " + std::to_string(version) + " (this game reads " +
+          std::to_string(pack::kVersion) + ")";
     return false;
   }
   if (actual != length) {
-    why = actual < length ? "is damaged: truncated (" + std::to_string(actual) + " of " + std::to_string(length) + " bytes)"
-                          : "is damaged: " + std::to_string(actual - length) + " bytes longer than its header says";
+    why =
+        actual < length
+            ? "is damaged: truncated (" + std::to_string(actual) + " of " + std::to_string(length) + " bytes)"
+            : "is damaged: " + std::to_string(actual - length) + " bytes longer than its header says";
     return false;
   }
-  if (count > pack::kMaxEntries || indexBytes > pack::kMaxIndexBytes || pack::kHeaderBytes + indexBytes > length) {
-    why = "is damaged: impossible index (" + std::to_string(count) + " entries, " + std::to_string(indexBytes) + " bytes)";
+  if (count > pack::kMaxEntries || indexBytes > pack::kMaxIndexBytes ||
+      pack::kHeaderBytes + indexBytes > length) {
+    why = "is damaged: impossible index (" + std::to_string(count) + " entries, " +
+          std::to_string(indexBytes) + " bytes)";
     return false;
   }
   std::string index(indexBytes, '\0');
@@ -116,7 +124,8 @@ bool PackAssets::load(std::string& why) {
     const std::size_t nameLen = pack::getU16(p + at);
     if (nameLen > pack::kMaxNameBytes || index.size() - at < 2 + nameLen + 20) break;
     std::string name(index.data() + at + 2, nameLen);
-    Entry e{pack::getU64(p + at + 2 + nameLen), pack::getU64(p + at + 10 + nameLen), pack::getU32(p + at + 18 + nameLen)};
+    Entry e{pack::getU64(p + at + 2 + nameLen), pack::getU64(p + at + 10 + nameLen),
+            pack::getU32(p + at + 18 + nameLen)};
     at += 2 + nameLen + 20;
     if (!validName(name) || e.offset != next || e.length > length - next) {
       why = "is damaged: bad index entry " + std::to_string(i);
@@ -158,9 +167,12 @@ bool PackAssets::load(std::string& why) {
   return true;
 }
 
-bool PackAssets::exists(std::string_view name) const { return entries_.find(name) != entries_.end(); }
+bool PackAssets::exists(std::string_view name) const {
+  return entries_.find(name) != entries_.end();
+}
 
-bool PackAssets::read(std::string_view name, std::string& out, std::size_t maxBytes, std::string& error) const {
+bool PackAssets::read(std::string_view name, std::string& out, std::size_t maxBytes,
+                      std::string& error) const {
   auto it = entries_.find(name);
   if (it == entries_.end()) {
     error = "missing file";
@@ -172,6 +184,7 @@ bool PackAssets::read(std::string_view name, std::string& out, std::size_t maxBy
     return false;
   }
   out.resize(static_cast<std::size_t>(e.length));
+  std::lock_guard<std::mutex> lock(readMutex_);
   if (!file_->seek(e.offset) || !readExact(*file_, out.data(), out.size()) || pack::crc32(out) != e.crc) {
     out.clear();
     error = "changed in the content archive '" + path_ + "' since it was opened";
@@ -197,7 +210,8 @@ std::unique_ptr<AssetStream> PackAssets::open(std::string_view name, std::string
 bool PackAssets::list(std::string_view folder, std::vector<std::string>& names, std::string& error) const {
   names.clear();
   const std::string prefix = folder.empty() ? std::string() : std::string(folder) + "/";
-  for (auto it = entries_.lower_bound(prefix); it != entries_.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
+  for (auto it = entries_.lower_bound(prefix);
+       it != entries_.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
     if (it->first.find('/', prefix.size()) == std::string::npos) names.push_back(it->first);
   }
   // An archive holds files only: a folder exists when some file is in it.

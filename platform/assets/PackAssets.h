@@ -5,6 +5,7 @@
 // (the file could change under a running game).
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "platform/assets/AssetSource.h"
@@ -40,7 +41,8 @@ class PackAssets final : public AssetSource {
   std::string path_;
   FileOpener opener_;
   std::map<std::string, Entry, std::less<>> entries_;
-  mutable std::unique_ptr<AssetStream> file_;  ///< kept open for whole reads (one thread: the main one)
+  mutable std::unique_ptr<AssetStream> file_;  ///< kept open for whole reads, one at a time (readMutex_)
+  mutable std::mutex readMutex_;               ///< scenes are read ahead on a thread of their own
 };
 
 }  // namespace platform

@@ -205,6 +205,7 @@ struct ContentReader::Impl {
   const ContentFolder& folder;
   const TypeRegistry& registry;
   Engine* layers;
+  std::vector<std::string>* layerTable = nullptr;
   std::set<std::string> seen;
   bool truncated = false;
 
@@ -306,7 +307,7 @@ struct ContentReader::Impl {
       int32_t l = 0;
       if (it->is_string()) {
         const std::string& n = it->get_ref<const std::string&>();
-        int index = layers ? layers->layerIndex(n) : 0;
+        int index = layers ? layers->layerIndex(n) : layerTable ? Engine::layerIndexIn(*layerTable, n) : 0;
         if (n.empty())
           error(file, where, "layer", "empty layer name");
         else if (index < 0)
@@ -1043,6 +1044,12 @@ void ContentReader::Impl::applyRecordValue(const FieldInfo& f, Reflected& r, con
 
 ContentReader::ContentReader(const ContentFolder& folder, const TypeRegistry& registry, Engine* layers)
     : impl_(std::make_unique<Impl>(*this, folder, registry, layers)) {}
+
+ContentReader::ContentReader(const ContentFolder& folder, const TypeRegistry& registry,
+                             std::vector<std::string>* layerTable)
+    : impl_(std::make_unique<Impl>(*this, folder, registry, nullptr)) {
+  impl_->layerTable = layerTable;
+}
 
 ContentReader::~ContentReader() = default;
 

@@ -5,12 +5,11 @@
 // is loaded once and shared by every field that names it.
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/content/ContentFolder.h"
 #include "platform/content/SceneDescription.h"
@@ -31,6 +30,10 @@ class ContentReader {
 
   /// `layers`: the engine whose layer names resolve "layer": "BandLayer" (nullptr: names are only checked).
   ContentReader(const ContentFolder& folder, const TypeRegistry& registry, Engine* layers = nullptr);
+  /// Layer names resolve in `layerTable` (Engine::layerNames' form), away from any engine: a read on a
+  /// thread of its own, whose new names the engine takes when the scene is taken.
+  ContentReader(const ContentFolder& folder, const TypeRegistry& registry,
+                std::vector<std::string>* layerTable);
   ~ContentReader();
   ContentReader(const ContentReader&) = delete;
   ContentReader& operator=(const ContentReader&) = delete;
@@ -39,7 +42,8 @@ class ContentReader {
   bool readScene(std::string_view name, SceneDescription& out);
   /// Reads and checks a record file as `type` (its "type" must name it); nullptr on failure. `context`
   /// prefixes errors about the reference itself (missing file, wrong type), e.g. "FILE: OBJ: FIELD".
-  std::shared_ptr<Reflected> readRecord(std::string_view path, const TypeInfo& type, const std::string& context);
+  std::shared_ptr<Reflected> readRecord(std::string_view path, const TypeInfo& type,
+                                        const std::string& context);
 
   const std::vector<std::string>& errors() const { return errors_; }
 
@@ -51,8 +55,8 @@ class ContentReader {
 
 /// Loads one record file outside a scene (tools, start-up code). Errors are logged and, when asked,
 /// returned; `out` is left empty on failure.
-bool loadRecordFile(const ContentFolder& folder, std::string_view path, const TypeDesc& recordField, void* field,
-                    std::vector<std::string>* errors = nullptr);
+bool loadRecordFile(const ContentFolder& folder, std::string_view path, const TypeDesc& recordField,
+                    void* field, std::vector<std::string>* errors = nullptr);
 
 /// Typed form: `loadRecord(folder, "records/GameConfig.json", config)`.
 template <class T>

@@ -1,15 +1,133 @@
 #include "platform/content/SceneManager.h"
 
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
 #include "platform/assets/Assets.h"
 #include "platform/content/ContentReader.h"
 #include "platform/content/SceneBuilder.h"
 
 namespace platform {
 
+// The reading threads own nothing the game uses: each its own view of the content and a copy of the
+// engine's layer names, the registry only read (the types are registered before); what they made waits
+// under the lock.
+struct SceneManager::ReadAhead {
+  struct Result {
+    std::shared_ptr<SceneDescription> scene;  ///< nullptr: the read failed
+    std::vector<std::string> layers;          ///< the layer names once it was read
+  };
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<std::string> queue;     ///< still to read, in build-list order
+  std::vector<std::string> reading;  ///< being read now
+  std::map<std::string, Result, std::less<>> done;
+  bool stop = false;
+  std::vector<std::thread> threads;
+
+  bool isReading(std::string_view name) const {
+    return std::find(reading.begin(), reading.end(), name) != reading.end();
+  }
+
+  void run(ContentFolder folder, const TypeRegistry* registry, std::vector<std::string> layers) {
+    std::unique_lock<std::mutex> lock(mutex);
+    while (!stop && !queue.empty()) {
+      const std::string name = queue.front();
+      queue.pop_front();
+      reading.push_back(name);
+      lock.unlock();
+      auto scene = std::make_shared<SceneDescription>();
+      std::vector<std::string> table = layers;
+      ContentReader reader(folder, *registry, &table);
+      if (reader.readScene(name, *scene)) {
+        planPendingParts(*scene);
+        layers = table;  // the next scene this thread reads names its layers after this one's
+      } else {
+        scene.reset();
+      }
+      lock.lock();
+      done[name] = Result{std::move(scene), std::move(table)};
+      reading.erase(std::find(reading.begin(), reading.end(), name));
+      changed.notify_all();
+    }
+  }
+};
+
 SceneManager::SceneManager(Engine& engine) : engine_(engine), registry_(&TypeRegistry::global()) {}
+
+SceneManager::~SceneManager() {
+  stopReadAhead();
+}
+
+void SceneManager::setRegistry(const TypeRegistry& registry) {
+  stopReadAhead();
+  registry_ = &registry;
+  checked_.clear();  // checked against other component types
+}
+
+void SceneManager::readAhead() {
+  stopReadAhead();
+  auto ahead = std::make_unique<ReadAhead>();
+  for (const std::string& name : buildList_)
+    if (checked_.find(name) == checked_.end()) ahead->queue.push_back(name);
+  if (ahead->queue.empty()) return;
+  // A few at once: the scene the game asks for first is not necessarily first in the list, and a level
+  // scene takes tens of milliseconds to read.
+  const std::size_t cores = std::max(2u, std::thread::hardware_concurrency());
+  const std::size_t threads = std::min({ahead->queue.size(), cores - 1, kReadAheadThreads});
+  ahead_ = std::move(ahead);
+  for (std::size_t t = 0; t < threads; ++t)
+    ahead_->threads.emplace_back(&ReadAhead::run, ahead_.get(), folder_, registry_, engine_.layerNames());
+}
+
+bool SceneManager::readingAhead() const {
+  if (!ahead_) return false;
+  std::lock_guard<std::mutex> lock(ahead_->mutex);
+  return !ahead_->queue.empty() || !ahead_->reading.empty();
+}
+
+void SceneManager::stopReadAhead() {
+  if (!ahead_) return;
+  {
+    std::lock_guard<std::mutex> lock(ahead_->mutex);
+    ahead_->stop = true;
+    ahead_->queue.clear();
+  }
+  for (std::thread& t : ahead_->threads) t.join();
+  ahead_.reset();
+}
+
+std::shared_ptr<SceneDescription> SceneManager::takeReadAhead(std::string_view name) {
+  if (!ahead_) return nullptr;
+  ReadAhead::Result result;
+  {
+    std::unique_lock<std::mutex> lock(ahead_->mutex);
+    auto queued = std::find(ahead_->queue.begin(), ahead_->queue.end(), name);
+    if (queued != ahead_->queue.end()) ahead_->queue.erase(queued);  // read here and now instead
+    ahead_->changed.wait(lock, [&] { return !ahead_->isReading(name); });
+    auto it = ahead_->done.find(name);
+    if (it == ahead_->done.end()) return nullptr;
+    result = std::move(it->second);
+    ahead_->done.erase(it);
+  }
+  if (!result.scene) return nullptr;
+  // Its layer names are the engine's, or names the engine gives the same indices now; otherwise (the
+  // game named other layers meanwhile) it is read again here.
+  for (std::size_t i = 0; i < result.layers.size(); ++i) {
+    const std::string& n = result.layers[i];
+    if (n.empty() || engine_.layerName(static_cast<int>(i)) == n) continue;
+    if (!engine_.layerName(static_cast<int>(i)).empty() || engine_.layerIndex(n) != static_cast<int>(i))
+      return nullptr;
+  }
+  return result.scene;
+}
 
 bool SceneManager::setContentFolder(const std::string& root) {
   // Through the engine's one door: a folder or an archive, opened the way the backend opens files.
+  stopReadAhead();
   std::string why;
   if (!Assets::of(engine_).openContent(root, why)) {
     folder_ = ContentFolder();
@@ -22,6 +140,7 @@ bool SceneManager::setContentFolder(const std::string& root) {
 }
 
 bool SceneManager::useAssetsContent() {
+  stopReadAhead();
   folder_ = ContentFolder(Assets::of(engine_).content());
   checked_.clear();  // other content, other scenes
   buildList_.clear();
@@ -63,6 +182,10 @@ int SceneManager::buildIndexOf(std::string_view name) const {
 std::shared_ptr<const SceneDescription> SceneManager::prepare(std::string_view name) {
   lastErrors_.clear();
   if (auto it = checked_.find(name); it != checked_.end()) return it->second;
+  if (std::shared_ptr<SceneDescription> ahead = takeReadAhead(name)) {
+    checked_.emplace(std::string(name), ahead);
+    return ahead;
+  }
   ContentReader reader(folder_, *registry_, &engine_);
   auto scene = std::make_shared<SceneDescription>();
   if (reader.readScene(name, *scene)) {

@@ -4,7 +4,9 @@
 // unknown or broken is refused as a whole: every fault is logged as one error line naming file,
 // object path and field, nothing of it is created and the current scene stays. A scene read and checked
 // once is kept in that checked form for the rest of the run: the next load of it (the next level, a
-// retry) only builds it.
+// retry) only builds it. The scenes of the build list can be read and checked ahead, on threads of their
+// own, while the game plays (readAhead), so that not even the first change to a level reads it in the
+// frame the player sees.
 #include <functional>
 #include <map>
 #include <memory>
@@ -22,6 +24,9 @@ class SceneManager : public EngineSystem {
  public:
   SystemOrder order() const override { return SystemOrder::SceneManager; }
   explicit SceneManager(Engine& engine);
+  ~SceneManager() override;
+  SceneManager(const SceneManager&) = delete;
+  SceneManager& operator=(const SceneManager&) = delete;
 
   /// The scene manager of an engine / of the running engine.
   static SceneManager& of(Engine& engine) { return engine.system<SceneManager>(); }
@@ -35,10 +40,16 @@ class SceneManager : public EngineSystem {
   bool useAssetsContent();
   const ContentFolder& contentFolder() const { return folder_; }
   /// Registry the component types are looked up in (default: TypeRegistry::global()).
-  void setRegistry(const TypeRegistry& registry) {
-    registry_ = &registry;
-    checked_.clear();  // checked against other component types
-  }
+  void setRegistry(const TypeRegistry& registry);
+
+  /// Reads and checks, on threads of their own, every scene of the build list not checked yet; a load of one
+  /// of them takes what was read (waits for it when it is being read). A scene whose read-ahead failed is
+  /// read again by its load, which reports the faults.
+  void readAhead();
+  /// Most threads a read-ahead uses (fewer on a machine with fewer cores, one per scene at most).
+  static constexpr std::size_t kReadAheadThreads = 3;
+  /// Whether scenes are still being read ahead.
+  bool readingAhead() const;
 
   /// Checks the scene now and queues it to replace the current scene at the end of this frame.
   /// False (and errors logged) when it is unknown or broken; the current scene then stays. A later
@@ -77,6 +88,10 @@ class SceneManager : public EngineSystem {
   /// logged) when it is unknown or broken, which is not kept: a fixed file is read again.
   std::shared_ptr<const SceneDescription> prepare(std::string_view name);
   bool nameOfIndex(int buildIndex, std::string& name);
+  struct ReadAhead;
+  /// What the read-ahead made of a scene (nullptr when it was not read ahead or failed).
+  std::shared_ptr<SceneDescription> takeReadAhead(std::string_view name);
+  void stopReadAhead();
   void apply(const std::shared_ptr<const SceneDescription>& scene);
 
   Engine& engine_;
@@ -86,6 +101,7 @@ class SceneManager : public EngineSystem {
   std::vector<std::string> lastErrors_;
   std::shared_ptr<const SceneDescription> pendingScene_;
   std::map<std::string, std::shared_ptr<const SceneDescription>, std::less<>> checked_;
+  std::unique_ptr<ReadAhead> ahead_;
   bool pending_ = false;
   std::string activeName_;
   int activeIndex_ = -1;

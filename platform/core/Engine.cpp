@@ -610,11 +610,15 @@ void Engine::applicationPause(bool paused) {
 }
 
 int Engine::layerIndex(std::string_view name) {
-  for (std::size_t i = 0; i < layerNames_.size(); ++i)
-    if (layerNames_[i] == name) return static_cast<int>(i);
-  for (std::size_t i = 8; i < layerNames_.size(); ++i)
-    if (layerNames_[i].empty()) {
-      layerNames_[i] = std::string(name);
+  return layerIndexIn(layerNames_, name);
+}
+
+int Engine::layerIndexIn(std::vector<std::string>& names, std::string_view name) {
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (names[i] == name) return static_cast<int>(i);
+  for (std::size_t i = 8; i < names.size(); ++i)
+    if (names[i].empty()) {
+      names[i] = std::string(name);
       return static_cast<int>(i);
     }
   return -1;

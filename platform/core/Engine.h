@@ -126,6 +126,10 @@ class Engine {
   int layerIndex(std::string_view name);
   /// Name of a layer index, "" when unnamed.
   std::string_view layerName(int index) const;
+  /// Every layer's name by index ("" unnamed): a table layerIndexIn can go on naming away from the engine.
+  const std::vector<std::string>& layerNames() const { return layerNames_; }
+  /// layerIndex on such a table.
+  static int layerIndexIn(std::vector<std::string>& names, std::string_view name);
 
   // ---- systems ----
   /// The engine system of type T, created on first use with T(Engine&).

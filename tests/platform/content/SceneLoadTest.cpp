@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "ContentTestTypes.h"
 #include "platform/content/ContentReader.h"
@@ -349,6 +350,53 @@ TEST_F(SceneLoad, ASceneIsReadAndCheckedOnceARun) {
 
   ASSERT_TRUE(scenes().setContentFolder(root.string()));
   EXPECT_FALSE(scenes().loadSceneNow("Loader"));
+  fs::remove_all(root);
+}
+
+// The build list's scenes read and checked on a thread of their own while the first plays: a load takes
+// what was read; a scene whose read-ahead failed is read again by its load, which reports its faults;
+// a layer the game named meanwhile does not shift the scene's layers; another content folder stops it.
+TEST_F(SceneLoad, ScenesReadAheadAreWhatTheirLoadsWouldHaveRead) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("skillet-read-ahead-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::copy(kFixtures, root, fs::copy_options::recursive);
+  auto write = [&](const char* file, const char* text) { std::ofstream(root / "scenes" / file) << text; };
+  auto readAheadDone = [&] {
+    while (scenes().readingAhead()) std::this_thread::yield();
+  };
+  write("Templated.json", "{ not json");
+  ASSERT_TRUE(scenes().setContentFolder(root.string()));
+  ASSERT_TRUE(scenes().loadSceneNow("Loader"));
+  scenes().readAhead();
+  readAheadDone();
+  const int intruder = engine.layerIndex("Intruder");  // the index the read ahead gave BandLayer
+  ASSERT_TRUE(scenes().loadSceneNow("Level1"));        // so it is read again here
+  EXPECT_EQ(object("GameManager").layer(), engine.layerIndex("BandLayer"));
+  EXPECT_NE(object("GameManager").layer(), intruder);
+
+  ASSERT_TRUE(scenes().setContentFolder(root.string()));  // afresh: every scene is read ahead again
+  scenes().readAhead();
+  readAheadDone();
+  write("Level1.json", R"({"objects": [{"name": "Changed"}]})");  // too late: it was read ahead
+  ASSERT_TRUE(scenes().loadSceneNow("Level1"));
+  EXPECT_EQ(engine.find("Changed"), nullptr);
+  EXPECT_EQ(object("GameManager").layer(), engine.layerIndex("BandLayer"));
+
+  EXPECT_FALSE(scenes().loadSceneNow("Templated"));
+  ASSERT_FALSE(scenes().lastErrors().empty());
+  EXPECT_NE(scenes().lastErrors().front().find("scenes/Templated.json: malformed JSON"), std::string::npos)
+      << scenes().lastErrors().front();
+
+  ASSERT_TRUE(scenes().loadSceneNow("Loader"));
+  scenes().readAhead();  // nothing left to read but the broken scene
+  readAheadDone();
+  ASSERT_TRUE(scenes().setContentFolder(root.string()));
+  scenes().readAhead();
+  ASSERT_TRUE(scenes().setContentFolder(kFixtures));  // stops it wherever it is
+  EXPECT_FALSE(scenes().readingAhead());
+  ASSERT_TRUE(scenes().loadSceneNow("Level1"));
+  EXPECT_NE(engine.find("GameManager"), nullptr);
   fs::remove_all(root);
 }
 
