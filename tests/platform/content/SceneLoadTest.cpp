@@ -32,7 +32,10 @@ class SceneLoad : public ::testing::Test {
     log::setEchoToStderr(false);
     ASSERT_TRUE(scenes().setContentFolder(kFixtures));
   }
-  void TearDown() override { log::setEchoToStderr(true); }
+  void TearDown() override {
+    if (!copy_.empty()) std::filesystem::remove_all(copy_);
+    log::setEchoToStderr(true);
+  }
   SceneManager& scenes() { return SceneManager::of(engine); }
   SceneObject& object(std::string_view path) {
     std::size_t slash = path.find('/');
@@ -51,6 +54,14 @@ class SceneLoad : public ::testing::Test {
     ADD_FAILURE() << "no component on " << path;
     std::abort();
   }
+  /// A copy of the fixtures to edit (removed after the test), and a way to rewrite one of its scenes.
+  std::filesystem::path copyOfFixtures(const std::string& tag) {
+    copy_ = std::filesystem::temp_directory_path() / ("skillet-" + tag + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(copy_);
+    std::filesystem::copy(kFixtures, copy_, std::filesystem::copy_options::recursive);
+    return copy_;
+  }
+  void writeScene(const char* file, const char* text) { std::ofstream(copy_ / "scenes" / file) << text; }
   bool happened(const std::string& e) const {
     auto& ev = Probe::events();
     return std::find(ev.begin(), ev.end(), e) != ev.end();
@@ -58,6 +69,7 @@ class SceneLoad : public ::testing::Test {
 
   Engine engine;
   LogCapture capture;
+  std::filesystem::path copy_;
 };
 
 TEST_F(SceneLoad, EveryFieldKindIsSet) {
@@ -329,43 +341,34 @@ TEST_F(SceneLoad, MissingBuildListIsReported) {
 // retry) build the checked form kept from then. A scene that failed its checks is not kept, so a fixed
 // file loads; another content folder is read anew.
 TEST_F(SceneLoad, ASceneIsReadAndCheckedOnceARun) {
-  namespace fs = std::filesystem;
-  const fs::path root = fs::temp_directory_path() / ("skillet-scene-cache-" + std::to_string(::getpid()));
-  fs::remove_all(root);
-  fs::copy(kFixtures, root, fs::copy_options::recursive);
-  auto write = [&](const char* file, const char* text) { std::ofstream(root / "scenes" / file) << text; };
+  const std::filesystem::path root = copyOfFixtures("scene-cache");
   ASSERT_TRUE(scenes().setContentFolder(root.string()));
   ASSERT_TRUE(scenes().loadSceneNow("Loader"));
 
-  write("Loader.json", "{ not json");  // read no more this run
+  writeScene("Loader.json", "{ not json");  // read no more this run
   ASSERT_TRUE(scenes().loadScene("Loader"));
   engine.step(1.f / 60.f);
   EXPECT_NE(engine.find("Boot"), nullptr);
 
-  write("Level1.json", "{ not json");
+  writeScene("Level1.json", "{ not json");
   EXPECT_FALSE(scenes().loadSceneNow("Level1"));
-  write("Level1.json", R"({"objects": [{"name": "Fixed"}]})");
+  writeScene("Level1.json", R"({"objects": [{"name": "Fixed"}]})");
   ASSERT_TRUE(scenes().loadSceneNow("Level1"));
   EXPECT_NE(engine.find("Fixed"), nullptr);
 
   ASSERT_TRUE(scenes().setContentFolder(root.string()));
   EXPECT_FALSE(scenes().loadSceneNow("Loader"));
-  fs::remove_all(root);
 }
 
-// The build list's scenes read and checked on a thread of their own while the first plays: a load takes
+// The build list's scenes read and checked ahead on threads of their own: a load takes
 // what was read; a scene whose read-ahead failed is read again by its load, which reports its faults;
 // a layer the game named meanwhile does not shift the scene's layers; another content folder stops it.
 TEST_F(SceneLoad, ScenesReadAheadAreWhatTheirLoadsWouldHaveRead) {
-  namespace fs = std::filesystem;
-  const fs::path root = fs::temp_directory_path() / ("skillet-read-ahead-" + std::to_string(::getpid()));
-  fs::remove_all(root);
-  fs::copy(kFixtures, root, fs::copy_options::recursive);
-  auto write = [&](const char* file, const char* text) { std::ofstream(root / "scenes" / file) << text; };
+  const std::filesystem::path root = copyOfFixtures("read-ahead");
   auto readAheadDone = [&] {
     while (scenes().readingAhead()) std::this_thread::yield();
   };
-  write("Templated.json", "{ not json");
+  writeScene("Templated.json", "{ not json");
   ASSERT_TRUE(scenes().setContentFolder(root.string()));
   ASSERT_TRUE(scenes().loadSceneNow("Loader"));
   scenes().readAhead();
@@ -378,7 +381,7 @@ TEST_F(SceneLoad, ScenesReadAheadAreWhatTheirLoadsWouldHaveRead) {
   ASSERT_TRUE(scenes().setContentFolder(root.string()));  // afresh: every scene is read ahead again
   scenes().readAhead();
   readAheadDone();
-  write("Level1.json", R"({"objects": [{"name": "Changed"}]})");  // too late: it was read ahead
+  writeScene("Level1.json", R"({"objects": [{"name": "Changed"}]})");  // too late: it was read ahead
   ASSERT_TRUE(scenes().loadSceneNow("Level1"));
   EXPECT_EQ(engine.find("Changed"), nullptr);
   EXPECT_EQ(object("GameManager").layer(), engine.layerIndex("BandLayer"));
@@ -397,7 +400,6 @@ TEST_F(SceneLoad, ScenesReadAheadAreWhatTheirLoadsWouldHaveRead) {
   EXPECT_FALSE(scenes().readingAhead());
   ASSERT_TRUE(scenes().loadSceneNow("Level1"));
   EXPECT_NE(engine.find("GameManager"), nullptr);
-  fs::remove_all(root);
 }
 
 }  // namespace
