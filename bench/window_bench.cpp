@@ -13,17 +13,22 @@
 // - The game plays the same whatever is drawn (same seed, fixed frame time). The frames of the final
 //   service (and of the final game) are all drawn; the others every N-th (default 10), which keeps the
 //   meshes and glyphs a real session would have made.
-// - Frame time: the wall time of render + swap + glFinish of one drawn frame (the engine's step is timed
-//   apart), median per moment. On llvmpipe it is the software rasteriser's time, a proxy only: the
-//   renderer's counts (render_bench) are what carry over to a phone.
+// - Frame time: the wall time of render + swap of one drawn frame, each waited for (glFinish), median per
+//   moment; the swap's share apart (under x11 it hands the picture to the X server), the engine's step
+//   apart too; and the processor time the bench's threads (the GL driver's among them)
+//   spent on it, which a busy machine disturbs far less than the wall time. On llvmpipe it is the software
+//   rasteriser's time, a proxy only: the renderer's counts (render_bench) are what carry over to a phone.
+//   Under x11 the X server's share of the swap is in the wall time only.
 //
-// Summary lines: window_frame_ms_median_<moment>_<level> for the moments drawn, window_step_ms_median_...
+// Summary lines: window_frame_ms_median_<moment>_<level> for the moments drawn, window_swap_ms_...,
+// window_frame_cpu_ms_... and window_step_ms_...
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -53,7 +58,7 @@ constexpr int kWinFrames = 120;
 constexpr long kFrameLimit = 60 * 900;
 
 struct MomentTimes {
-  std::vector<double> frameMs, stepMs;
+  std::vector<double> frameMs, swapMs, cpuMs, stepMs;
 };
 
 struct Level {
@@ -71,6 +76,13 @@ double median(std::vector<double> v) {
 
 double msSince(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+/// Processor time of every thread of the process so far, in milliseconds.
+double cpuMsNow() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
 void playLevel(Level& level, int width, int height, int every, std::string& driver) {
@@ -142,10 +154,15 @@ void playLevel(Level& level, int width, int height, int every, std::string& driv
     if (!everyFrame && frame % every != 0) continue;
 
     const auto t0 = std::chrono::steady_clock::now();
+    const double c0 = cpuMsNow();
     graphics.render();
+    glFinish();
+    const auto t1 = std::chrono::steady_clock::now();
     graphics.present();
     glFinish();
     level.moments[m].frameMs.push_back(msSince(t0));
+    level.moments[m].swapMs.push_back(msSince(t1));
+    level.moments[m].cpuMs.push_back(cpuMsNow() - c0);
     level.moments[m].stepMs.push_back(stepMs);
   }
   if (level.error.empty() && winFrames <= kWinFrames) level.error = "the level was not played through";
@@ -192,19 +209,24 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("window %dx%d on %s\n", width, height, driver.c_str());
-  std::printf("  %-8s %-8s %6s %9s %9s\n", "level", "moment", "frames", "frame ms", "step ms");
+  std::printf("  %-8s %-8s %6s %9s %9s %9s %9s\n", "level", "moment", "frames", "frame ms", "swap ms",
+              "cpu ms", "step ms");
   for (const Level& l : levels)
-    for (int m = 0; m < kMomentCount; ++m)
-      std::printf("  %-8s %-8s %6zu %9.1f %9.2f\n", l.name.c_str(), kMomentNames[m],
-                  l.moments[m].frameMs.size(), median(l.moments[m].frameMs), median(l.moments[m].stepMs));
+    for (int m = 0; m < kMomentCount; ++m) {
+      const MomentTimes& t = l.moments[m];
+      std::printf("  %-8s %-8s %6zu %9.1f %9.1f %9.1f %9.2f\n", l.name.c_str(), kMomentNames[m],
+                  t.frameMs.size(), median(t.frameMs), median(t.swapMs), median(t.cpuMs), median(t.stepMs));
+    }
   std::printf("\n");
   for (const Level& l : levels)
     for (int m = 0; m < kMomentCount; ++m) {
-      if (l.moments[m].frameMs.empty()) continue;
-      std::printf("window_frame_ms_median_%s_%s %.1f\n", kMomentNames[m], l.name.c_str(),
-                  median(l.moments[m].frameMs));
-      std::printf("window_step_ms_median_%s_%s %.2f\n", kMomentNames[m], l.name.c_str(),
-                  median(l.moments[m].stepMs));
+      const MomentTimes& t = l.moments[m];
+      if (t.frameMs.empty()) continue;
+      const char *moment = kMomentNames[m], *name = l.name.c_str();
+      std::printf("window_frame_ms_median_%s_%s %.1f\n", moment, name, median(t.frameMs));
+      std::printf("window_swap_ms_median_%s_%s %.1f\n", moment, name, median(t.swapMs));
+      std::printf("window_frame_cpu_ms_median_%s_%s %.1f\n", moment, name, median(t.cpuMs));
+      std::printf("window_step_ms_median_%s_%s %.2f\n", moment, name, median(t.stepMs));
     }
   return 0;
 #endif
