@@ -138,7 +138,7 @@ flat in vec4 vP;
 flat in vec4 vTex;
 flat in vec4 vEmission;
 flat in vec4 vMisc;
-uniform vec3 uLightDir;
+uniform vec3 uLightDir;  // towards the light, of unit length
 uniform vec3 uCamPos;
 uniform int uCount;
 uniform vec4 uDim;  // a full-screen dim over the scene: the written colour * a + rgb
@@ -155,16 +155,24 @@ float stripe(float t, float width) {
   return max(rise, wrap);
 }
 
+// The light (uLightDir, of unit length) and the view: ambient from sky and ground, diffuse, a highlight
+// (Blinn-Phong, power 40, by squaring: x^40 = x^32 x^8) and a rim towards the edges (power 3).
 vec3 shade(vec3 albedo, vec3 n) {
-  vec3 L = normalize(uLightDir);
+  vec3 L = uLightDir;
   float diff = max(dot(n, L), 0.0);
   vec3 sky = vec3(0.58, 0.61, 0.68);
   vec3 ground = vec3(0.36, 0.33, 0.31);
   vec3 amb = mix(ground, sky, n.y * 0.5 + 0.5);
   vec3 V = normalize(uCamPos - vWorld);
   vec3 H = normalize(L + V);
-  float highlight = pow(max(dot(n, H), 0.0), 40.0) * vEmission.w;
-  float rim = pow(1.0 - max(dot(n, V), 0.0), 3.0) * 0.12;
+  float h = max(dot(n, H), 0.0);
+  float h2 = h * h;
+  float h4 = h2 * h2;
+  float h8 = h4 * h4;
+  float h16 = h8 * h8;
+  float highlight = h16 * h16 * h8 * vEmission.w;
+  float r = 1.0 - max(dot(n, V), 0.0);
+  float rim = r * r * r * 0.12;
   return albedo * (amb + diff * vec3(0.58, 0.56, 0.52)) + vec3(highlight + rim);
 }
 
@@ -180,27 +188,26 @@ void main() {
   } else if (pattern == 2) {
     base = mix(base, vC.rgb, stripe(uv.y, 0.5));
   }
-  vec3 col;
+  // Each shader picks its surface colour, then one shade lights it (unlit ones stay as they are).
+  vec3 albedo = base;
   float alpha = vBase.a;
-  if (shader == 1) {
-    col = base;
-  } else if (shader == 2) {
+  if (shader == 2) {
     vec3 c = mix(vA.rgb, vB.rgb, clamp(vP.x, 0.0, 1.0));
     c = mix(c, vC.rgb, clamp(vP.y, 0.0, 1.0));
     float marks = vP.w * clamp(vP.x + vP.y, 0.0, 1.0);
     c *= 1.0 - 0.45 * marks * stripe((vLocal.x + vLocal.z) * 6.0, 0.22);
-    col = shade(c * base, n);
+    albedo = c * base;
     alpha = vBase.a * clamp(vP.z, 0.0, 1.0);
   } else if (shader == 3) {
-    col = shade(mix(base, vA.rgb, stripe(uv.y, vP.x)), n);
-  } else if (shader == 4) {
-    col = shade(base, n);
+    albedo = mix(base, vA.rgb, stripe(uv.y, vP.x));
+  }
+  vec3 col = base;
+  if (shader != 1) col = shade(albedo, n);
+  if (shader == 4) {
     float h = clamp(vP.x, 0.0, 1.0);
     float ny = clamp((vLocal.y - vMisc.z) / max(vMisc.w - vMisc.z, 1e-4), 0.0, 1.0);
     float glow = h * (1.0 - smoothstep(0.0, 0.3 + 0.7 * h, ny));
     col = mix(col, vA.rgb, glow * 0.8) + vA.rgb * glow * 0.3;
-  } else {
-    col = shade(base, n);
   }
   vec3 outCol = col + vEmission.rgb;
   if (uPictureGray > 0.5) outCol = vec3(0.52 + 0.4 * dot(outCol, vec3(0.3, 0.59, 0.11)));
