@@ -95,7 +95,7 @@ void playLevel(Level& level, int width, int height, int every, std::string& driv
     }
   } removeAfter{data};  // after the session below has closed its store
 
-  // As the windowed game starts: the window first, its size the engine's screen, then the session.
+  // The window (its size the engine's screen) and the session, as the windowed game has them.
   app::GameSession session;
   platform::Engine& engine = session.engine();
   platform::sdl::Graphics& graphics = platform::sdl::Graphics::of(engine);
