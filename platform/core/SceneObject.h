@@ -27,11 +27,13 @@ class PendingSubtree {
   /// sets every field. Runs inside a load batch.
   virtual void build(Engine& engine, SceneObject& root) = 0;
 
-  std::vector<uint32_t> slots;  ///< object slots kept for the descendants, in creation order
-  std::vector<uint32_t>
-      releaseOrder;                ///< the same slots in the order destroying the built subtree frees them
-  uint64_t firstOrder = 0;         ///< the first place in the creation order kept for the components
-  std::size_t componentCount = 0;  ///< how many places are kept
+  /// Object slots kept for the descendants, in creation order.
+  std::vector<uint32_t> slots;
+  /// The same slots in the order destroying the built subtree would free them.
+  std::vector<uint32_t> releaseOrder;
+  /// The first place in the creation order kept for the components, and how many are kept.
+  uint64_t firstOrder = 0;
+  std::size_t componentCount = 0;
 };
 
 class SceneObject {
