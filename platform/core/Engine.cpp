@@ -140,12 +140,6 @@ SceneObject& Engine::placeObject(uint32_t slot, std::string name, SceneObject* p
   return *obj;
 }
 
-SceneObject* Engine::resolve(ObjectId id) const {
-  if (id.engine != serial_ || id.slot == 0 || id.slot >= slots_.size()) return nullptr;
-  const Slot& s = slots_[id.slot];
-  return s.generation == id.generation ? s.object : nullptr;
-}
-
 namespace {
 struct CopyMap {
   std::vector<std::pair<const SceneObject*, SceneObject*>> objects;

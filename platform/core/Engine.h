@@ -73,7 +73,11 @@ class Engine {
   /// First object with this name, active or not.
   SceneObject* findIncludingInactive(std::string_view name) const;
   const std::vector<SceneObject*>& roots() const { return roots_; }
-  SceneObject* resolve(ObjectId id) const;
+  SceneObject* resolve(ObjectId id) const {  // inline: every tween step resolves its target
+    if (id.engine != serial_ || id.slot == 0 || id.slot >= slots_.size()) return nullptr;
+    const Slot& s = slots_[id.slot];
+    return s.generation == id.generation ? s.object : nullptr;
+  }
   /// Marks a root object to survive scene unloads.
   void keepAcrossScenes(SceneObject& obj);
   /// Destroys every object not kept across scenes, at once (becomes-inactive and destruction steps).

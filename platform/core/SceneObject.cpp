@@ -6,6 +6,18 @@
 #include "platform/core/Engine.h"
 
 namespace platform {
+namespace {
+
+/// m * Vec4(p, 1), with glm's sums in glm's order ((col0 x + col1 y) + (col2 z + col3)), so the result is
+/// the same to the bit; computed in registers, where the call to glm's operator builds the 4-vector in
+/// memory piece by piece and reads it back whole, a stall on every transform write under a parent.
+inline Vec3 transformed(const Mat4& m, const Vec3& p) {
+  const Vec3 a = Vec3(m[0]) * p.x + Vec3(m[1]) * p.y;
+  const Vec3 b = Vec3(m[2]) * p.z + Vec3(m[3]);
+  return a + b;
+}
+
+}  // namespace
 
 SceneObject* resolveObject(ObjectId id) {
   Engine* e = Engine::currentOrNull();
@@ -166,15 +178,11 @@ void SceneObject::computeWorldInverse() const {
 
 Vec3 SceneObject::position() const {
   if (!parent_) return localPosition_;
-  return Vec3(parent_->localToWorld() * Vec4(localPosition_, 1.f));
+  return transformed(parent_->localToWorld(), localPosition_);
 }
 
-void SceneObject::setPosition(const Vec3& world) {
-  if (!parent_) {
-    setLocalPosition(world);
-    return;
-  }
-  setLocalPosition(Vec3(parent_->worldToLocal() * Vec4(world, 1.f)));
+void SceneObject::setPositionUnderParent(const Vec3& world) {
+  setLocalPosition(transformed(parent_->worldToLocal(), world));
 }
 
 Quat SceneObject::rotation() const {
@@ -195,11 +203,11 @@ Vec3 SceneObject::lossyScale() const {
 }
 
 Vec3 SceneObject::transformPoint(const Vec3& local) const {
-  return Vec3(localToWorld() * Vec4(local, 1.f));
+  return transformed(localToWorld(), local);
 }
 
 Vec3 SceneObject::inverseTransformPoint(const Vec3& world) const {
-  return Vec3(worldToLocal() * Vec4(world, 1.f));
+  return transformed(worldToLocal(), world);
 }
 
 Vec3 SceneObject::transformDirection(const Vec3& localDir) const {

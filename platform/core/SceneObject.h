@@ -36,7 +36,7 @@ class PendingSubtree {
   std::size_t componentCount = 0;
 };
 
-class SceneObject {
+class alignas(64) SceneObject {
  public:
   SceneObject(const SceneObject&) = delete;
   SceneObject& operator=(const SceneObject&) = delete;
@@ -114,7 +114,12 @@ class SceneObject {
   }
 
   Vec3 position() const;
-  void setPosition(const Vec3& world);
+  void setPosition(const Vec3& world) {
+    if (parent_)
+      setPositionUnderParent(world);
+    else
+      setLocalPosition(world);
+  }
   Quat rotation() const;
   void setRotation(const Quat& world);
   Vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
@@ -245,12 +250,24 @@ class SceneObject {
     if (!worldDirty_) markPoseDirty();
   }
   void markPoseDirty();
+  void setPositionUnderParent(const Vec3& world);
   void computeWorld() const;
   void computeWorldInverse() const;
   void collectActivationChanges(bool parentActive, std::vector<SceneObject*>& becameActive,
                                 std::vector<SceneObject*>& becameInactive);
 
+  // What a transform write touches comes first, in one cache line (a tween writes hundreds of objects a
+  // frame): the parent, the dirty flags, the local pose. Each cached matrix then has a line of its own.
+  SceneObject* parent_ = nullptr;
+  mutable uint32_t worldVersion_ = 0;
+  mutable bool worldDirty_ = true;
+  mutable bool inverseDirty_ = true;
+  Vec3 localPosition_{0, 0, 0};
+  Quat localRotation_{1, 0, 0, 0};
+  Vec3 localScale_{1, 1, 1};
   Engine* engine_;
+  mutable Mat4 world_{1.f};
+  mutable Mat4 worldInverse_{1.f};
   ObjectId id_;
   std::string name_;
   std::string tag_ = "Untagged";
@@ -260,18 +277,9 @@ class SceneObject {
   bool pendingDestroy_ = false;
   bool persistent_ = false;
   bool screenSpace_ = false;
-  SceneObject* parent_ = nullptr;
   std::vector<SceneObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
   std::unique_ptr<PendingSubtree> pending_;  ///< components and descendants not built yet
-  Vec3 localPosition_{0, 0, 0};
-  Quat localRotation_{1, 0, 0, 0};
-  Vec3 localScale_{1, 1, 1};
-  mutable Mat4 world_{1.f};
-  mutable Mat4 worldInverse_{1.f};
-  mutable uint32_t worldVersion_ = 0;
-  mutable bool worldDirty_ = true;
-  mutable bool inverseDirty_ = true;
   Vec2 size_{100, 100};
   Vec2 anchorMin_{0.5f, 0.5f};
   Vec2 anchorMax_{0.5f, 0.5f};

@@ -1,6 +1,7 @@
 #pragma once
-// Easing curves of the tweens: the standard Penner curves, one table of pure functions indexed by the
-// curve (no class per curve). Every curve maps [0, 1] onto a value that starts at 0 and ends at 1.
+// Easing curves of the tweens: the standard Penner curves, pure functions chosen by the curve's value in
+// one switch (no class per curve; the code is in EaseCurves.h). Every curve maps [0, 1] onto a value that
+// starts at 0 and ends at 1.
 #include <cstdint>
 
 namespace platform {

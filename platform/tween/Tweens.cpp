@@ -1,10 +1,14 @@
 #include "platform/tween/Tweens.h"
 
+#include <array>
+#include <cassert>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/tween/EaseCurves.h"
 
 namespace platform {
 namespace {
@@ -23,41 +27,50 @@ inline float nearestAngle(float from, float target) {
   return from + d;
 }
 
-inline float cleanDuration(float d) { return d > 0.f ? d : 0.f; }  // negative and NaN: instant
+inline float cleanDuration(float d) {
+  return d > 0.f ? d : 0.f;
+}  // negative and NaN: instant
 
 }  // namespace
 
 // ---- Tween handle ----------------------------------------------------------------------------------------
 
-bool Tween::alive() const { return sys_ && sys_->live(*this) != nullptr; }
+bool Tween::alive() const {
+  return sys_ && sys_->live(*this) != nullptr;
+}
 
 void Tween::cancel() {
   if (sys_ && sys_->live(*this)) sys_->freeSlot(index_);
 }
 
 Tween& Tween::ease(Ease e) {
-  if (auto* s = sys_ ? sys_->live(*this) : nullptr) s->ease = e < Ease::Count ? e : Ease::Linear;
+  if (auto* r = sys_ ? sys_->live(*this) : nullptr) {
+    r->ease = e < Ease::Count ? e : Ease::Linear;
+    r->touched = sys_->pass_;  // a step prepared for this pass is stale
+  }
   return *this;
 }
 
 Tween& Tween::delay(float seconds) {
-  if (auto* s = sys_ ? sys_->live(*this) : nullptr)
-    if (s->state == Tweens::State::Waiting) s->delayLeft = seconds > 0.f ? seconds : 0.f;
+  if (auto* r = sys_ ? sys_->live(*this) : nullptr)
+    if (r->state == Tweens::State::Waiting) r->delayLeft = seconds > 0.f ? seconds : 0.f;
   return *this;
 }
 
 Tween& Tween::pingPong(int loops) {
-  if (auto* s = sys_ ? sys_->live(*this) : nullptr) {
+  if (auto* r = sys_ ? sys_->live(*this) : nullptr) {
     if (loops < 0)
-      s->legsLeft = -1;
+      r->legsLeft = -1;
     else
-      s->legsLeft = loops * 2 - 1 - s->leg < 0 ? 0 : loops * 2 - 1 - s->leg;
+      r->legsLeft = loops * 2 - 1 - r->leg < 0 ? 0 : loops * 2 - 1 - r->leg;
+    r->touched = sys_->pass_;  // a step prepared for this pass is stale
   }
   return *this;
 }
 
 Tween& Tween::onComplete(Action action) {
-  if (sys_ && sys_->live(*this)) sys_->callbacks_[static_cast<std::size_t>(index_)].onComplete = std::move(action);
+  if (sys_ && sys_->live(*this))
+    sys_->callbacks_[static_cast<std::size_t>(index_)].onComplete = std::move(action);
   return *this;
 }
 
@@ -74,16 +87,23 @@ void Tweens::allocate(int capacity) {
   slots_.assign(static_cast<std::size_t>(capacity), Slot{});
   callbacks_.clear();
   callbacks_.resize(static_cast<std::size_t>(capacity));
-  for (int i = 0; i < capacity; ++i) slots_[static_cast<std::size_t>(i)].next = i + 1 < capacity ? i + 1 : -1;
+  running_.assign(static_cast<std::size_t>(capacity), -1);
+  byCurve_.assign(static_cast<std::size_t>(capacity), -1);
+  for (int i = 0; i < capacity; ++i) slots_[static_cast<std::size_t>(i)].run = i + 1 < capacity ? i + 1 : -1;
   freeHead_ = capacity > 0 ? 0 : -1;
-  liveHead_ = liveTail_ = iterNext_ = -1;
+  // Twice the pool and two more: the gaps of ended tweens can always be closed to make room, and even
+  // then (the tween being stepped keeps its place) at least half of it is free.
+  std::vector<Run>().swap(runs_);
+  runs_.reserve(static_cast<std::size_t>(capacity) * 2 + 2);
+  steps_.assign(runs_.capacity(), Step{});
+  readAt_ = writeAt_ = passEnd_ = 0;  // a completion action that sets the capacity ends the walk
   live_ = 0;
 }
 
 bool Tweens::setCapacity(int capacity) {
   if (capacity <= 0) {
-    log::warning("Tweens::setCapacity(" + std::to_string(capacity) + "): the capacity must be positive; kept " +
-                 std::to_string(this->capacity()));
+    log::warning("Tweens::setCapacity(" + std::to_string(capacity) +
+                 "): the capacity must be positive; kept " + std::to_string(this->capacity()));
     return false;
   }
   if (capacity == this->capacity()) return true;
@@ -101,10 +121,10 @@ bool Tweens::setCapacity(int capacity) {
   return true;
 }
 
-Tweens::Slot* Tweens::live(const Tween& t) {
+Tweens::Run* Tweens::live(const Tween& t) {
   if (t.index_ < 0 || t.index_ >= capacity()) return nullptr;
-  Slot& s = slots_[static_cast<std::size_t>(t.index_)];
-  return (s.state != State::Free && s.generation == t.generation_) ? &s : nullptr;
+  const Slot& s = slots_[static_cast<std::size_t>(t.index_)];
+  return (s.alive && s.generation == t.generation_) ? &runs_[static_cast<std::size_t>(s.run)] : nullptr;
 }
 
 Tween Tweens::start(SceneObject& obj, Kind kind, float duration, const char* what) {
@@ -113,29 +133,25 @@ Tween Tweens::start(SceneObject& obj, Kind kind, float duration, const char* wha
     return {};
   }
   if (freeHead_ < 0) {
-    log::warning(std::string("Tweens::") + what + " on '" + obj.path() + "' refused: the tween pool is full (" +
-                 std::to_string(capacity()) + " tweens)");
+    log::warning(std::string("Tweens::") + what + " on '" + obj.path() +
+                 "' refused: the tween pool is full (" + std::to_string(capacity()) + " tweens)");
     return {};
   }
+  if (runs_.size() == runs_.capacity()) closeGaps();  // many ended since the last step; never grows
+  assert(runs_.size() < runs_.capacity() && "Tweens: no room for a new tween after closing the gaps");
   const int32_t i = freeHead_;
   Slot& s = slots_[static_cast<std::size_t>(i)];
-  freeHead_ = s.next;
-  const uint32_t gen = s.generation;
-  s = Slot{};
-  s.generation = gen;
-  s.stamp = pass_;
+  freeHead_ = s.run;
+  s.alive = true;
   s.target = obj.id();
-  s.kind = kind;
-  s.state = State::Waiting;
-  s.duration = cleanDuration(duration);
-  // Live list, in start order.
-  s.prev = liveTail_;
-  s.next = -1;
-  if (liveTail_ >= 0)
-    slots_[static_cast<std::size_t>(liveTail_)].next = i;
-  else
-    liveHead_ = i;
-  liveTail_ = i;
+  s.base = Quat(1, 0, 0, 0);
+  // Behind every live tween: the start order.
+  s.run = static_cast<int32_t>(runs_.size());
+  Run& r = runs_.emplace_back();
+  r.target = obj.id();
+  r.slot = i;
+  r.kind = kind;
+  r.duration = cleanDuration(duration);
   // The object's own list, reached through its id slot.
   const uint32_t os = obj.id().slot;
   if (os >= objHead_.size()) objHead_.resize(os + 1 + os / 2, -1);  // only when the engine grows its slots
@@ -144,21 +160,13 @@ Tween Tweens::start(SceneObject& obj, Kind kind, float duration, const char* wha
   if (s.objNext >= 0) slots_[static_cast<std::size_t>(s.objNext)].objPrev = i;
   objHead_[os] = i;
   ++live_;
-  return Tween(this, i, gen);
+  return Tween(this, i, s.generation);
 }
 
 void Tweens::freeSlot(int32_t i) {
   Slot& s = slots_[static_cast<std::size_t>(i)];
-  if (s.state == State::Free) return;
-  if (iterNext_ == i) iterNext_ = s.next;
-  if (s.prev >= 0)
-    slots_[static_cast<std::size_t>(s.prev)].next = s.next;
-  else
-    liveHead_ = s.next;
-  if (s.next >= 0)
-    slots_[static_cast<std::size_t>(s.next)].prev = s.prev;
-  else
-    liveTail_ = s.prev;
+  if (!s.alive) return;
+  runs_[static_cast<std::size_t>(s.run)].slot = -1;  // a gap: skipped, closed by the next step
   if (s.objPrev >= 0)
     slots_[static_cast<std::size_t>(s.objPrev)].objNext = s.objNext;
   else
@@ -169,32 +177,61 @@ void Tweens::freeSlot(int32_t i) {
   cb.onStep.reset();
   cb.get.reset();
   cb.set.reset();
-  s.state = State::Free;
+  s.alive = false;
   ++s.generation;
-  s.prev = s.objPrev = s.objNext = -1;
-  s.next = freeHead_;
+  s.objPrev = s.objNext = -1;
+  s.run = freeHead_;
   freeHead_ = i;
   --live_;
 }
 
-// ---- builders ----------------------------------------------------------------------------------------------
+void Tweens::closeGaps() {
+  // Keeps the order. While stepping, the tween being stepped keeps its entry even when it has ended
+  // (the walk moves past it), and the walk's positions move with the entries.
+  const auto n = static_cast<int32_t>(runs_.size());
+  int32_t w = 0;
+  int32_t readAt = 0, writeAt = 0, passEnd = 0;
+  for (int32_t r = 0; r <= n; ++r) {
+    if (r == readAt_) readAt = w;
+    if (r == writeAt_) writeAt = w;
+    if (r == passEnd_) passEnd = w;
+    if (r == n) break;
+    Run& run = runs_[static_cast<std::size_t>(r)];
+    if (run.slot < 0 && !(stepping_ && r == readAt_)) continue;
+    if (w != r) {
+      runs_[static_cast<std::size_t>(w)] = run;
+      if (run.slot >= 0) slots_[static_cast<std::size_t>(run.slot)].run = w;
+    }
+    ++w;
+  }
+  runs_.resize(static_cast<std::size_t>(w));
+  if (stepping_) {
+    prepared_ = false;  // the prepared steps are by place: the rest of this pass steps in full
+    readAt_ = readAt;
+    writeAt_ = writeAt;
+    passEnd_ = passEnd;
+  }
+}
+
+// ---- builders
+// ----------------------------------------------------------------------------------------------
 
 Tween Tweens::moveTo(SceneObject& obj, Vec3 worldTarget, float duration) {
   Tween t = start(obj, Kind::Position, duration, "moveTo");
-  if (Slot* s = live(t)) s->to = Vec4(worldTarget, 0.f);
+  if (Run* s = live(t)) s->to = Vec4(worldTarget, 0.f);
   return t;
 }
 
 Tween Tweens::moveLocalTo(SceneObject& obj, Vec3 localTarget, float duration) {
   Tween t = start(obj, Kind::LocalPosition, duration, "moveLocalTo");
-  if (Slot* s = live(t)) s->to = Vec4(localTarget, 0.f);
+  if (Run* s = live(t)) s->to = Vec4(localTarget, 0.f);
   return t;
 }
 
 #define SKILLET_AXIS_TWEEN(fn, kind, ax)                             \
   Tween Tweens::fn(SceneObject& obj, float target, float duration) { \
     Tween t = start(obj, Kind::kind, duration, #fn);                 \
-    if (Slot* s = live(t)) {                                         \
+    if (Run* s = live(t)) {                                          \
       s->axis = ax;                                                  \
       s->to.x = target;                                              \
     }                                                                \
@@ -212,48 +249,49 @@ SKILLET_AXIS_TWEEN(anchoredY, AnchoredAxis, 1)
 
 Tween Tweens::rotateTo(SceneObject& obj, Vec3 eulerDegrees, float duration) {
   Tween t = start(obj, Kind::Euler, duration, "rotateTo");
-  if (Slot* s = live(t)) s->to = Vec4(eulerDegrees, 0.f);
+  if (Run* s = live(t)) s->to = Vec4(eulerDegrees, 0.f);
   return t;
 }
 
 Tween Tweens::rotateLocalTo(SceneObject& obj, Vec3 eulerDegrees, float duration) {
   Tween t = start(obj, Kind::LocalEuler, duration, "rotateLocalTo");
-  if (Slot* s = live(t)) s->to = Vec4(eulerDegrees, 0.f);
+  if (Run* s = live(t)) s->to = Vec4(eulerDegrees, 0.f);
   return t;
 }
 
 Tween Tweens::rotateAroundLocalAxis(SceneObject& obj, Vec3 axis, float deltaDegrees, float duration) {
   Tween t = start(obj, Kind::AroundLocal, duration, "rotateAroundLocalAxis");
-  if (Slot* s = live(t)) s->to = Vec4(axis, deltaDegrees);
+  if (Run* s = live(t)) s->to = Vec4(axis, deltaDegrees);
   return t;
 }
 
 Tween Tweens::rotateAroundWorldAxis(SceneObject& obj, Vec3 axis, float deltaDegrees, float duration) {
   Tween t = start(obj, Kind::AroundWorld, duration, "rotateAroundWorldAxis");
-  if (Slot* s = live(t)) s->to = Vec4(axis, deltaDegrees);
+  if (Run* s = live(t)) s->to = Vec4(axis, deltaDegrees);
   return t;
 }
 
 Tween Tweens::scaleTo(SceneObject& obj, Vec3 target, float duration) {
   Tween t = start(obj, Kind::Scale, duration, "scaleTo");
-  if (Slot* s = live(t)) s->to = Vec4(target, 0.f);
+  if (Run* s = live(t)) s->to = Vec4(target, 0.f);
   return t;
 }
 
 Tween Tweens::anchoredTo(SceneObject& obj, Vec2 target, float duration) {
   Tween t = start(obj, Kind::Anchored, duration, "anchoredTo");
-  if (Slot* s = live(t)) s->to = Vec4(target, 0.f, 0.f);
+  if (Run* s = live(t)) s->to = Vec4(target, 0.f, 0.f);
   return t;
 }
 
-Tween Tweens::colorTo(SceneObject& owner, InplaceFunction<Color()> get, InplaceFunction<void(Color)> set, Color to,
-                      float duration) {
+Tween Tweens::colorTo(SceneObject& owner, InplaceFunction<Color()> get, InplaceFunction<void(Color)> set,
+                      Color to, float duration) {
   if (!get || !set) {
-    log::warning("Tweens::colorTo on '" + owner.path() + "' needs both a getter and a setter; no tween started");
+    log::warning("Tweens::colorTo on '" + owner.path() +
+                 "' needs both a getter and a setter; no tween started");
     return {};
   }
   Tween t = start(owner, Kind::Colour, duration, "colorTo");
-  if (Slot* s = live(t)) {
+  if (Run* s = live(t)) {
     s->to = Vec4(to.r, to.g, to.b, to.a);
     Callbacks& cb = callbacks_[static_cast<std::size_t>(t.index_)];
     cb.get = std::move(get);
@@ -262,9 +300,10 @@ Tween Tweens::colorTo(SceneObject& owner, InplaceFunction<Color()> get, InplaceF
   return t;
 }
 
-Tween Tweens::floatTo(SceneObject& owner, float from, float to, float duration, InplaceFunction<void(float)> onStep) {
+Tween Tweens::floatTo(SceneObject& owner, float from, float to, float duration,
+                      InplaceFunction<void(float)> onStep) {
   Tween t = start(owner, Kind::Float, duration, "floatTo");
-  if (Slot* s = live(t)) {
+  if (Run* s = live(t)) {
     s->from.x = from;
     s->to.x = to;
     callbacks_[static_cast<std::size_t>(t.index_)].onStep = std::move(onStep);
@@ -272,9 +311,12 @@ Tween Tweens::floatTo(SceneObject& owner, float from, float to, float duration, 
   return t;
 }
 
-// ---- queries -----------------------------------------------------------------------------------------------
+// ---- queries
+// -----------------------------------------------------------------------------------------------
 
-bool Tweens::isTweening(const SceneObject& obj) const { return countOf(obj) > 0; }
+bool Tweens::isTweening(const SceneObject& obj) const {
+  return countOf(obj) > 0;
+}
 
 int Tweens::countOf(const SceneObject& obj) const {
   const ObjectId id = obj.id();
@@ -297,177 +339,314 @@ void Tweens::cancel(SceneObject& obj) {
 }
 
 void Tweens::cancelAll() {
-  while (liveHead_ >= 0) freeSlot(liveHead_);
+  for (std::size_t k = 0; k < runs_.size(); ++k)
+    if (runs_[k].slot >= 0) freeSlot(runs_[k].slot);
 }
 
-void Tweens::onObjectDestroyed(SceneObject& obj) { cancel(obj); }
+void Tweens::onObjectDestroyed(SceneObject& obj) {
+  cancel(obj);
+}
 
-// ---- stepping ----------------------------------------------------------------------------------------------
+// ---- stepping
+// ----------------------------------------------------------------------------------------------
 
 void Tweens::onStage(FrameStage stage) {
   if (stage == FrameStage::Tweens) advance(engine_.time().deltaTime);
 }
 
-void Tweens::begin(Slot& s, SceneObject& obj, Callbacks& cb) {
-  switch (s.kind) {
+void Tweens::begin(Run& r, SceneObject& obj) {
+  switch (r.kind) {
     case Kind::Position:
-      s.from = Vec4(obj.position(), 0.f);
+      r.from = Vec4(obj.position(), 0.f);
       break;
     case Kind::LocalPosition:
-      s.from = Vec4(obj.localPosition(), 0.f);
+      r.from = Vec4(obj.localPosition(), 0.f);
       break;
     case Kind::PositionAxis:
-      s.from.x = obj.position()[s.axis];
+      r.from.x = obj.position()[r.axis];
       break;
     case Kind::LocalPositionAxis:
-      s.from.x = obj.localPosition()[s.axis];
+      r.from.x = obj.localPosition()[r.axis];
       break;
     case Kind::Euler:
     case Kind::LocalEuler: {
-      const Vec3 f = s.kind == Kind::Euler ? obj.eulerAngles() : obj.localEulerAngles();
-      s.from = Vec4(f, 0.f);
-      s.to = Vec4(nearestAngle(f.x, s.to.x), nearestAngle(f.y, s.to.y), nearestAngle(f.z, s.to.z), 0.f);
+      const Vec3 f = r.kind == Kind::Euler ? obj.eulerAngles() : obj.localEulerAngles();
+      r.from = Vec4(f, 0.f);
+      r.to = Vec4(nearestAngle(f.x, r.to.x), nearestAngle(f.y, r.to.y), nearestAngle(f.z, r.to.z), 0.f);
       break;
     }
     case Kind::AroundLocal:
-      s.base = obj.localRotation();
-      s.from = Vec4(0.f);
+      slots_[static_cast<std::size_t>(r.slot)].base = obj.localRotation();
+      r.from = Vec4(0.f);
       break;
     case Kind::AroundWorld:
-      s.base = obj.rotation();
-      s.from = Vec4(0.f);
+      slots_[static_cast<std::size_t>(r.slot)].base = obj.rotation();
+      r.from = Vec4(0.f);
       break;
     case Kind::Scale:
-      s.from = Vec4(obj.localScale(), 0.f);
+      r.from = Vec4(obj.localScale(), 0.f);
       break;
     case Kind::Anchored: {
       const Vec2 a = obj.anchoredPosition();
-      s.from = Vec4(a.x, a.y, 0.f, 0.f);
+      r.from = Vec4(a.x, a.y, 0.f, 0.f);
       break;
     }
     case Kind::AnchoredAxis:
-      s.from.x = obj.anchoredPosition()[s.axis];
+      r.from.x = obj.anchoredPosition()[r.axis];
       break;
-    case Kind::Colour: {
-      const Color c = cb.get();
-      s.from = Vec4(c.r, c.g, c.b, c.a);
-      break;
-    }
+    case Kind::Colour:  // read through the getter by the step (it may do anything)
     case Kind::Float:
       break;
   }
 }
 
-void Tweens::apply(Slot& s, SceneObject& obj, Callbacks& cb, float e) {
-  switch (s.kind) {
+void Tweens::apply(const Run& r, SceneObject& obj, float e) {
+  switch (r.kind) {
     case Kind::Position:
-      obj.setPosition(Vec3(mix4(s.from, s.to, e)));
+      obj.setPosition(Vec3(mix4(r.from, r.to, e)));
       break;
     case Kind::LocalPosition:
-      obj.setLocalPosition(Vec3(mix4(s.from, s.to, e)));
+      obj.setLocalPosition(Vec3(mix4(r.from, r.to, e)));
       break;
     case Kind::PositionAxis: {
       Vec3 p = obj.position();
-      p[s.axis] = mix4(s.from, s.to, e).x;
+      p[r.axis] = mix4(r.from, r.to, e).x;
       obj.setPosition(p);
       break;
     }
     case Kind::LocalPositionAxis: {
       Vec3 p = obj.localPosition();
-      p[s.axis] = mix4(s.from, s.to, e).x;
+      p[r.axis] = mix4(r.from, r.to, e).x;
       obj.setLocalPosition(p);
       break;
     }
     case Kind::Euler:
-      obj.setEulerAngles(Vec3(mix4(s.from, s.to, e)));
+      obj.setEulerAngles(Vec3(mix4(r.from, r.to, e)));
       break;
     case Kind::LocalEuler:
-      obj.setLocalEulerAngles(Vec3(mix4(s.from, s.to, e)));
+      obj.setLocalEulerAngles(Vec3(mix4(r.from, r.to, e)));
       break;
     case Kind::AroundLocal:
-      obj.setLocalRotation(s.base * quatAngleAxis(s.to.w * e, Vec3(s.to)));
+      obj.setLocalRotation(slots_[static_cast<std::size_t>(r.slot)].base *
+                           quatAngleAxis(r.to.w * e, Vec3(r.to)));
       break;
     case Kind::AroundWorld:
-      obj.setRotation(quatAngleAxis(s.to.w * e, Vec3(s.to)) * s.base);
+      obj.setRotation(quatAngleAxis(r.to.w * e, Vec3(r.to)) * slots_[static_cast<std::size_t>(r.slot)].base);
       break;
     case Kind::Scale:
-      obj.setLocalScale(Vec3(mix4(s.from, s.to, e)));
+      obj.setLocalScale(Vec3(mix4(r.from, r.to, e)));
       break;
     case Kind::Anchored: {
-      const Vec4 v = mix4(s.from, s.to, e);
+      const Vec4 v = mix4(r.from, r.to, e);
       obj.setAnchoredPosition(Vec2(v.x, v.y));
       break;
     }
     case Kind::AnchoredAxis: {
       Vec2 a = obj.anchoredPosition();
-      a[s.axis] = mix4(s.from, s.to, e).x;
+      a[r.axis] = mix4(r.from, r.to, e).x;
       obj.setAnchoredPosition(a);
       break;
     }
-    case Kind::Colour: {
-      const Vec4 v = mix4(s.from, s.to, e);
-      cb.set(Color(v.x, v.y, v.z, v.w));
-      break;
-    }
+    case Kind::Colour:  // written through the setter by the step
     case Kind::Float:
-      if (cb.onStep) cb.onStep(mix4(s.from, s.to, e).x);
       break;
   }
 }
 
-void Tweens::stepOne(int32_t i, float dt) {
-  Slot& s = slots_[static_cast<std::size_t>(i)];
-  SceneObject* obj = engine_.resolve(s.target);
-  if (!obj) {  // destroyed without notice (cannot happen through the engine); drop it quietly
-    freeSlot(i);
-    return;
-  }
-  Callbacks& cb = callbacks_[static_cast<std::size_t>(i)];
-  const uint32_t gen = s.generation;
-  if (s.state == State::Waiting) {
-    s.delayLeft -= dt;
-    if (s.delayLeft > kTimeEpsilon) return;
-    const float leftover = -s.delayLeft;
-    s.state = State::Running;
-    begin(s, *obj, cb);  // a colour getter may do anything; the slot is checked again below
-    if (s.generation != gen || s.state == State::Free) return;
-    s.elapsed = leftover > 0.f ? leftover : 0.f;
-  } else {
-    s.elapsed += dt;
-  }
-
-  bool legDone = s.elapsed >= s.duration - kTimeEpsilon;
-  if (legDone && s.legsLeft != 0) {
+void Tweens::clockStep(const Run& r, float elapsed, Step& st) {
+  bool legDone = elapsed >= r.duration - kTimeEpsilon;
+  bool nextLeg = false;
+  if (legDone && r.legsLeft != 0) {
     // Next leg of a ping-pong: carry the leftover (at most one leg a frame).
-    float over = s.elapsed - s.duration;
-    over = over > 0.f ? (over < s.duration ? over : s.duration) : 0.f;
-    ++s.leg;
-    if (s.legsLeft > 0) --s.legsLeft;
-    s.elapsed = over;
+    float over = elapsed - r.duration;
+    over = over > 0.f ? (over < r.duration ? over : r.duration) : 0.f;
+    nextLeg = true;
+    elapsed = over;
     legDone = false;
   }
-  float t = legDone ? 1.f : (s.duration > 0.f ? s.elapsed / s.duration : 1.f);
+  float t = legDone ? 1.f : (r.duration > 0.f ? elapsed / r.duration : 1.f);
   if (t > 1.f) t = 1.f;
-  const bool back = (s.leg & 1) != 0;
-  const float e = ease(s.ease, back ? 1.f - t : t);
-  apply(s, *obj, cb, e);
-  if (!legDone) return;
-  if (s.generation != gen || s.state == State::Free) return;  // the step action cancelled it
-  Action done = std::move(cb.onComplete);
-  freeSlot(i);
+  const bool back = ((r.leg + (nextLeg ? 1 : 0)) & 1) != 0;
+  st.elapsed = elapsed;
+  st.value = back ? 1.f - t : t;  // the way back retraces the curve
+  st.ease = r.ease;
+  st.nextLeg = nextLeg;
+  st.legDone = legDone;
+}
+
+void Tweens::commit(Run& r, const Step& st) {
+  r.elapsed = st.elapsed;
+  if (st.nextLeg) {
+    ++r.leg;
+    if (r.legsLeft > 0) --r.legsLeft;
+  }
+}
+
+namespace {
+
+/// The curve of one kind over a group of prepared steps: one loop per curve, the curve's code inlined.
+template <Ease E, class StepT>
+void evaluateGroup(StepT* steps, const int32_t* places, int32_t n) {
+  for (int32_t k = 0; k < n; ++k) {
+    StepT& st = steps[places[k]];
+    st.value = curves::evaluate(E, st.value);
+  }
+}
+
+template <class StepT, std::size_t... I>
+constexpr auto groupTable(std::index_sequence<I...>) {
+  using Fn = void (*)(StepT*, const int32_t*, int32_t);
+  return std::array<Fn, sizeof...(I)>{&evaluateGroup<static_cast<Ease>(I), StepT>...};
+}
+
+}  // namespace
+
+void Tweens::prepareSteps(float dt) {
+  // The clocks of the running tweens, then their curves, a curve at a time: no user code runs here, so
+  // this is what the in-order walk would work out, unless an action there changes a tween's curve or
+  // loops first (`touched`), which sends that one through the full step.
+  constexpr auto kCurves = static_cast<std::size_t>(Ease::Count);
+  std::array<int32_t, kCurves + 1> start{};
+  int32_t n = 0;
+  for (int32_t k = 0; k < passEnd_; ++k) {
+    const Run& r = runs_[static_cast<std::size_t>(k)];
+    if (r.slot < 0 || r.state != State::Running) continue;
+    clockStep(r, r.elapsed + dt, steps_[static_cast<std::size_t>(k)]);
+    running_[static_cast<std::size_t>(n++)] = k;
+    ++start[static_cast<std::size_t>(r.ease) + 1];
+  }
+  for (std::size_t c = 1; c <= kCurves; ++c) start[c] += start[c - 1];
+  std::array<int32_t, kCurves> fill{};
+  for (std::size_t c = 0; c < kCurves; ++c) fill[c] = start[c];
+  for (int32_t k = 0; k < n; ++k) {
+    const int32_t place = running_[static_cast<std::size_t>(k)];
+    const auto c = static_cast<std::size_t>(steps_[static_cast<std::size_t>(place)].ease);
+    byCurve_[static_cast<std::size_t>(fill[c]++)] = place;
+  }
+  static constexpr auto kGroups = groupTable<Step>(std::make_index_sequence<kCurves>());
+  for (std::size_t c = 0; c < kCurves; ++c)
+    if (start[c + 1] > start[c])
+      kGroups[c](steps_.data(), byCurve_.data() + start[c], start[c + 1] - start[c]);
+}
+
+int32_t Tweens::stepRun(int32_t at, float dt, bool prepared) {
+  Run* r = &runs_[static_cast<std::size_t>(at)];
+  const int32_t si = r->slot;
+  const Slot& slot = slots_[static_cast<std::size_t>(si)];
+  SceneObject* obj = engine_.resolve(r->target);
+  if (!obj) {  // destroyed without notice (cannot happen through the engine); drop it quietly
+    freeSlot(si);
+    return -1;
+  }
+  Callbacks& cb = callbacks_[static_cast<std::size_t>(si)];
+  const uint32_t gen = slot.generation;
+  // After a colour getter, a colour setter or a step action (which may start, cancel or re-aim any
+  // tween): whether this one is still alive, and where its entry is now.
+  auto stillAlive = [&] {
+    if (!slot.alive || slot.generation != gen) return false;
+    r = &runs_[static_cast<std::size_t>(slot.run)];
+    return true;
+  };
+  Step st;
+  if (prepared) {
+    st = steps_[static_cast<std::size_t>(at)];
+  } else {
+    float elapsed = r->elapsed + dt;
+    if (r->state == State::Waiting) {
+      r->delayLeft -= dt;
+      if (r->delayLeft > kTimeEpsilon) return at;
+      const float leftover = -r->delayLeft;
+      r->state = State::Running;
+      if (r->kind == Kind::Colour) {
+        const Color c = cb.get();
+        if (!stillAlive()) return -1;
+        r->from = Vec4(c.r, c.g, c.b, c.a);
+      } else {
+        begin(*r, *obj);
+      }
+      elapsed = leftover > 0.f ? leftover : 0.f;
+    }
+    clockStep(*r, elapsed, st);
+    st.value = curves::evaluate(r->ease, st.value);
+  }
+  commit(*r, st);
+  const float e = st.value;
+  if (r->kind == Kind::Colour) {
+    const Vec4 v = mix4(r->from, r->to, e);
+    cb.set(Color(v.x, v.y, v.z, v.w));
+    if (!stillAlive()) return -1;
+  } else if (r->kind == Kind::Float) {
+    if (cb.onStep) {
+      cb.onStep(mix4(r->from, r->to, e).x);
+      if (!stillAlive()) return -1;  // the step action cancelled it
+    }
+  } else {
+    apply(*r, *obj, e);
+  }
+  if (!st.legDone) return slot.run;
+  finish(si);
+  return -1;
+}
+
+void Tweens::finish(int32_t slot) {
+  Action done = std::move(callbacks_[static_cast<std::size_t>(slot)].onComplete);
+  freeSlot(slot);
   if (done) done();
 }
 
 void Tweens::advance(float dt) {
-  // Tweens started during this pass (by completion actions) carry this pass's stamp and wait for the next.
+  assert(!stepping_ && "Tweens::advance: called from inside a tween's own action");
+  if (stepping_) return;
+  // One walk steps the tweens in start order and closes the gaps of ended ones behind it. Tweens
+  // started during the walk (by completion and step actions) join behind passEnd_ and wait for the
+  // next pass.
+  stepping_ = true;
   ++pass_;
-  int32_t i = liveHead_;
-  while (i >= 0) {
-    iterNext_ = slots_[static_cast<std::size_t>(i)].next;
-    if (slots_[static_cast<std::size_t>(i)].stamp != pass_) stepOne(i, dt);
-    i = iterNext_;
+  readAt_ = writeAt_ = 0;
+  passEnd_ = static_cast<int32_t>(runs_.size());
+  prepareSteps(dt);
+  prepared_ = true;
+  while (readAt_ < passEnd_) {
+    Run& r = runs_[static_cast<std::size_t>(readAt_)];
+    bool kept = false;
+    if (r.slot < 0) {
+      // an ended tween's gap
+    } else if (r.state != State::Running || r.touched == pass_ || !prepared_ || callsOut(r.kind)) {
+      kept = stepRun(readAt_, dt, prepared_ && r.state == State::Running && r.touched != pass_) >= 0;
+    } else if (SceneObject* obj = engine_.resolve(r.target)) {
+      // The common case, a running transform tween as prepared: no user code until its completion.
+      const Step& st = steps_[static_cast<std::size_t>(readAt_)];
+      commit(r, st);
+      apply(r, *obj, st.value);
+      if (st.legDone)
+        finish(r.slot);
+      else
+        kept = true;
+    } else {
+      freeSlot(r.slot);  // destroyed without notice (cannot happen through the engine); drop it quietly
+    }
+    if (kept) {
+      if (writeAt_ != readAt_) {
+        Run& to = runs_[static_cast<std::size_t>(writeAt_)];
+        Run& from = runs_[static_cast<std::size_t>(readAt_)];
+        to = from;
+        from.slot = -1;
+        slots_[static_cast<std::size_t>(to.slot)].run = writeAt_;
+      }
+      ++writeAt_;
+    }
+    ++readAt_;
   }
-  iterNext_ = -1;
+  stepping_ = false;
+  for (auto k = static_cast<std::size_t>(passEnd_); k < runs_.size(); ++k) {
+    if (runs_[k].slot < 0) continue;
+    if (static_cast<std::size_t>(writeAt_) != k) {
+      runs_[static_cast<std::size_t>(writeAt_)] = runs_[k];
+      slots_[static_cast<std::size_t>(runs_[k].slot)].run = writeAt_;
+    }
+    ++writeAt_;
+  }
+  runs_.resize(static_cast<std::size_t>(writeAt_));
 }
 
 }  // namespace platform

@@ -122,7 +122,8 @@ class Tweens : public EngineSystem {
   Tween colorTo(SceneObject& owner, InplaceFunction<Color()> get, InplaceFunction<void(Color)> set, Color to,
                 float duration);
   /// A bare float from `from` to `to`; `onStep` gets every value, the exact `to` last.
-  Tween floatTo(SceneObject& owner, float from, float to, float duration, InplaceFunction<void(float)> onStep);
+  Tween floatTo(SceneObject& owner, float from, float to, float duration,
+                InplaceFunction<void(float)> onStep);
 
   // ---- queries and controls ----
   /// Whether any tween (waiting out its delay or running) targets this object.
@@ -158,25 +159,43 @@ class Tweens : public EngineSystem {
     Colour,
     Float
   };
-  enum class State : uint8_t { Free, Waiting, Running };
-  /// Stepping state; kept apart from the callbacks so the per-frame walk stays compact.
-  struct Slot {
-    int32_t prev = -1, next = -1;        ///< list of live tweens in start order; `next` links the free list
-    int32_t objPrev = -1, objNext = -1;  ///< list of the tweens of the same object
-    uint32_t generation = 1;
-    uint32_t stamp = 0;  ///< stepping pass during which it was started (skipped in that pass)
+  /// Colour and float tweens write through the caller's functions, which may do anything.
+  static bool callsOut(Kind k) { return k == Kind::Colour || k == Kind::Float; }
+  enum class State : uint8_t { Waiting, Running };
+  /// Stepping state of one live tween. The live tweens sit densely in `runs_` in start order (the order
+  /// their writes and completion actions happen in), so the step walks one array front to back.
+  struct Run {
     ObjectId target;
+    int32_t slot = -1;  ///< its pool slot; -1 once it ended or was cancelled (a gap, closed by the step)
     Kind kind = Kind::Float;
-    State state = State::Free;
+    State state = State::Waiting;
     Ease ease = Ease::Linear;
     uint8_t axis = 0;
     int32_t legsLeft = 0;  ///< legs after the current one; -1 forever
     int32_t leg = 0;       ///< even: from -> to, odd: to -> from
+    uint32_t touched = 0;  ///< pass during which its curve or loops were last changed
     float duration = 0.f;
     float delayLeft = 0.f;
     float elapsed = 0.f;  ///< seconds into the current leg
     Vec4 from{0.f}, to{0.f};
+  };
+  /// What a handle names: a pool slot with its generation (bumped when the tween ends, so old handles
+  /// go dead), the tween's place in `runs_` and the list of the tweens of the same object.
+  struct Slot {
+    int32_t run = -1;                    ///< index in `runs_` while alive; the next free slot while free
+    int32_t objPrev = -1, objNext = -1;  ///< list of the tweens of the same object
+    uint32_t generation = 1;
+    bool alive = false;
+    ObjectId target;
     Quat base{1, 0, 0, 0};  ///< start rotation of the rotate-around tweens
+  };
+  /// One step of a running tween's clock, worked out ahead of the writes by the pass's first sweep.
+  struct Step {
+    float elapsed = 0.f;  ///< seconds into the leg after the step
+    float value = 0.f;    ///< the curve's input, then (after the curve sweeps) its value
+    Ease ease = Ease::Linear;
+    bool nextLeg = false;  ///< a ping-pong turned
+    bool legDone = false;  ///< the tween ends with this step
   };
   struct Callbacks {
     Action onComplete;
@@ -186,21 +205,34 @@ class Tweens : public EngineSystem {
   };
 
   Tween start(SceneObject& obj, Kind kind, float duration, const char* what);
-  Slot* live(const Tween& t);
+  /// The stepping state of a live handle's tween, nullptr when the handle is dead.
+  Run* live(const Tween& t);
   void freeSlot(int32_t i);
-  void begin(Slot& s, SceneObject& obj, Callbacks& cb);
-  void apply(Slot& s, SceneObject& obj, Callbacks& cb, float e);
-  void stepOne(int32_t i, float dt);
+  void begin(Run& r, SceneObject& obj);
+  void apply(const Run& r, SceneObject& obj, float e);
+  [[gnu::always_inline]] static inline void clockStep(const Run& r, float elapsed, Step& st);
+  void commit(Run& r, const Step& st);
+  void prepareSteps(float dt);
+  int32_t stepRun(int32_t at, float dt, bool prepared);
+  void finish(int32_t slot);
+  void closeGaps();
   void allocate(int capacity);
 
   Engine& engine_;
+  std::vector<Run> runs_;  ///< room for twice the pool, so gaps are closed rarely outside the step
   std::vector<Slot> slots_;
   std::vector<Callbacks> callbacks_;
+  std::vector<Step> steps_;       ///< by place in `runs_` at the start of the pass
+  std::vector<int32_t> running_;  ///< places the first sweep prepared, in start order
+  std::vector<int32_t> byCurve_;  ///< the same places grouped by curve
   std::vector<int32_t> objHead_;  ///< first tween of each object id slot, -1 when none
   int32_t freeHead_ = -1;
-  int32_t liveHead_ = -1, liveTail_ = -1;
-  int32_t iterNext_ = -1;  ///< next tween of the running pass (fixed up when that tween is freed)
+  // The step's walk over `runs_`: the tween being stepped, where the next kept one goes (everything in
+  // between is gaps) and the end of the tweens the pass steps (later ones were started during it).
+  bool stepping_ = false;
+  int32_t readAt_ = 0, writeAt_ = 0, passEnd_ = 0;
   uint32_t pass_ = 0;
+  bool prepared_ = false;  ///< whether `steps_` still lines up with `runs_` (no gaps closed mid-pass)
   int live_ = 0;
 };
 

@@ -1,5 +1,3 @@
-#include "platform/tween/Tweens.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +7,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/tween/Tweens.h"
 
 using namespace platform;
 
@@ -49,16 +48,19 @@ TEST(Ease, NamedCurvesMatchPennerValues) {
     float expected;
   };
   const Case cases[] = {
-      {Ease::Linear, 0.25f, 0.25f},         {Ease::Linear, 0.7f, 0.7f},
+      {Ease::Linear, 0.25f, 0.25f},
+      {Ease::Linear, 0.7f, 0.7f},
       {Ease::InOutSine, 0.25f, 0.1464466f},  // (1 - cos(pi/4)) / 2
-      {Ease::InOutSine, 0.5f, 0.5f},         {Ease::InOutSine, 0.75f, 0.8535534f},
-      {Ease::OutExpo, 0.1f, 0.5f},           // 1 - 2^-1
-      {Ease::OutExpo, 0.5f, 0.96875f},       // 1 - 2^-5
+      {Ease::InOutSine, 0.5f, 0.5f},
+      {Ease::InOutSine, 0.75f, 0.8535534f},
+      {Ease::OutExpo, 0.1f, 0.5f},             // 1 - 2^-1
+      {Ease::OutExpo, 0.5f, 0.96875f},         // 1 - 2^-5
       {Ease::InOutBounce, 0.25f, 0.1171875f},  // (1 - outBounce(0.5)) / 2
-      {Ease::InOutBounce, 0.5f, 0.5f},       {Ease::InOutBounce, 0.75f, 0.8828125f},
-      {Ease::InBack, 0.5f, -0.0876975f},     // 2.70158 t^3 - 1.70158 t^2: dips below 0 first
-      {Ease::InBack, 0.8f, 0.2941978f},      // 2.70158 * 0.512 - 1.70158 * 0.64
-      {Ease::OutBounce, 0.2f, 0.3025f},      // 7.5625 t^2 on the first arc
+      {Ease::InOutBounce, 0.5f, 0.5f},
+      {Ease::InOutBounce, 0.75f, 0.8828125f},
+      {Ease::InBack, 0.5f, -0.0876975f},  // 2.70158 t^3 - 1.70158 t^2: dips below 0 first
+      {Ease::InBack, 0.8f, 0.2941978f},   // 2.70158 * 0.512 - 1.70158 * 0.64
+      {Ease::OutBounce, 0.2f, 0.3025f},   // 7.5625 t^2 on the first arc
       {Ease::OutBounce, 0.5f, 0.765625f},
       {Ease::OutBounce, 0.95f, 0.9845313f},
   };
@@ -81,13 +83,15 @@ TEST_F(TweensTest, EndsInTheFrameItsTimeIsReachedExactlyOnTargetAndCompletesThen
   SceneObject& o = engine.createObject("Meal");
   int64_t completedIn = -1;
   const int64_t startFrame = frame();
-  tweens.moveTo(o, Vec3(1.f, 2.f, 3.f), 0.25f).ease(Ease::InOutSine).onComplete([&] { completedIn = frame(); });
+  tweens.moveTo(o, Vec3(1.f, 2.f, 3.f), 0.25f).ease(Ease::InOutSine).onComplete([&] {
+    completedIn = frame();
+  });
   steps(14);
   EXPECT_TRUE(tweens.isTweening(o));
   EXPECT_NE(o.position(), Vec3(1.f, 2.f, 3.f));
   EXPECT_EQ(completedIn, -1);
   steps(1);
-  EXPECT_EQ(completedIn, startFrame + 15);  // 15 frames of 1/60 s are 0.25 s
+  EXPECT_EQ(completedIn, startFrame + 15);       // 15 frames of 1/60 s are 0.25 s
   EXPECT_EQ(o.position(), Vec3(1.f, 2.f, 3.f));  // exact, not merely near
   EXPECT_FALSE(tweens.isTweening(o));
   EXPECT_EQ(tweens.activeCount(), 0);
@@ -196,7 +200,9 @@ TEST_F(TweensTest, EveryKindReachesItsTarget) {
        [](SceneObject& o) { expectSameRotation(o.localRotation(), quatFromEuler(Vec3(0, 0, 300))); }},
       {"rotateAroundLocalAxis by 270 (beyond half a turn)", [&](SceneObject& o) { o.setLocalRotation(tilt); },
        [](Tweens& t, SceneObject& o) { t.rotateAroundLocalAxis(o, Vec3(0, 2, 0), 270.f, 0.5f); },
-       [&](SceneObject& o) { expectSameRotation(o.localRotation(), tilt * quatAngleAxis(270.f, Vec3(0, 1, 0))); }},
+       [&](SceneObject& o) {
+         expectSameRotation(o.localRotation(), tilt * quatAngleAxis(270.f, Vec3(0, 1, 0)));
+       }},
       {"rotateAroundWorldAxis keeps the position",
        [&](SceneObject& o) {
          o.setPosition(Vec3(1, 0, 0));
@@ -221,7 +227,8 @@ TEST_F(TweensTest, EveryKindReachesItsTarget) {
       {"colorTo through a getter and a setter", nullptr,
        [&](Tweens& t, SceneObject& o) {
          colour = Color(1, 0, 0, 1);
-         t.colorTo(o, [&colour] { return colour; }, [&colour](Color c) { colour = c; }, Color(0, 0.5f, 1, 0), 0.5f);
+         t.colorTo(
+             o, [&colour] { return colour; }, [&colour](Color c) { colour = c; }, Color(0, 0.5f, 1, 0), 0.5f);
        },
        [&](SceneObject&) { EXPECT_EQ(colour, Color(0, 0.5f, 1, 0)); }},
       {"floatTo", nullptr,
@@ -274,7 +281,7 @@ TEST_F(TweensTest, DelayCountsAsTweeningAndTheStartValueIsReadAfterIt) {
   EXPECT_TRUE(tweens.isTweening(o));
   EXPECT_EQ(o.localPosition().x, 0.f);
   o.setLocalPosition(Vec3(6.f, 0, 0));  // moved by someone else before the tween starts running
-  steps(1);                              // 0.5 s: the delay is over, the start value is read
+  steps(1);                             // 0.5 s: the delay is over, the start value is read
   EXPECT_NEAR(o.localPosition().x, 6.f, 1e-3f);
   steps(8);
   EXPECT_GT(o.localPosition().x, 6.f);
@@ -328,10 +335,13 @@ TEST_F(TweensTest, PingPongLoopCounts) {
 TEST_F(TweensTest, PingPongReturnRetracesTheCurve) {
   SceneObject& o = engine.createObject("Fork");
   std::vector<float> values;
-  tweens.floatTo(o, 0.f, 1.f, 0.5f, [&values](float v) { values.push_back(v); }).ease(Ease::InBack).pingPong(1);
+  tweens.floatTo(o, 0.f, 1.f, 0.5f, [&values](float v) { values.push_back(v); })
+      .ease(Ease::InBack)
+      .pingPong(1);
   steps(60);
   ASSERT_EQ(values.size(), 60u);
-  for (int i = 0; i < 29; ++i) EXPECT_NEAR(values[static_cast<std::size_t>(i)], values[static_cast<std::size_t>(58 - i)], 1e-4f);
+  for (int i = 0; i < 29; ++i)
+    EXPECT_NEAR(values[static_cast<std::size_t>(i)], values[static_cast<std::size_t>(58 - i)], 1e-4f);
 }
 
 TEST_F(TweensTest, CancelStopsWhereItIsWithoutCompletion) {
@@ -419,10 +429,13 @@ TEST_F(TweensTest, FullPoolRefusesWithAWarningAndRecovers) {
   LogCapture logs;
   ASSERT_TRUE(tweens.setCapacity(3));
   SceneObject& o = engine.createObject("Crowded");
-  for (int i = 0; i < 3; ++i) EXPECT_TRUE(tweens.moveLocalX(o, 1.f, 0.1f * static_cast<float>(i + 1)).alive());
+  for (int i = 0; i < 3; ++i)
+    EXPECT_TRUE(tweens.moveLocalX(o, 1.f, 0.1f * static_cast<float>(i + 1)).alive());
   Tween refused = tweens.moveLocalY(o, 1.f, 1.f);
   EXPECT_FALSE(refused.alive());
-  refused.ease(Ease::InBack).delay(1.f).pingPong(-1).onComplete([] { FAIL() << "a refused tween completed"; });
+  refused.ease(Ease::InBack).delay(1.f).pingPong(-1).onComplete([] {
+    FAIL() << "a refused tween completed";
+  });
   EXPECT_TRUE(logs.contains("pool is full", LogLevel::Warning));
   EXPECT_TRUE(logs.contains("Crowded"));
   EXPECT_EQ(tweens.activeCount(), 3);
@@ -440,7 +453,9 @@ TEST_F(TweensTest, DestroyedTargetIsDroppedSilentlyAndRefused) {
   SceneObject& o = engine.createObject("Icon");
   Color* colour = new Color(1, 1, 1, 1);  // freed with the object below; the setter must not run after
   int completions = 0;
-  tweens.colorTo(o, [colour] { return *colour; }, [colour](Color c) { *colour = c; }, Color(0, 0, 0, 0), 1.f)
+  tweens
+      .colorTo(
+          o, [colour] { return *colour; }, [colour](Color c) { *colour = c; }, Color(0, 0, 0, 0), 1.f)
       .onComplete([&] { ++completions; });
   Tween move = tweens.moveLocalX(o, 3.f, 1.f).delay(0.5f).onComplete([&] { ++completions; });
   steps(10);
@@ -483,13 +498,156 @@ TEST_F(TweensTest, StepActionMayCancelItsOwnTween) {
   int steps_ = 0;
   int completions = 0;
   Tween t;
-  t = tweens.floatTo(o, 0.f, 1.f, 1.f, [&](float) {
-               if (++steps_ == 3) t.cancel();
-             }).onComplete([&] { ++completions; });
+  t = tweens
+          .floatTo(o, 0.f, 1.f, 1.f,
+                   [&](float) {
+                     if (++steps_ == 3) t.cancel();
+                   })
+          .onComplete([&] { ++completions; });
   steps(120);
   EXPECT_EQ(steps_, 3);
   EXPECT_EQ(completions, 0);
   EXPECT_EQ(tweens.activeCount(), 0);
+}
+
+// Tweens that end in the same frame complete in the order they were started, whatever their kind, and two
+// tweens writing the same property leave the later-started one's value.
+TEST_F(TweensTest, SameFrameEndsCompleteInStartOrderAndTheLaterWriteWins) {
+  SceneObject& o = engine.createObject("Plate");
+  SceneObject& child = engine.createObject("Meal", &o);
+  Color colour{1, 1, 1, 1};
+  float value = 0.f;
+  std::vector<int> order;
+  auto done = [&order](int i) { return [&order, i] { order.push_back(i); }; };
+  tweens.floatTo(o, 0.f, 1.f, 0.25f, [&value](float v) { value = v; }).onComplete(done(0));
+  tweens.moveLocalX(o, 5.f, 0.25f).ease(Ease::OutExpo).onComplete(done(1));
+  tweens
+      .colorTo(
+          child, [&colour] { return colour; }, [&colour](Color c) { colour = c; }, Color(0, 0, 0, 1), 0.25f)
+      .onComplete(done(2));
+  tweens.moveLocalX(o, 10.f, 0.25f).ease(Ease::InBack).onComplete(done(3));
+  tweens.scaleTo(o, Vec3(2.f), 0.25f).onComplete(done(4));
+  tweens.moveTo(child, Vec3(1, 2, 3), 0.25f).ease(Ease::InOutBounce).onComplete(done(5));
+  steps(15);
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(o.localPosition().x, 10.f);
+  expectVec(child.position(), Vec3(1, 2, 3));  // written after its parent's last move of that frame
+  EXPECT_EQ(tweens.activeCount(), 0);
+}
+
+// A completion action that changes the curve or the loops of a tween still to be stepped in that frame:
+// the change holds from that very step, as if the tweens were stepped one after the other.
+TEST_F(TweensTest, CompletionChangingALaterTweenTakesEffectInTheSameFrame) {
+  SceneObject& o = engine.createObject("Pan");
+  float elapsed = 0.f;  // the tween's own clock, summed the same way
+  for (int i = 0; i < 15; ++i) elapsed += kDt;
+
+  // Started before the changer: this frame's step was made with the old curve, the next uses the new.
+  float earlier = -1.f;
+  Tween stepped = tweens.floatTo(o, 0.f, 1.f, 1.f, [&earlier](float v) { earlier = v; });
+  Tween later;
+  tweens.floatTo(o, 0.f, 1.f, 0.25f, [](float) {}).onComplete([&] {
+    stepped.ease(Ease::InQuad);
+    later.ease(Ease::OutCubic);
+  });
+  // Started after its changer, so stepped after it: the new curve applies to this frame's step.
+  later = tweens.moveLocalX(o, 1.f, 1.f);
+  steps(15);
+  EXPECT_EQ(earlier, elapsed);
+  EXPECT_EQ(o.localPosition().x, ease(Ease::OutCubic, elapsed));
+  steps(1);
+  EXPECT_EQ(earlier, ease(Ease::InQuad, elapsed + kDt));
+
+  // Loops: a one-way tween at the end of its leg turned into a round trip by an earlier completion.
+  SceneObject& p = engine.createObject("Fork");
+  float v = -1.f;
+  bool completed = false;
+  Tween bounce;
+  tweens.floatTo(p, 0.f, 1.f, 0.25f, [](float) {}).onComplete([&bounce] { bounce.pingPong(1); });
+  bounce = tweens.floatTo(p, 0.f, 1.f, 0.25f, [&v](float x) { v = x; }).onComplete([&completed] {
+    completed = true;
+  });
+  steps(15);
+  EXPECT_FALSE(completed);
+  EXPECT_TRUE(bounce.alive());
+  EXPECT_EQ(v, 1.f);
+  steps(15);
+  EXPECT_TRUE(completed);
+  EXPECT_EQ(v, 0.f);
+}
+
+// Completion actions that end and start tweens while the frame's tweens are being stepped: tweens ended
+// before their turn are not stepped, those already stepped keep this frame's step, new ones wait for the
+// next frame, and churn far beyond the pool's size inside one action leaves the rest of the frame intact.
+TEST_F(TweensTest, CompletionsEndingAndStartingTweensMidFrameKeepTheRestExact) {
+  struct Case {
+    const char* name;
+    int churn;  ///< tweens started and cancelled again inside the completion
+  };
+  const Case cases[] = {{"no churn", 0}, {"churn within the pool", 2}, {"churn many times the pool", 50}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine e;
+    Tweens& tw = Tweens::of(e);
+    ASSERT_TRUE(tw.setCapacity(4));
+    SceneObject& before = e.createObject("Before");
+    SceneObject& ender = e.createObject("Ender");
+    SceneObject& doomed = e.createObject("Doomed");
+    SceneObject& after = e.createObject("After");
+    SceneObject& spare = e.createObject("Spare");
+    tw.moveLocalX(before, 60.f, 1.f);  // one unit a frame
+    bool startedOne = false;
+    tw.moveLocalX(ender, 1.f, 0.25f).onComplete([&] {
+      tw.cancel(before);  // already stepped this frame: keeps that step
+      tw.cancel(doomed);  // not yet stepped: stays where it was
+      for (int i = 0; i < c.churn; ++i) tw.moveLocalY(spare, 1.f, 1.f).cancel();
+      startedOne = tw.moveLocalZ(spare, 60.f, 1.f).alive();
+    });
+    tw.moveLocalX(doomed, 60.f, 1.f);
+    tw.moveLocalX(after, 60.f, 1.f);
+    for (int i = 0; i < 15; ++i) e.step(kDt);
+    EXPECT_TRUE(startedOne);
+    EXPECT_NEAR(before.localPosition().x, 15.f, 1e-3f);
+    EXPECT_NEAR(doomed.localPosition().x, 14.f, 1e-3f);
+    EXPECT_NEAR(after.localPosition().x, 15.f,
+                1e-3f);                           // stepped once in that frame, neither skipped nor twice
+    EXPECT_EQ(spare.localPosition(), Vec3(0.f));  // the new one waits for the next frame
+    EXPECT_EQ(tw.activeCount(), 2);
+    e.step(kDt);
+    EXPECT_NEAR(after.localPosition().x, 16.f, 1e-3f);
+    EXPECT_NEAR(spare.localPosition().z, 1.f, 1e-3f);
+    EXPECT_EQ(spare.localPosition().y, 0.f);
+  }
+}
+
+// A handle outlives its tween safely: once the tween ends, its pool slot goes to the next tween, and the
+// old handle neither reads that one as its own nor changes it.
+TEST_F(TweensTest, HandleOfAnEndedTweenDoesNotReachTheTweenReusingItsSlot) {
+  ASSERT_TRUE(tweens.setCapacity(1));
+  SceneObject& o = engine.createObject("Icon");
+  Tween old = tweens.moveLocalX(o, 1.f, 0.1f);
+  steps(6);
+  ASSERT_FALSE(old.alive());
+  int completions = 0;
+  Tween now = tweens.moveLocalY(o, 60.f, 1.f).onComplete([&completions] { ++completions; });
+  ASSERT_TRUE(now.alive());
+  EXPECT_FALSE(old.alive());
+  EXPECT_FALSE(old == now);
+  old.ease(Ease::InBack).delay(5.f).pingPong(-1).onComplete([] { FAIL() << "an old handle's action ran"; });
+  old.cancel();
+  EXPECT_TRUE(now.alive());
+  steps(60);
+  EXPECT_EQ(o.localPosition().y, 60.f);  // linear, no delay, one way: untouched by the old handle
+  EXPECT_EQ(completions, 1);
+
+  // Cancelled rather than ended: the same.
+  Tween cancelled = tweens.moveLocalZ(o, 1.f, 1.f);
+  cancelled.cancel();
+  Tween next = tweens.moveLocalZ(o, 2.f, 0.5f);
+  cancelled.cancel();
+  EXPECT_TRUE(next.alive());
+  steps(30);
+  EXPECT_EQ(o.localPosition().z, 2.f);
 }
 
 TEST(InplaceFunction, HoldsCopiesCallsAndResets) {

@@ -1,0 +1,86 @@
+#pragma once
+// The easing curves as inline code, for the tween step's inner loop (one switch, no call through a table
+// per tween). ease() in Ease.h is the same code behind a plain function.
+#include <glm/gtx/easing.hpp>
+
+#include "platform/core/Math.h"  // glm with the engine's configuration
+#include "platform/tween/Ease.h"
+
+namespace platform::curves {
+
+// Bounces are Penner's own (a parabola per bounce, 7.5625 = 2.75^2); glm's bounce is a different
+// polynomial fit that lands visibly elsewhere (0.72 instead of 0.77 halfway through an out-bounce).
+inline float outBounce(float t) {
+  constexpr float n = 7.5625f;
+  constexpr float d = 2.75f;
+  if (t < 1.f / d) return n * t * t;
+  if (t < 2.f / d) {
+    t -= 1.5f / d;
+    return n * t * t + 0.75f;
+  }
+  if (t < 2.5f / d) {
+    t -= 2.25f / d;
+    return n * t * t + 0.9375f;
+  }
+  t -= 2.625f / d;
+  return n * t * t + 0.984375f;
+}
+inline float inBounce(float t) {
+  return 1.f - outBounce(1.f - t);
+}
+inline float inOutBounce(float t) {
+  return t < 0.5f ? (1.f - outBounce(1.f - 2.f * t)) * 0.5f : (1.f + outBounce(2.f * t - 1.f)) * 0.5f;
+}
+
+/// Value of a curve at t (t clamped to [0, 1]); exactly 0 and 1 at the ends, whatever the curve's
+/// arithmetic does there (sine and exponential curves land a few ulps off), so a finished tween sits
+/// exactly on its target. An out-of-range curve reads as linear.
+inline float evaluate(Ease e, float t) {
+  if (!(t > 0.f)) return 0.f;
+  if (t >= 1.f) return 1.f;
+  switch (e) {
+    case Ease::Linear:
+      return t;
+    case Ease::InOutSine:
+      return glm::sineEaseInOut(t);
+    case Ease::OutExpo:
+      return glm::exponentialEaseOut(t);
+    case Ease::InOutBounce:
+      return inOutBounce(t);
+    case Ease::InBack:
+      return glm::backEaseIn(t);
+    case Ease::InSine:
+      return glm::sineEaseIn(t);
+    case Ease::OutSine:
+      return glm::sineEaseOut(t);
+    case Ease::InQuad:
+      return glm::quadraticEaseIn(t);
+    case Ease::OutQuad:
+      return glm::quadraticEaseOut(t);
+    case Ease::InOutQuad:
+      return glm::quadraticEaseInOut(t);
+    case Ease::InCubic:
+      return glm::cubicEaseIn(t);
+    case Ease::OutCubic:
+      return glm::cubicEaseOut(t);
+    case Ease::InOutCubic:
+      return glm::cubicEaseInOut(t);
+    case Ease::InExpo:
+      return glm::exponentialEaseIn(t);
+    case Ease::InOutExpo:
+      return glm::exponentialEaseInOut(t);
+    case Ease::OutBack:
+      return glm::backEaseOut(t);
+    case Ease::InOutBack:
+      return glm::backEaseInOut(t);
+    case Ease::InBounce:
+      return inBounce(t);
+    case Ease::OutBounce:
+      return outBounce(t);
+    case Ease::Count:
+      break;
+  }
+  return t;
+}
+
+}  // namespace platform::curves
