@@ -10,26 +10,24 @@ namespace platform::curves {
 
 // Bounces are Penner's own (a parabola per bounce, 7.5625 = 2.75^2); glm's bounce is a different
 // polynomial fit that lands visibly elsewhere (0.72 instead of 0.77 halfway through an out-bounce).
+// Which bounce t is on is chosen by selects rather than branches (the step evaluates a whole group of
+// bounces at once, at scattered t); the first bounce's "- 0" and "+ 0" change no bit of its value.
 inline float outBounce(float t) {
   constexpr float n = 7.5625f;
   constexpr float d = 2.75f;
-  if (t < 1.f / d) return n * t * t;
-  if (t < 2.f / d) {
-    t -= 1.5f / d;
-    return n * t * t + 0.75f;
-  }
-  if (t < 2.5f / d) {
-    t -= 2.25f / d;
-    return n * t * t + 0.9375f;
-  }
-  t -= 2.625f / d;
-  return n * t * t + 0.984375f;
+  const bool first = t < 1.f / d, second = t < 2.f / d, third = t < 2.5f / d;
+  const float at = first ? 0.f : second ? 1.5f / d : third ? 2.25f / d : 2.625f / d;
+  const float top = first ? 0.f : second ? 0.75f : third ? 0.9375f : 0.984375f;
+  t -= at;
+  return n * t * t + top;
 }
 inline float inBounce(float t) {
   return 1.f - outBounce(1.f - t);
 }
 inline float inOutBounce(float t) {
-  return t < 0.5f ? (1.f - outBounce(1.f - 2.f * t)) * 0.5f : (1.f + outBounce(2.f * t - 1.f)) * 0.5f;
+  const bool firstHalf = t < 0.5f;
+  const float b = outBounce(firstHalf ? 1.f - 2.f * t : 2.f * t - 1.f);
+  return firstHalf ? (1.f - b) * 0.5f : (1.f + b) * 0.5f;
 }
 
 /// Value of a curve at t (t clamped to [0, 1]); exactly 0 and 1 at the ends, whatever the curve's
