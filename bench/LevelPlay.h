@@ -61,10 +61,12 @@ class MomentTracker {
   /// session (a new GameManager) starts afresh.
   int next(platform::Engine& engine, bool completed) {
     GameManager* gm = gm_.get();
+    levelBegan_ = false;
     if (!gm) {
       if (platform::SceneObject* o = engine.find("GameManager")) gm = o->getComponent<GameManager>();
       if (!gm) return -1;
       gm_ = gm;
+      levelBegan_ = true;
       boardSeen_ = false;
       startPriority_ = NAN;
       depositLeft_ = money_ = 0;
@@ -74,6 +76,8 @@ class MomentTracker {
       if (platform::VirtualCamera* vcam = moneyCamera(*gm)) startPriority_ = vcam->priority;
     return momentOf(*gm, completed);
   }
+  /// Whether the last next() found a new level's GameManager.
+  bool levelBegan() const { return levelBegan_; }
 
  private:
   static platform::VirtualCamera* moneyCamera(GameManager& gm) {
@@ -106,6 +110,7 @@ class MomentTracker {
   }
 
   platform::CompRef<GameManager> gm_;
+  bool levelBegan_ = false;
   bool boardSeen_ = false;
   float startPriority_ = NAN;
   int depositLeft_ = 0, money_ = 0;

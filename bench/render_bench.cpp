@@ -28,7 +28,6 @@
 // Summary lines: render_draws_max, render_draws_median, render_triangles_max, render_midframe_uploads
 // over both levels, then the same per moment (render_draws_max_run ...), the triangles in view, the
 // fragments and the frame time.
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -41,27 +40,21 @@
 #include <vector>
 
 #include "BuildContent.h"
+#include "LevelPlay.h"
 #include "app/Autoplayer.h"
 #include "app/GameSession.h"
-#include "app/PrefsCommand.h"
-#include "framework/constants/PlayerPrefConstants.h"
 #include "framework/save/SaveSystem.h"
-#include "game/final/FinalAreaScript.h"
-#include "game/run/GameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/core/SceneObject.h"
-#include "platform/prefs/PrefsStore.h"
-#include "platform/render/VirtualCamera.h"
 #ifdef SKILLET_HAS_BACKEND
 #include "platform/sdl/Graphics.h"
 #endif
 
 namespace {
 
-enum Moment : int { kStart, kRun, kDeposit, kFinal, kService, kBoard, kWin, kMomentCount };
-constexpr const char* kMomentNames[kMomentCount] = {"start",   "run",   "deposit", "final",
-                                                    "service", "board", "win"};
+using bench::kMomentCount;
+using bench::kMomentNames;
+using bench::Moment;
 
 constexpr float kDt = 1.f / 60.f;
 constexpr int kStartFrames = 300;
@@ -109,51 +102,13 @@ struct Level {
 };
 
 #ifdef SKILLET_HAS_BACKEND
-Moment momentOf(GameManager& gm, bool completed, bool& boardSeen, int& depositLeft, std::size_t& plates,
-                int& money, float startPriority) {
-  if (completed) return kWin;
-  if (!gm.isGameStarted && !gm.isFinalGameStarted && gm.depositedPlateList.empty() &&
-      gm.RightMealList.empty())
-    return kStart;
-  if (gm.isFinalGameStarted) return kFinal;
-  if (gm.currentFinalArea && !boardSeen) {
-    if (auto* area = gm.currentFinalArea->getComponent<FinalAreaScript>())
-      if (platform::VirtualCamera* vcam = area->vcamMoney.get()) boardSeen = vcam->priority != startPriority;
-  }
-  if (boardSeen) return kBoard;
-  if (gm.isGameStarted) {
-    // A deposit: a plate was added or money was paid; its feedback runs about two seconds.
-    if (gm.depositedPlateList.size() != plates || gm.collectedMoneyInLevel != money) depositLeft = 120;
-    plates = gm.depositedPlateList.size();
-    money = gm.collectedMoneyInLevel;
-    if (depositLeft > 0) {
-      --depositLeft;
-      return kDeposit;
-    }
-    return kRun;
-  }
-  return kService;
-}
-
 void playLevel(Level& level, int every, int measure, int levelsInSession) {
-  namespace fs = std::filesystem;
-  const fs::path data = fs::temp_directory_path() / ("skillet-render-bench-" + std::to_string(::getpid()) +
-                                                     "-" + std::to_string(level.number));
-  fs::remove_all(data);
-  fs::create_directories(data);
-  if (level.number > 1) {
-    platform::PrefsStore store(app::prefsPathIn(data.string()));
-    using Reusable::Constants::PlayerPrefConstants;
-    store.setInt(PlayerPrefConstants::CURRENT_LEVEL_KEY, level.number);
-    for (int t = 0; t < 3; ++t)
-      store.setInt(std::string(PlayerPrefConstants::GAME_TYPE_KEY) + std::to_string(t), level.number);
-    store.flush();
-  }
+  const std::string data = bench::levelDataFolder("render", level.number);
 
   app::GameSession session;
   app::Options options;
   options.command = app::Command::Run;
-  options.dataDir = data.string();
+  options.dataDir = data;
   options.contentDir = bench::buildContent();
   options.seed = 1;
   std::string error;
@@ -177,11 +132,8 @@ void playLevel(Level& level, int every, int measure, int levelsInSession) {
       kStartFrames + kWinFrames + std::lround((settings.levelTimeLimit + settings.sceneWaitLimit) / kDt);
   long levelFrames = 0;
   app::Autoplayer* autoplayer = nullptr;
-  platform::CompRef<GameManager> gmRef;
-  bool boardSeen = false;
-  int depositLeft = 0, money = 0, startFrames = 0, winFrames = 0, drawn = 0;
-  std::size_t plates = 0;
-  float startPriority = NAN;
+  bench::MomentTracker tracker;
+  int startFrames = 0, winFrames = 0, drawn = 0;
   for (long frame = 1;; ++frame) {
     session.step(kDt);
     if (++levelFrames > levelFrameLimit) {
@@ -192,21 +144,9 @@ void playLevel(Level& level, int every, int measure, int levelsInSession) {
                     std::to_string(levelFrameLimit) + " frames";
       break;
     }
-    GameManager* gm = gmRef.get();
-    if (!gm) {
-      if (platform::SceneObject* o = engine.find("GameManager")) gm = o->getComponent<GameManager>();
-      if (!gm) continue;
-      gmRef = gm;
-      // A new level of the session: its own board camera, deposits and time.
-      levelFrames = 0;
-      boardSeen = false;
-      startPriority = NAN;
-      depositLeft = money = 0;
-      plates = 0;
-    }
-    if (std::isnan(startPriority) && gm->currentFinalArea)
-      if (auto* area = gm->currentFinalArea->getComponent<FinalAreaScript>())
-        if (platform::VirtualCamera* vcam = area->vcamMoney.get()) startPriority = vcam->priority;
+    const int moment = tracker.next(engine, autoplayer && autoplayer->finished());
+    if (tracker.levelBegan()) levelFrames = 0;  // a new level of the session: its own time
+    if (moment < 0) continue;
     if (!autoplayer && ++startFrames >= kStartFrames) {
       autoplayer = &app::Autoplayer::attach(engine, settings, nullptr);
     }
@@ -214,9 +154,8 @@ void playLevel(Level& level, int every, int measure, int levelsInSession) {
       level.error = autoplayer->error();
       break;
     }
-    const bool completed = autoplayer && autoplayer->finished();
-    const Moment m = momentOf(*gm, completed, boardSeen, depositLeft, plates, money, startPriority);
-    if (completed && ++winFrames > kWinFrames) break;
+    const auto m = static_cast<Moment>(moment);
+    if (m == bench::kWin && ++winFrames > kWinFrames) break;
     if (frame % every != 0) continue;
 
     const bool measuring = (drawn++ % measure) == 0;
@@ -250,7 +189,7 @@ void playLevel(Level& level, int every, int measure, int levelsInSession) {
     }
   }
   session.quit();
-  fs::remove_all(data);
+  std::filesystem::remove_all(data);
 }
 #endif
 
