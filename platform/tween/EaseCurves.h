@@ -10,24 +10,27 @@ namespace platform::curves {
 
 // Bounces are Penner's own (a parabola per bounce, 7.5625 = 2.75^2); glm's bounce is a different
 // polynomial fit that lands visibly elsewhere (0.72 instead of 0.77 halfway through an out-bounce).
-// Which bounce t is on is chosen by selects rather than branches (the step evaluates a whole group of
-// bounces at once, at scattered t); the first bounce's "- 0" and "+ 0" change no bit of its value.
+// Which bounce t is on is counted and looked up rather than branched on (the step evaluates a whole
+// group of bounces at once, at scattered t); every value is the same to the bit as the plain form's:
+// the first bounce's "- 0" and "+ 0" change nothing, and 1 - x is -x + 1.
 inline float outBounce(float t) {
   constexpr float n = 7.5625f;
   constexpr float d = 2.75f;
-  const bool first = t < 1.f / d, second = t < 2.f / d, third = t < 2.5f / d;
-  const float at = first ? 0.f : second ? 1.5f / d : third ? 2.25f / d : 2.625f / d;
-  const float top = first ? 0.f : second ? 0.75f : third ? 0.9375f : 0.984375f;
-  t -= at;
-  return n * t * t + top;
+  constexpr float at[] = {0.f, 1.5f / d, 2.25f / d, 2.625f / d};
+  constexpr float top[] = {0.f, 0.75f, 0.9375f, 0.984375f};
+  const int k = int(!(t < 1.f / d)) + int(!(t < 2.f / d)) + int(!(t < 2.5f / d));
+  t -= at[k];
+  return n * t * t + top[k];
 }
 inline float inBounce(float t) {
   return 1.f - outBounce(1.f - t);
 }
 inline float inOutBounce(float t) {
-  const bool firstHalf = t < 0.5f;
-  const float b = outBounce(firstHalf ? 1.f - 2.f * t : 2.f * t - 1.f);
-  return firstHalf ? (1.f - b) * 0.5f : (1.f + b) * 0.5f;
+  // First half: (1 - outBounce(1 - 2t)) / 2; second half: (1 + outBounce(2t - 1)) / 2.
+  constexpr float sign[] = {-1.f, 1.f};
+  const int h = int(!(t < 0.5f));
+  const float b = outBounce((2.f * t) * sign[h] - sign[h]);
+  return (b * sign[h] + 1.f) * 0.5f;
 }
 
 /// Value of a curve at t (t clamped to [0, 1]); exactly 0 and 1 at the ends, whatever the curve's

@@ -466,9 +466,12 @@ void Tweens::clockStep(const Run& r, float elapsed, Step& st) {
   }
   float t = legDone ? 1.f : (r.duration > 0.f ? elapsed / r.duration : 1.f);
   if (t > 1.f) t = 1.f;
-  const bool back = ((r.leg + (nextLeg ? 1 : 0)) & 1) != 0;
+  // The way back retraces the curve: 1 - t there (as -t + 1, the same bits), t itself (as t + 0) on the
+  // way there; looked up rather than branched on, as legs turn at scattered times.
+  constexpr float kScale[] = {1.f, -1.f}, kOffset[] = {0.f, 1.f};
+  const auto back = static_cast<std::size_t>((r.leg + (nextLeg ? 1 : 0)) & 1);
   st.elapsed = elapsed;
-  st.value = back ? 1.f - t : t;  // the way back retraces the curve
+  st.value = t * kScale[back] + kOffset[back];
   st.ease = r.ease;
   st.nextLeg = nextLeg;
   st.legDone = legDone;
@@ -506,27 +509,29 @@ void Tweens::prepareSteps(float dt) {
   // this is what the in-order walk would work out, unless an action there changes a tween's curve or
   // loops first (`touched`), which sends that one through the full step.
   constexpr auto kCurves = static_cast<std::size_t>(Ease::Count);
+  const Run* runs = runs_.data();
+  Step* steps = steps_.data();
+  int32_t* running = running_.data();
+  int32_t* byCurve = byCurve_.data();
   std::array<int32_t, kCurves + 1> start{};
   int32_t n = 0;
-  for (int32_t k = 0; k < passEnd_; ++k) {
-    const Run& r = runs_[static_cast<std::size_t>(k)];
+  for (int32_t k = 0, end = passEnd_; k < end; ++k) {
+    const Run& r = runs[k];
     if (r.slot < 0 || r.state != State::Running) continue;
-    clockStep(r, r.elapsed + dt, steps_[static_cast<std::size_t>(k)]);
-    running_[static_cast<std::size_t>(n++)] = k;
+    clockStep(r, r.elapsed + dt, steps[k]);
+    running[n++] = k;
     ++start[static_cast<std::size_t>(r.ease) + 1];
   }
   for (std::size_t c = 1; c <= kCurves; ++c) start[c] += start[c - 1];
   std::array<int32_t, kCurves> fill{};
   for (std::size_t c = 0; c < kCurves; ++c) fill[c] = start[c];
   for (int32_t k = 0; k < n; ++k) {
-    const int32_t place = running_[static_cast<std::size_t>(k)];
-    const auto c = static_cast<std::size_t>(steps_[static_cast<std::size_t>(place)].ease);
-    byCurve_[static_cast<std::size_t>(fill[c]++)] = place;
+    const int32_t place = running[k];
+    byCurve[fill[static_cast<std::size_t>(steps[place].ease)]++] = place;
   }
   static constexpr auto kGroups = groupTable<Step>(std::make_index_sequence<kCurves>());
   for (std::size_t c = 0; c < kCurves; ++c)
-    if (start[c + 1] > start[c])
-      kGroups[c](steps_.data(), byCurve_.data() + start[c], start[c + 1] - start[c]);
+    if (start[c + 1] > start[c]) kGroups[c](steps, byCurve + start[c], start[c + 1] - start[c]);
 }
 
 int32_t Tweens::stepRun(int32_t at, float dt, bool prepared) {
