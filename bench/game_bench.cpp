@@ -60,6 +60,7 @@
 #include <vector>
 
 #include "BuildContent.h"
+#include "MedianCounters.h"
 #include "app/Autoplayer.h"
 #include "app/GameSession.h"
 #include "game/run/GameManager.h"
@@ -462,25 +463,6 @@ BENCHMARK(BM_Levels20)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
-/// Keeps the median counters of the level's repetitions for the summary lines.
-class MedianCollector : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> counters;
-  bool failed = false;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      if (r.error_occurred) failed = true;
-      if (r.run_type != Run::RT_Aggregate || r.aggregate_name != "median") continue;
-      for (const auto& [name, c] : r.counters) counters[name] = c.value;
-    }
-  }
-  double get(const std::string& name) const {
-    auto it = counters.find(name);
-    return it == counters.end() ? NAN : it->second;
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -540,7 +522,7 @@ int main(int argc, char** argv) {
       if (a) std::printf("  level %d %s: %zu allocations in steady frames\n", l.level, kPhaseNames[p], a);
     }
   std::printf("\n");
-  MedianCollector collector;
+  bench::MedianCollector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
   benchmark::Shutdown();
   if (collector.failed) return 1;

@@ -49,6 +49,7 @@
 #include <vector>
 
 #include "BuildContent.h"
+#include "MedianCounters.h"
 #include "app/Autoplayer.h"
 #include "app/GameSession.h"
 #include "app/PrefsCommand.h"
@@ -263,25 +264,6 @@ void BM_Commit(benchmark::State& state) {
 BENCHMARK(BM_Commit)->Iterations(200)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(
     benchmark::kMicrosecond);
 
-/// Keeps the median counters of the repetitions for the summary lines.
-class MedianCollector : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> counters;
-  bool failed = false;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      if (r.error_occurred) failed = true;
-      if (r.run_type != Run::RT_Aggregate || r.aggregate_name != "median") continue;
-      for (const auto& [name, c] : r.counters) counters[name] = c.value;
-    }
-  }
-  double get(const std::string& name) const {
-    auto it = counters.find(name);
-    return it == counters.end() ? NAN : it->second;
-  }
-};
-
 /// Prints the call sites with the most recorded allocations. A site is the stack from the allocator up to the
 /// first frame of the program itself (the line of the store that called into SQLite or the library).
 void printSites(int count) {
@@ -382,7 +364,7 @@ int main(int argc, char** argv) {
   std::printf("%d levels: %lld commits, %zu writer allocations; a new store's first commit: %zu\n\n", kLevels,
               run.commits, run.writerAllocs, first);
 
-  MedianCollector collector;
+  bench::MedianCollector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
   benchmark::Shutdown();
   if (collector.failed) return 1;
