@@ -12,6 +12,8 @@
 //   level_change_ms_median NAME V   median ms of a change to scene NAME
 //   level_change_first_ms NAME V    the first change to it
 //   level_change_ms_median V        median over every change to every level scene after its first
+//   scene_read_ms NAME V            median ms of reading and checking scene NAME on one thread, as a
+//                                   read-ahead thread does (its inactive parts planned, the reader freed)
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +26,8 @@
 
 #include "BuildContent.h"
 #include "app/GameSession.h"
+#include "platform/content/ContentReader.h"
+#include "platform/content/SceneBuilder.h"
 #include "platform/content/SceneManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -33,6 +37,7 @@ namespace {
 constexpr float kDt = 1.f / 60.f;
 constexpr int kRounds = 9;
 constexpr int kFramesBetween = 30;
+constexpr int kReads = 7;
 
 double median(std::vector<double> v) {
   if (v.empty()) return 0.0;
@@ -82,6 +87,24 @@ int main() {
       ms[s].push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
       for (int f = 0; f < kFramesBetween; ++f) session.step(kDt);
     }
+  // What a read-ahead thread pays per scene, here on this thread with the game's layer names.
+  std::vector<std::vector<double>> readMs(levels.size());
+  for (int round = 0; round < kReads; ++round)
+    for (std::size_t s = 0; s < levels.size(); ++s) {
+      platform::SceneDescription scene;
+      std::vector<std::string> layers = engine.layerNames();
+      const auto t0 = std::chrono::steady_clock::now();
+      {
+        platform::ContentReader reader(scenes.contentFolder(), platform::TypeRegistry::global(), &layers);
+        if (!reader.readScene(levels[s], scene)) {
+          std::fprintf(stderr, "error: scene %s did not read\n", levels[s].c_str());
+          return 1;
+        }
+        platform::planPendingParts(scene);
+      }
+      readMs[s].push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
   session.quit();
   fs::remove_all(data);
 
@@ -94,5 +117,7 @@ int main() {
   }
   std::printf("level_change_ms_median %.2f\n", median(later));
   std::printf("read_ahead_ms %.2f\n", readAheadMs);
+  for (std::size_t s = 0; s < levels.size(); ++s)
+    std::printf("scene_read_ms %s %.2f\n", levels[s].c_str(), median(readMs[s]));
   return 0;
 }
