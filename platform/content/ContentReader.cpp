@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <limits>
 
 #include "platform/core/Engine.h"
@@ -59,7 +60,7 @@ bool isNumber(const json& j) {
 
 bool toInt(const json& j, int32_t& out, std::string& why) {
   constexpr int64_t lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
-  const std::string range = " (outside -2147483648..2147483647)";
+  constexpr const char* range = " (outside -2147483648..2147483647)";
   if (j.is_number_unsigned()) {
     uint64_t u = j.get<uint64_t>();
     if (u > static_cast<uint64_t>(hi)) return why = "expected an int, got " + j.dump() + range, false;
@@ -119,7 +120,7 @@ int hexDigit(char c) {
 }
 
 bool toColor(const json& j, Vec4& out, std::string& why) {
-  const std::string expected = "expected a colour [r, g, b, a] with channels 0..1 or \"#RRGGBBAA\"";
+  constexpr const char* expected = "expected a colour [r, g, b, a] with channels 0..1 or \"#RRGGBBAA\"";
   if (j.is_string()) {
     const std::string& s = j.get_ref<const std::string&>();
     if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
@@ -137,18 +138,19 @@ bool toColor(const json& j, Vec4& out, std::string& why) {
         return true;
       }
     }
-    why = expected + ", got \"" + s.substr(0, 16) + "\"";
+    why = std::string(expected) + ", got \"" + s.substr(0, 16) + "\"";
     return false;
   }
   if (!j.is_array() || (j.size() != 3 && j.size() != 4)) {
-    why = expected + ", " + (j.is_array() ? "got " + std::to_string(j.size()) + " elements" : got(j));
+    why = std::string(expected) + ", " +
+          (j.is_array() ? "got " + std::to_string(j.size()) + " elements" : got(j));
     return false;
   }
   float ch[4] = {0, 0, 0, 1};
   for (std::size_t k = 0; k < j.size(); ++k) {
     std::string inner;
     if (!toFloat(j[k], ch[k], inner, "a number") || ch[k] < 0.f || ch[k] > 1.f) {
-      why = expected + ", " +
+      why = std::string(expected) + ", " +
             (inner.empty() ? "got " + j[k].dump() + " in channel " + std::to_string(k)
                            : "channel " + std::to_string(k) + ": " + inner);
       return false;
@@ -194,11 +196,40 @@ struct ContentReader::Impl {
     std::vector<int> children;
     std::vector<std::vector<PendingField>> fields;  ///< per component
   };
+  /// Where a value sits, for messages: composed only when one is written (a scene read converts tens of
+  /// thousands of values and reports none).
   struct Ctx {
     const std::string* file = nullptr;
-    std::string object;
-    std::string field;
+    int node = -1;  ///< the object whose component holds the value (-1: a record)
     int scope = -1;  ///< -1: a record (no scene references)
+    const Ctx* up = nullptr;             ///< the list or struct value this one is in
+    const std::string* type = nullptr;  ///< with `name`: "Type.name" at the top, ".name" further in
+    std::string_view name;
+    std::size_t index = kNoIndex;  ///< an element of the list `up`: "[index]"
+    static constexpr std::size_t kNoIndex = static_cast<std::size_t>(-1);
+
+    Ctx element(std::size_t k) const {
+      Ctx e = *this;
+      e.up = this;
+      e.type = nullptr;
+      e.name = {};
+      e.index = k;
+      return e;
+    }
+    Ctx member(const std::string& typeName, std::string_view key) const {
+      Ctx e = *this;
+      e.up = this;
+      e.type = &typeName;
+      e.name = key;
+      e.index = kNoIndex;
+      return e;
+    }
+    std::string field() const {
+      std::string f = up ? up->field() : std::string();
+      if (index != kNoIndex) return f + "[" + std::to_string(index) + "]";
+      if (!type) return f;
+      return (f.empty() ? *type + "." : f + ".") + std::string(name);
+    }
   };
 
   ContentReader& owner;
@@ -211,7 +242,7 @@ struct ContentReader::Impl {
 
   SceneDescription* out = nullptr;
   std::vector<NodeInfo> nodes;
-  std::vector<Scope> scopes;
+  std::deque<Scope> scopes;  ///< a deque: a file name stays where it is while instances add scopes
   std::map<std::string, std::unique_ptr<json>> templates;  ///< nullptr: that file failed
   std::vector<std::string> templateStack;
   std::map<std::pair<std::string, const TypeInfo*>, std::shared_ptr<Reflected>> records;
@@ -237,7 +268,9 @@ struct ContentReader::Impl {
              const std::string& what) {
     record(joinMessage(file, object, field, what));
   }
-  void error(const Ctx& c, const std::string& what) { error(*c.file, c.object, c.field, what); }
+  void error(const Ctx& c, const std::string& what) {
+    error(*c.file, c.node >= 0 ? pathOf(c.node) : std::string(), c.field(), what);
+  }
 
   std::string pathOf(int node) const {
     std::string p = out->objects[static_cast<std::size_t>(node)].name;
@@ -246,16 +279,31 @@ struct ContentReader::Impl {
       p = out->objects[static_cast<std::size_t>(q)].name + "/" + p;
     return p;
   }
+  /// The path of something under `parent` (-1: at the top) that is not an object yet: a slot or a name.
+  std::string pathUnder(int parent, std::string_view leaf) const {
+    std::string p = parent >= 0 ? pathOf(parent) : std::string();
+    return p.empty() ? std::string(leaf) : p + "/" + std::string(leaf);
+  }
 
+  // Messages name an object path; the path is made only when a message is written. `Where` is any
+  // callable returning it.
+  static auto at(const std::string& text) {
+    return [&text] { return text; };
+  }
+  auto pathAt(int node) const {
+    return [this, node] { return pathOf(node); };
+  }
+
+  template <class Where>
   bool checkKeys(const json& e, std::initializer_list<const char*> allowed, const std::string& file,
-                 const std::string& where, const char* what) {
+                 const Where& where, const char* what) {
     bool ok = true;
     for (auto it = e.begin(); it != e.end(); ++it) {
       bool known = false;
       for (const char* k : allowed)
         if (it.key() == k) known = true;
       if (!known) {
-        error(file, where, it.key(),
+        error(file, where(), it.key(),
               std::string("unknown ") + what + " key (expected one of " + keyList(allowed) + ")");
         ok = false;
       }
@@ -273,15 +321,16 @@ struct ContentReader::Impl {
     return index;
   }
 
-  void registerId(const json& id, int scope, IdTarget target, const std::string& where) {
+  template <class Where>
+  void registerId(const json& id, int scope, IdTarget target, const Where& where) {
     Scope& s = scopes[static_cast<std::size_t>(scope)];
     int32_t v = 0;
     std::string why;
-    if (!toInt(id, v, why)) return error(s.file, where, "id", why);
+    if (!toInt(id, v, why)) return error(s.file, where(), "id", why);
     auto [it, fresh] = s.ids.emplace(v, target);
     if (!fresh) {
       std::string other = pathOf(it->second.node);
-      error(s.file, where, "id",
+      error(s.file, where(), "id",
             "duplicate id " + std::to_string(v) + " (also used by " +
                 (it->second.component >= 0 ? "a component of '" : "'") + other + "')");
     }
@@ -289,19 +338,19 @@ struct ContentReader::Impl {
 
   void readProps(const json& e, int node, const std::string& file) {
     ObjectDesc& d = out->objects[static_cast<std::size_t>(node)];
-    const std::string where = pathOf(node);
+    const auto where = pathAt(node);
     std::string why;
     if (auto it = e.find("tag"); it != e.end()) {
       if (it->is_string())
         d.tag = it->get<std::string>();
       else
-        error(file, where, "tag", "expected a string, " + got(*it));
+        error(file, where(), "tag", "expected a string, " + got(*it));
     }
     if (auto it = e.find("active"); it != e.end()) {
       if (it->is_boolean())
         d.active = it->get<bool>();
       else
-        error(file, where, "active", "expected a bool (true or false), " + got(*it));
+        error(file, where(), "active", "expected a bool (true or false), " + got(*it));
     }
     if (auto it = e.find("layer"); it != e.end()) {
       int32_t l = 0;
@@ -309,15 +358,15 @@ struct ContentReader::Impl {
         const std::string& n = it->get_ref<const std::string&>();
         int index = layers ? layers->layerIndex(n) : layerTable ? Engine::layerIndexIn(*layerTable, n) : 0;
         if (n.empty())
-          error(file, where, "layer", "empty layer name");
+          error(file, where(), "layer", "empty layer name");
         else if (index < 0)
-          error(file, where, "layer", "no free layer for '" + n + "' (all 32 layers are named)");
+          error(file, where(), "layer", "no free layer for '" + n + "' (all 32 layers are named)");
         else
           d.layer = index;
       } else if (isNumber(*it) && toInt(*it, l, why) && l >= 0 && l < 32) {
         d.layer = l;
       } else {
-        error(file, where, "layer",
+        error(file, where(), "layer",
               "expected a layer name or an index 0..31, " + (isNumber(*it) ? "got " + it->dump() : got(*it)));
       }
     }
@@ -326,24 +375,24 @@ struct ContentReader::Impl {
       if (toVec(*it, 3, v, why))
         d.position = Vec3(v[0], v[1], v[2]);
       else
-        error(file, where, "position", why);
+        error(file, where(), "position", why);
     }
     if (auto it = e.find("rotation"); it != e.end()) {
       if (toVec(*it, 3, v, why))
         d.euler = Vec3(v[0], v[1], v[2]);
       else
-        error(file, where, "rotation", why);
+        error(file, where(), "rotation", why);
     }
     if (auto it = e.find("scale"); it != e.end()) {
       if (toVec(*it, 3, v, why))
         d.scale = Vec3(v[0], v[1], v[2]);
       else
-        error(file, where, "scale", why);
+        error(file, where(), "scale", why);
     }
     if (auto it = e.find("rect"); it != e.end()) {
       if (!it->is_object())
         return error(
-            file, where, "rect",
+            file, where(), "rect",
             "expected an object with anchoredPosition, size, anchorMin, anchorMax, pivot, " + got(*it));
       checkKeys(*it, {"anchoredPosition", "size", "anchorMin", "anchorMax", "pivot"}, file, where, "rect");
       d.screenSpace = true;
@@ -357,46 +406,47 @@ struct ContentReader::Impl {
           if (toVec(*p, 2, v, why))
             *dst = Vec2(v[0], v[1]);
           else
-            error(file, where, std::string("rect.") + key, why);
+            error(file, where(), std::string("rect.") + key, why);
         }
     }
   }
 
-  void readName(const json& e, int node, const std::string& file, const std::string& where) {
+  template <class Where>
+  void readName(const json& e, int node, const std::string& file, const Where& where) {
     if (auto it = e.find("name"); it != e.end()) {
       if (it->is_string())
-        out->objects[static_cast<std::size_t>(node)].name = it->get<std::string>();
+        out->objects[static_cast<std::size_t>(node)].name = it->get_ref<const std::string&>();
       else
-        error(file, where, "name", "expected a string, " + got(*it));
+        error(file, where(), "name", "expected a string, " + got(*it));
     }
   }
 
   void readComponents(const json& list, int node, int scope) {
     const std::string& file = scopes[static_cast<std::size_t>(scope)].file;
-    const std::string where = pathOf(node);
+    const auto where = pathAt(node);
     if (!list.is_array())
-      return error(file, where, "components", "expected a list of components, " + got(list));
+      return error(file, where(), "components", "expected a list of components, " + got(list));
     for (std::size_t k = 0; k < list.size(); ++k) {
       const json& c = list[k];
-      const std::string slot = "components[" + std::to_string(k) + "]";
+      const auto slot = [k] { return "components[" + std::to_string(k) + "]"; };
       if (!c.is_object()) {
-        error(file, where, slot, "expected a component {\"type\": NAME, \"fields\": {...}}, " + got(c));
+        error(file, where(), slot(), "expected a component {\"type\": NAME, \"fields\": {...}}, " + got(c));
         continue;
       }
       checkKeys(c, {"type", "id", "enabled", "fields"}, file, where, "component");
       auto t = c.find("type");
       if (t == c.end() || !t->is_string()) {
-        error(file, where, slot, "expected \"type\": a component type name");
+        error(file, where(), slot(), "expected \"type\": a component type name");
         continue;
       }
       const std::string& typeName = t->get_ref<const std::string&>();
       const TypeInfo* type = registry.find(typeName);
       if (!type || !type->isComponent) {
-        error(file, where, slot, "unknown component type '" + typeName + "'");
+        error(file, where(), slot(), "unknown component type '" + typeName + "'");
         continue;
       }
       if (!type->addTo) {
-        error(file, where, slot, "component type '" + typeName + "' cannot be created (abstract)");
+        error(file, where(), slot(), "component type '" + typeName + "' cannot be created (abstract)");
         continue;
       }
       ObjectDesc& d = out->objects[static_cast<std::size_t>(node)];
@@ -406,7 +456,7 @@ struct ContentReader::Impl {
         if (en->is_boolean())
           cd.enabled = en->get<bool>();
         else
-          error(file, where, typeName + ".enabled", "expected a bool (true or false), " + got(*en));
+          error(file, where(), typeName + ".enabled", "expected a bool (true or false), " + got(*en));
       }
       int index = static_cast<int>(d.components.size());
       d.components.push_back(std::move(cd));
@@ -450,12 +500,13 @@ struct ContentReader::Impl {
       readEntry(list[k], scope, node, "children[" + std::to_string(k) + "]");
   }
 
-  const json* loadTemplate(const std::string& rel, const std::string& file, const std::string& where) {
+  template <class Where>
+  const json* loadTemplate(const std::string& rel, const std::string& file, const Where& where) {
     auto it = templates.find(rel);
     if (it == templates.end()) {
       std::unique_ptr<json> doc;
       if (!folder.exists(rel)) {
-        error(file, where, "template", "missing template file " + rel);
+        error(file, where(), "template", "missing template file " + rel);
       } else {
         doc = std::make_unique<json>();
         std::string why;
@@ -466,7 +517,7 @@ struct ContentReader::Impl {
       }
       it = templates.emplace(rel, std::move(doc)).first;
     } else if (!it->second && !folder.exists(rel)) {
-      error(file, where, "template", "missing template file " + rel);
+      error(file, where(), "template", "missing template file " + rel);
     }
     return it->second.get();
   }
@@ -482,20 +533,19 @@ struct ContentReader::Impl {
                 " objects once its templates are expanded; the scene is refused");
       return -1;
     }
-    const std::string file = scopes[static_cast<std::size_t>(scope)].file;
-    const std::string parentPath = parent >= 0 ? pathOf(parent) : std::string();
+    const std::string& file = scopes[static_cast<std::size_t>(scope)].file;
     if (!e.is_object()) {
-      error(file, parentPath, slot, "expected an object entry {\"name\": ..., ...}, " + got(e));
+      error(file, parent >= 0 ? pathOf(parent) : std::string(), slot,
+            "expected an object entry {\"name\": ..., ...}, " + got(e));
       return -1;
     }
     if (auto t = e.find("template"); t != e.end())
       return readInstance(e, *t, scope, parent, slot, instanceName);
     int node = newNode(parent);
-    std::string where = parentPath.empty() ? slot : parentPath + "/" + slot;
-    readName(e, node, file, where);
+    readName(e, node, file, [&] { return pathUnder(parent, slot); });
     // An instance is named by the file that places it, so messages from inside it read as scene paths.
     if (instanceName) out->objects[static_cast<std::size_t>(node)].name = *instanceName;
-    where = pathOf(node);
+    const auto where = pathAt(node);
     checkKeys(e,
               {"id", "name", "tag", "layer", "active", "position", "rotation", "scale", "rect", "components",
                "children"},
@@ -509,23 +559,22 @@ struct ContentReader::Impl {
 
   int readInstance(const json& e, const json& t, int scope, int parent, const std::string& slot,
                    const std::string* instanceName) {
-    const std::string file = scopes[static_cast<std::size_t>(scope)].file;
-    const std::string parentPath = parent >= 0 ? pathOf(parent) : std::string();
-    std::string where = parentPath.empty() ? slot : parentPath + "/" + slot;
-    if (auto n = e.find("name"); n != e.end() && n->is_string())
-      where = parentPath.empty() ? n->get<std::string>() : parentPath + "/" + n->get<std::string>();
+    const std::string& file = scopes[static_cast<std::size_t>(scope)].file;
+    std::string_view leaf = slot;  // the instance's own name once it has one
+    if (auto n = e.find("name"); n != e.end() && n->is_string()) leaf = n->get_ref<const std::string&>();
+    const auto where = [&] { return pathUnder(parent, leaf); };
     checkKeys(e,
               {"template", "id", "name", "tag", "layer", "active", "position", "rotation", "scale", "rect",
                "overrides", "components", "children"},
               file, where, "template instance");
     if (!t.is_string()) {
-      error(file, where, "template", "expected a template name, " + got(t));
+      error(file, where(), "template", "expected a template name, " + got(t));
       return -1;
     }
     const std::string& name = t.get_ref<const std::string&>();
     std::string why;
     if (!ContentFolder::isBareName(name, &why)) {
-      error(file, where, "template",
+      error(file, where(), "template",
             "refused template name '" + ContentFolder::printable(name) + "': " + why);
       return -1;
     }
@@ -533,11 +582,11 @@ struct ContentReader::Impl {
       if (open == name) {
         std::string chain;
         for (const std::string& s : templateStack) chain += s + " -> ";
-        error(file, where, "template", "template cycle " + chain + name);
+        error(file, where(), "template", "template cycle " + chain + name);
         return -1;
       }
     if (static_cast<int>(templateStack.size()) >= kMaxTemplateDepth) {
-      error(file, where, "template", "templates nested deeper than " + std::to_string(kMaxTemplateDepth));
+      error(file, where(), "template", "templates nested deeper than " + std::to_string(kMaxTemplateDepth));
       return -1;
     }
     const std::string rel = "templates/" + name + ".json";
@@ -553,8 +602,7 @@ struct ContentReader::Impl {
     templateStack.pop_back();
     if (root < 0) return -1;
     readName(e, root, file, where);
-    where = pathOf(root);
-    if (auto id = e.find("id"); id != e.end()) registerId(*id, scope, {root, -1}, where);
+    if (auto id = e.find("id"); id != e.end()) registerId(*id, scope, {root, -1}, pathAt(root));
     readProps(e, root, file);
     if (auto o = e.find("overrides"); o != e.end()) readOverrides(*o, root, inner, scope, name);
     if (auto c = e.find("components"); c != e.end()) readComponents(*c, root, scope);
@@ -594,7 +642,7 @@ struct ContentReader::Impl {
       checkKeys(
           o,
           {"path", "name", "tag", "layer", "active", "position", "rotation", "scale", "rect", "components"},
-          file, rootPath, "override");
+          file, at(rootPath), "override");
       int node = root;
       if (auto p = o.find("path"); p != o.end()) {
         if (!p->is_string()) {
@@ -609,7 +657,7 @@ struct ContentReader::Impl {
           continue;
         }
       }
-      readName(o, node, file, pathOf(node));
+      readName(o, node, file, pathAt(node));
       readProps(o, node, file);
       auto comps = o.find("components");
       if (comps == o.end()) continue;
@@ -626,7 +674,7 @@ struct ContentReader::Impl {
           error(file, where, cslot, "expected {\"type\" or \"id\", \"fields\"}, " + got(c));
           continue;
         }
-        checkKeys(c, {"type", "id", "enabled", "fields"}, file, where, "override component");
+        checkKeys(c, {"type", "id", "enabled", "fields"}, file, at(where), "override component");
         const ObjectDesc& d = out->objects[static_cast<std::size_t>(node)];
         int index = -1;
         if (auto id = c.find("id"); id != c.end()) {
@@ -781,16 +829,19 @@ struct ContentReader::Impl {
         if (!toColor(j, v.v, why)) return error(c, why), false;
         return true;
       case FieldKind::Enum: {
-        std::string names;
-        for (const auto& [n, value] : t.enumDesc->values) names += (names.empty() ? "" : ", ") + n;
+        const auto names = [&t] {
+          std::string list;
+          for (const auto& [n, value] : t.enumDesc->values) list += (list.empty() ? "" : ", ") + n;
+          return list;
+        };
         if (!j.is_string())
           return error(c,
-                       "expected a name of enum " + t.enumDesc->name + " (one of " + names + "), " + got(j)),
+                       "expected a name of enum " + t.enumDesc->name + " (one of " + names() + "), " + got(j)),
                  false;
         int value = 0;
         if (!t.enumDesc->valueOf(j.get_ref<const std::string&>(), value))
           return error(c, "unknown value '" + j.get<std::string>() + "' of enum " + t.enumDesc->name +
-                              " (expected one of " + names + ")"),
+                              " (expected one of " + names() + ")"),
                  false;
         v.i = value;
         return true;
@@ -830,7 +881,9 @@ struct ContentReader::Impl {
                               ".json\" or null, " + got(j)),
                  false;
         v.s = j.get<std::string>();
-        v.record = loadRecord(v.s, *t.structInfo, joinMessage(*c.file, c.object, c.field, ""));
+        v.record = loadRecord(v.s, *t.structInfo, [&c, this] {
+          return joinMessage(*c.file, c.node >= 0 ? pathOf(c.node) : std::string(), c.field(), "");
+        });
         return v.record != nullptr;
       }
       case FieldKind::List: {
@@ -838,11 +891,7 @@ struct ContentReader::Impl {
           return error(c, "expected a list (JSON array) of " + t.element->name + ", " + got(j)), false;
         v.items.resize(j.size());
         bool ok = true;
-        for (std::size_t k = 0; k < j.size(); ++k) {
-          Ctx e = c;
-          e.field += "[" + std::to_string(k) + "]";
-          ok = convert(j[k], *t.element, e, v.items[k]) && ok;
-        }
+        for (std::size_t k = 0; k < j.size(); ++k) ok = convert(j[k], *t.element, c.element(k), v.items[k]) && ok;
         return ok;
       }
       case FieldKind::Struct:
@@ -856,11 +905,7 @@ struct ContentReader::Impl {
                            got(j)),
                  false;
         bool ok = true;
-        for (std::size_t k = 0; k < j.size(); ++k) {
-          Ctx e = c;
-          e.field += "[" + std::to_string(k) + "]";
-          ok = convertOperation(j[k], e, v.operations) && ok;
-        }
+        for (std::size_t k = 0; k < j.size(); ++k) ok = convertOperation(j[k], c.element(k), v.operations) && ok;
         return ok;
       }
     }
@@ -872,8 +917,7 @@ struct ContentReader::Impl {
       return error(c, "expected an object with the fields of " + type.name + ", " + got(j)), false;
     bool ok = true;
     for (auto it = j.begin(); it != j.end(); ++it) {
-      Ctx e = c;
-      e.field += (e.field.empty() ? type.name + "." : ".") + it.key();
+      const Ctx e = c.member(type.name, it.key());
       const FieldInfo* f = type.findField(it.key());
       if (!f) {
         error(e, "unknown field of " + type.name);
@@ -925,10 +969,11 @@ struct ContentReader::Impl {
   }
 
   // ---- records ----
-  std::shared_ptr<Reflected> loadRecord(const std::string& path, const TypeInfo& type,
-                                        const std::string& context) {
+  /// `context()` begins a message about the reference itself ("FILE: OBJECT: FIELD: ").
+  template <class Context>
+  std::shared_ptr<Reflected> loadRecord(const std::string& path, const TypeInfo& type, const Context& context) {
     std::string why;
-    auto refErr = [&](const std::string& what) { error(context + what); };
+    auto refErr = [&](const std::string& what) { error(context() + what); };
     if (!ContentFolder::isRelativePath(path, &why))
       return refErr("refused record path '" + ContentFolder::printable(path) + "': " + why), nullptr;
     auto key = std::make_pair(path, &type);
@@ -947,7 +992,7 @@ struct ContentReader::Impl {
     } else if (!doc.is_object()) {
       error(path, "", "", "expected a record {\"type\": NAME, \"fields\": {...}}, " + got(doc));
     } else {
-      checkKeys(doc, {"type", "fields"}, path, "", "record");
+      checkKeys(doc, {"type", "fields"}, path, [] { return std::string(); }, "record");
       auto t = doc.find("type");
       if (t == doc.end() || !t->is_string()) {
         error(path, "", "type", "expected the record type name");
@@ -961,7 +1006,8 @@ struct ContentReader::Impl {
         bool ok = true;
         if (auto f = doc.find("fields"); f != doc.end()) {
           recordStack.push_back(path);
-          Ctx c{&path, "", "", -1};
+          Ctx c;
+          c.file = &path;
           ok = convertFields(*f, type, c, values);
           recordStack.pop_back();
         }
@@ -1007,7 +1053,7 @@ struct ContentReader::Impl {
       error(rel, "", "", "expected a scene {\"objects\": [...]}, " + got(doc));
       return false;
     }
-    checkKeys(doc, {"objects"}, rel, "", "scene");
+    checkKeys(doc, {"objects"}, rel, [] { return std::string(); }, "scene");
     auto objects = doc.find("objects");
     if (objects == doc.end() || !objects->is_array()) {
       error(rel, "", "objects", "expected a list of objects");
@@ -1017,12 +1063,15 @@ struct ContentReader::Impl {
       readEntry((*objects)[k], 0, -1, "objects[" + std::to_string(k) + "]");
     // Field values once every id of every file is known: references may point forwards.
     for (std::size_t n = 0; n < dst.objects.size(); ++n) {
-      const std::string where = pathOf(static_cast<int>(n));
       for (std::size_t k = 0; k < dst.objects[n].components.size(); ++k) {
         ComponentDesc& cd = dst.objects[n].components[k];
         for (const PendingField& p : nodes[n].fields[k]) {
-          Ctx c{&scopes[static_cast<std::size_t>(p.scope)].file, where, cd.type->name + "." + p.field->name,
-                p.scope};
+          Ctx c;
+          c.file = &scopes[static_cast<std::size_t>(p.scope)].file;
+          c.node = static_cast<int>(n);
+          c.scope = p.scope;
+          c.type = &cd.type->name;
+          c.name = p.field->name;
           FieldAssignment a{p.field, std::make_unique<FieldValue>()};
           if (convert(*p.value, *p.field->type, c, *a.value)) cd.fields.push_back(std::move(a));
         }
@@ -1061,7 +1110,8 @@ bool ContentReader::readScene(std::string_view name, SceneDescription& out) {
 
 std::shared_ptr<Reflected> ContentReader::readRecord(std::string_view path, const TypeInfo& type,
                                                      const std::string& context) {
-  return impl_->loadRecord(std::string(path), type, context.empty() ? std::string() : context + ": ");
+  return impl_->loadRecord(std::string(path), type,
+                           [&context] { return context.empty() ? std::string() : context + ": "; });
 }
 
 bool loadRecordFile(const ContentFolder& folder, std::string_view path, const TypeDesc& recordField,
