@@ -187,14 +187,22 @@ struct ContentReader::Impl {
     std::string file;
     std::map<int32_t, IdTarget> ids;
   };
+  // The tree as read and each component's raw field values are kept in flat arrays linked by index: a
+  // level reads tens of thousands of them, and small vectors for each would be most of the read's work.
   struct PendingField {
     const FieldInfo* field = nullptr;
     const json* value = nullptr;
     int scope = -1;  ///< the id space the value's references resolve in
+    int next = -1;   ///< the same component's next field, in the order first set (-1: none)
+  };
+  struct ComponentFields {
+    int first = -1, last = -1;  ///< its fields in `pending`
+    int count = 0;
+    int next = -1;  ///< the same object's next component
   };
   struct NodeInfo {
-    std::vector<int> children;
-    std::vector<std::vector<PendingField>> fields;  ///< per component
+    int firstChild = -1, lastChild = -1, nextSibling = -1;  ///< children in file order
+    int firstComponent = -1, lastComponent = -1;            ///< in `componentFields`
   };
   /// Where a value sits, for messages: composed only when one is written (a scene read converts tens of
   /// thousands of values and reports none).
@@ -242,6 +250,8 @@ struct ContentReader::Impl {
 
   SceneDescription* out = nullptr;
   std::vector<NodeInfo> nodes;
+  std::vector<ComponentFields> componentFields;
+  std::vector<PendingField> pending;
   std::deque<Scope> scopes;  ///< a deque: a file name stays where it is while instances add scopes
   std::map<std::string, std::unique_ptr<json>> templates;  ///< nullptr: that file failed
   std::vector<std::string> templateStack;
@@ -317,7 +327,11 @@ struct ContentReader::Impl {
     out->objects.emplace_back();
     out->objects.back().parent = parent;
     nodes.emplace_back();
-    if (parent >= 0) nodes[static_cast<std::size_t>(parent)].children.push_back(index);
+    if (parent >= 0) {
+      NodeInfo& p = nodes[static_cast<std::size_t>(parent)];
+      (p.lastChild >= 0 ? nodes[static_cast<std::size_t>(p.lastChild)].nextSibling : p.firstChild) = index;
+      p.lastChild = index;
+    }
     return index;
   }
 
@@ -460,7 +474,12 @@ struct ContentReader::Impl {
       }
       int index = static_cast<int>(d.components.size());
       d.components.push_back(std::move(cd));
-      nodes[static_cast<std::size_t>(node)].fields.emplace_back();
+      const int fieldsAt = static_cast<int>(componentFields.size());
+      componentFields.emplace_back();
+      NodeInfo& info = nodes[static_cast<std::size_t>(node)];
+      (info.lastComponent >= 0 ? componentFields[static_cast<std::size_t>(info.lastComponent)].next
+                               : info.firstComponent) = fieldsAt;
+      info.lastComponent = fieldsAt;
       if (auto id = c.find("id"); id != c.end()) registerId(*id, scope, {node, index}, where);
       if (auto f = c.find("fields"); f != c.end()) setFields(*f, node, index, scope);
     }
@@ -474,21 +493,28 @@ struct ContentReader::Impl {
     if (!fields.is_object())
       return error(file, pathOf(node), type->name,
                    "expected \"fields\": an object of field values, " + got(fields));
-    auto& pending = nodes[static_cast<std::size_t>(node)].fields[static_cast<std::size_t>(component)];
+    int slot = nodes[static_cast<std::size_t>(node)].firstComponent;
+    for (int k = 0; k < component; ++k) slot = componentFields[static_cast<std::size_t>(slot)].next;
     for (auto it = fields.begin(); it != fields.end(); ++it) {
       const FieldInfo* f = type->findField(it.key());
       if (!f) {
         error(file, pathOf(node), type->name + "." + it.key(), "unknown field of " + type->name);
         continue;
       }
-      PendingField p{f, &*it, scope};
+      ComponentFields& cf = componentFields[static_cast<std::size_t>(slot)];
       bool replaced = false;
-      for (PendingField& q : pending)
-        if (q.field == f) {
-          q = p;
+      for (int q = cf.first; q >= 0; q = pending[static_cast<std::size_t>(q)].next)
+        if (PendingField& earlier = pending[static_cast<std::size_t>(q)]; earlier.field == f) {
+          earlier.value = &*it;
+          earlier.scope = scope;
           replaced = true;
         }
-      if (!replaced) pending.push_back(p);
+      if (replaced) continue;
+      const int at = static_cast<int>(pending.size());
+      pending.push_back(PendingField{f, &*it, scope, -1});
+      (cf.last >= 0 ? pending[static_cast<std::size_t>(cf.last)].next : cf.first) = at;
+      cf.last = at;
+      ++cf.count;
     }
   }
 
@@ -615,7 +641,8 @@ struct ContentReader::Impl {
       std::size_t slash = path.find('/');
       std::string_view part = path.substr(0, slash);
       int next = -1;
-      for (int c : nodes[static_cast<std::size_t>(node)].children)
+      for (int c = nodes[static_cast<std::size_t>(node)].firstChild; c >= 0;
+           c = nodes[static_cast<std::size_t>(c)].nextSibling)
         if (out->objects[static_cast<std::size_t>(c)].name == part) {
           next = c;
           break;
@@ -924,8 +951,8 @@ struct ContentReader::Impl {
         ok = false;
         continue;
       }
-      FieldAssignment a{f, std::make_unique<FieldValue>()};
-      if (convert(*it, *f->type, e, *a.value))
+      FieldAssignment a{f, {}};
+      if (convert(*it, *f->type, e, a.value))
         out.push_back(std::move(a));
       else
         ok = false;
@@ -1012,7 +1039,7 @@ struct ContentReader::Impl {
           recordStack.pop_back();
         }
         if (ok) {
-          for (const FieldAssignment& a : values) applyRecordValue(*a.field, *r, *a.value);
+          for (const FieldAssignment& a : values) applyRecordValue(*a.field, *r, a.value);
           made = std::move(r);
         }
       }
@@ -1028,6 +1055,8 @@ struct ContentReader::Impl {
     out = &dst;
     dst = SceneDescription{};
     nodes.clear();
+    componentFields.clear();
+    pending.clear();
     scopes.clear();
     templateStack.clear();
     dst.name = std::string(name);
@@ -1063,17 +1092,22 @@ struct ContentReader::Impl {
       readEntry((*objects)[k], 0, -1, "objects[" + std::to_string(k) + "]");
     // Field values once every id of every file is known: references may point forwards.
     for (std::size_t n = 0; n < dst.objects.size(); ++n) {
-      for (std::size_t k = 0; k < dst.objects[n].components.size(); ++k) {
+      int slot = nodes[n].firstComponent;
+      for (std::size_t k = 0; k < dst.objects[n].components.size();
+           ++k, slot = componentFields[static_cast<std::size_t>(slot)].next) {
         ComponentDesc& cd = dst.objects[n].components[k];
-        for (const PendingField& p : nodes[n].fields[k]) {
+        const ComponentFields& cf = componentFields[static_cast<std::size_t>(slot)];
+        cd.fields.reserve(static_cast<std::size_t>(cf.count));
+        for (int q = cf.first; q >= 0; q = pending[static_cast<std::size_t>(q)].next) {
+          const PendingField& p = pending[static_cast<std::size_t>(q)];
           Ctx c;
           c.file = &scopes[static_cast<std::size_t>(p.scope)].file;
           c.node = static_cast<int>(n);
           c.scope = p.scope;
           c.type = &cd.type->name;
           c.name = p.field->name;
-          FieldAssignment a{p.field, std::make_unique<FieldValue>()};
-          if (convert(*p.value, *p.field->type, c, *a.value)) cd.fields.push_back(std::move(a));
+          FieldAssignment a{p.field, {}};
+          if (convert(*p.value, *p.field->type, c, a.value)) cd.fields.push_back(std::move(a));
         }
       }
     }

@@ -92,7 +92,7 @@ void applyValue(const TypeDesc& type, void* field, const FieldValue& value, cons
     case FieldKind::Struct: {
       Reflected* r = type.structAsReflected(field);
       for (const FieldAssignment& a : value.fields)
-        applyValue(*a.field->type, a.field->address(*r), *a.value, to);
+        applyValue(*a.field->type, a.field->address(*r), a.value, to);
       break;
     }
     case FieldKind::Operations: {
@@ -153,7 +153,7 @@ void setFields(const SceneDescription& scene, std::size_t first, std::size_t end
     for (std::size_t k = 0; k < d.components.size(); ++k) {
       Component* c = o.componentAt(k);
       for (const FieldAssignment& a : d.components[k].fields)
-        applyValue(*a.field->type, a.field->address(*c), *a.value, to);
+        applyValue(*a.field->type, a.field->address(*c), a.value, to);
     }
   }
 }
@@ -329,7 +329,7 @@ void forEachReference(const FieldValue& v, const TypeDesc& type, Fn&& fn) {
       for (const FieldValue& item : v.items) forEachReference(item, *type.element, fn);
       break;
     case FieldKind::Struct:
-      for (const FieldAssignment& a : v.fields) forEachReference(*a.value, *a.field->type, fn);
+      for (const FieldAssignment& a : v.fields) forEachReference(a.value, *a.field->type, fn);
       break;
     default:
       break;
@@ -358,7 +358,7 @@ void planPendingParts(SceneDescription& scene, std::size_t minObjects) {
   for (std::size_t src = 0; src < n; ++src)
     for (const ComponentDesc& cd : scene.objects[src].components)
       for (const FieldAssignment& a : cd.fields)
-        forEachReference(*a.value, *a.field->type, [&](int target, bool component) {
+        forEachReference(a.value, *a.field->type, [&](int target, bool component) {
           for (int at = target; at >= 0; at = scene.objects[static_cast<std::size_t>(at)].parent) {
             const std::size_t u = static_cast<std::size_t>(at);
             if (!candidate[u]) continue;

@@ -12,13 +12,7 @@
 
 namespace platform {
 
-struct FieldValue;
-
-/// One field set on a component, a plain struct or a record.
-struct FieldAssignment {
-  const FieldInfo* field = nullptr;
-  std::unique_ptr<FieldValue> value;
-};
+struct FieldAssignment;
 
 /// One bound operation: target object index, component type name, operation name.
 struct OperationDesc {
@@ -41,6 +35,12 @@ struct FieldValue {
   std::vector<FieldAssignment> fields;    ///< Struct
   std::shared_ptr<Reflected> record;      ///< Record (nullptr = none)
   std::vector<OperationDesc> operations;  ///< Operations
+};
+
+/// One field set on a component, a plain struct or a record.
+struct FieldAssignment {
+  const FieldInfo* field = nullptr;
+  FieldValue value;
 };
 
 struct ComponentDesc {

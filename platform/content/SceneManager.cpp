@@ -41,8 +41,10 @@ struct SceneManager::ReadAhead {
       lock.unlock();
       auto scene = std::make_shared<SceneDescription>();
       std::vector<std::string> table = layers;
-      ContentReader reader(folder, *registry, &table);
-      if (reader.readScene(name, *scene)) {
+      // The reader holds the parsed files: it is freed after the scene is handed over, not before (a
+      // level's documents take milliseconds to free, and the game may be waiting for this scene).
+      auto reader = std::make_unique<ContentReader>(folder, *registry, &table);
+      if (reader->readScene(name, *scene)) {
         planPendingParts(*scene);
         layers = table;  // the next scene this thread reads names its layers after this one's
       } else {
@@ -52,6 +54,9 @@ struct SceneManager::ReadAhead {
       done[name] = Result{std::move(scene), std::move(table)};
       reading.erase(std::find(reading.begin(), reading.end(), name));
       changed.notify_all();
+      lock.unlock();
+      reader.reset();
+      lock.lock();
     }
   }
 };
