@@ -166,9 +166,9 @@ bool typeIs(const TypeInfo* t, std::string_view name) {
   return false;
 }
 
-std::string keyList(std::initializer_list<const char*> keys) {
+std::string keyList(std::initializer_list<std::string_view> keys) {
   std::string s;
-  for (const char* k : keys) {
+  for (std::string_view k : keys) {
     if (!s.empty()) s += ", ";
     s += k;
   }
@@ -305,13 +305,17 @@ struct ContentReader::Impl {
   }
 
   template <class Where>
-  bool checkKeys(const json& e, std::initializer_list<const char*> allowed, const std::string& file,
+  bool checkKeys(const json& e, std::initializer_list<std::string_view> allowed, const std::string& file,
                  const Where& where, const char* what) {
     bool ok = true;
     for (auto it = e.begin(); it != e.end(); ++it) {
+      const std::string_view key = it.key();
       bool known = false;
-      for (const char* k : allowed)
-        if (it.key() == k) known = true;
+      for (std::string_view k : allowed)
+        if (key == k) {
+          known = true;
+          break;
+        }
       if (!known) {
         error(file, where(), it.key(),
               std::string("unknown ") + what + " key (expected one of " + keyList(allowed) + ")");
