@@ -208,9 +208,9 @@ struct ContentReader::Impl {
   /// thousands of values and reports none).
   struct Ctx {
     const std::string* file = nullptr;
-    int node = -1;  ///< the object whose component holds the value (-1: a record)
-    int scope = -1;  ///< -1: a record (no scene references)
-    const Ctx* up = nullptr;             ///< the list or struct value this one is in
+    int node = -1;                      ///< the object whose component holds the value (-1: a record)
+    int scope = -1;                     ///< -1: a record (no scene references)
+    const Ctx* up = nullptr;            ///< the list or struct value this one is in
     const std::string* type = nullptr;  ///< with `name`: "Type.name" at the top, ".name" further in
     std::string_view name;
     std::size_t index = kNoIndex;  ///< an element of the list `up`: "[index]"
@@ -866,8 +866,8 @@ struct ContentReader::Impl {
           return list;
         };
         if (!j.is_string())
-          return error(c,
-                       "expected a name of enum " + t.enumDesc->name + " (one of " + names() + "), " + got(j)),
+          return error(c, "expected a name of enum " + t.enumDesc->name + " (one of " + names() + "), " +
+                              got(j)),
                  false;
         int value = 0;
         if (!t.enumDesc->valueOf(j.get_ref<const std::string&>(), value))
@@ -922,7 +922,8 @@ struct ContentReader::Impl {
           return error(c, "expected a list (JSON array) of " + t.element->name + ", " + got(j)), false;
         v.items.resize(j.size());
         bool ok = true;
-        for (std::size_t k = 0; k < j.size(); ++k) ok = convert(j[k], *t.element, c.element(k), v.items[k]) && ok;
+        for (std::size_t k = 0; k < j.size(); ++k)
+          ok = convert(j[k], *t.element, c.element(k), v.items[k]) && ok;
         return ok;
       }
       case FieldKind::Struct:
@@ -936,7 +937,8 @@ struct ContentReader::Impl {
                            got(j)),
                  false;
         bool ok = true;
-        for (std::size_t k = 0; k < j.size(); ++k) ok = convertOperation(j[k], c.element(k), v.operations) && ok;
+        for (std::size_t k = 0; k < j.size(); ++k)
+          ok = convertOperation(j[k], c.element(k), v.operations) && ok;
         return ok;
       }
     }
@@ -1002,7 +1004,8 @@ struct ContentReader::Impl {
   // ---- records ----
   /// `context()` begins a message about the reference itself ("FILE: OBJECT: FIELD: ").
   template <class Context>
-  std::shared_ptr<Reflected> loadRecord(const std::string& path, const TypeInfo& type, const Context& context) {
+  std::shared_ptr<Reflected> loadRecord(const std::string& path, const TypeInfo& type,
+                                        const Context& context) {
     std::string why;
     auto refErr = [&](const std::string& what) { error(context() + what); };
     if (!ContentFolder::isRelativePath(path, &why))
@@ -1023,7 +1026,8 @@ struct ContentReader::Impl {
     } else if (!doc.is_object()) {
       error(path, "", "", "expected a record {\"type\": NAME, \"fields\": {...}}, " + got(doc));
     } else {
-      checkKeys(doc, {"type", "fields"}, path, [] { return std::string(); }, "record");
+      checkKeys(
+          doc, {"type", "fields"}, path, [] { return std::string(); }, "record");
       auto t = doc.find("type");
       if (t == doc.end() || !t->is_string()) {
         error(path, "", "type", "expected the record type name");
@@ -1086,7 +1090,8 @@ struct ContentReader::Impl {
       error(rel, "", "", "expected a scene {\"objects\": [...]}, " + got(doc));
       return false;
     }
-    checkKeys(doc, {"objects"}, rel, [] { return std::string(); }, "scene");
+    checkKeys(
+        doc, {"objects"}, rel, [] { return std::string(); }, "scene");
     auto objects = doc.find("objects");
     if (objects == doc.end() || !objects->is_array()) {
       error(rel, "", "objects", "expected a list of objects");
