@@ -112,11 +112,23 @@ bool GlesRenderer::initGl(std::string& error) {
     if (!atlas_.open(error)) return false;
     fontsOpen_ = true;
   }
-  meshProgram_ = buildProgram(kMeshVertexShader, kMeshFragmentShader, error);
-  if (meshProgram_) particleProgram_ = buildProgram(kParticleVertexShader, kParticleFragmentShader, error);
-  if (particleProgram_) uiProgram_ = buildProgram(kUiVertexShader, kUiFragmentShader, error);
-  if (uiProgram_) worldTextProgram_ = buildProgram(kWorldTextVertexShader, kWorldTextFragmentShader, error);
-  if (!meshProgram_ || !particleProgram_ || !uiProgram_ || !worldTextProgram_) {
+  // Every program goes to the driver before any is asked how it went: a status waits for its compile,
+  // so a driver that compiles in parallel or in the background gets to do so meanwhile.
+  ProgramBuild builds[4] = {startProgram("mesh", kMeshVertexShader, kMeshFragmentShader),
+                            startProgram("particle", kParticleVertexShader, kParticleFragmentShader),
+                            startProgram("UI", kUiVertexShader, kUiFragmentShader),
+                            startProgram("world text", kWorldTextVertexShader, kWorldTextFragmentShader)};
+  unsigned* const built[4] = {&meshProgram_, &particleProgram_, &uiProgram_, &worldTextProgram_};
+  bool allBuilt = true;
+  for (int i = 0; i < 4; ++i) {
+    std::string why;
+    *built[i] = finishProgram(builds[i], why);
+    if (!*built[i] && allBuilt) {
+      error = why;  // the first one that failed
+      allBuilt = false;
+    }
+  }
+  if (!allBuilt) {
     releaseGl(true);
     return false;
   }
@@ -133,7 +145,7 @@ bool GlesRenderer::initGl(std::string& error) {
   for (int i = 0; i < 3; ++i) dimLoc_[i] = glGetUniformLocation(scenePrograms[i], "uDim");
 
   glGenBuffers(1, &instanceVbo_);
-  for (auto& mesh : meshes_) uploadMesh(*mesh);
+  meshesSent_ = 0;  // every mesh goes (again) with the next frame
   atlas_.initGl();
 
   quadIndexCapacity_ = 0;
@@ -202,6 +214,7 @@ void GlesRenderer::releaseGl(bool alive) {
     delBuffer(m->vbo);
     delBuffer(m->ibo);
   }
+  meshesSent_ = 0;
   delBuffer(instanceVbo_);
   delVao(particleVao_);
   delBuffer(particleVbo_);
@@ -240,6 +253,108 @@ void GlesRenderer::ensureIndexCapacity(std::size_t quads) {
   quadIndexCapacity_ = cap;
 }
 
+// ---------------------------------------------------------------- warming up
+
+void GlesRenderer::warmUp() {
+  if (!ready()) return;
+  // A driver finishes a program for the state it is drawn with (blending, depth, the framebuffer's
+  // formats, the vertex layout) at its first draw, which can take longer than drawing a whole frame.
+  // So each program is drawn here once for every state a frame draws it with, into the one pixel at the
+  // origin of the window's framebuffer (which every frame clears first), from the frame's own vertex
+  // arrays and buffers. Every state set here is set again by the frame before it draws.
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, 1, 1);
+  glViewport(0, 0, 1, 1);
+  const Mat4 identity(1.f);
+
+  // Meshes: a quad over the pixel, one instance of a lit white material, opaque then faded.
+  GpuMesh quad;
+  quad.data.vertices = {{-1, -1, 0, 0, 0, -1, 0, 0}, {-1, 1, 0, 0, 0, -1, 0, 1}, {1, 1, 0, 0, 0, -1, 1, 1},
+                        {1, -1, 0, 0, 0, -1, 1, 0}};
+  quad.data.indices = {0, 1, 2, 0, 2, 3};
+  uploadMesh(quad);
+  Instance one{};
+  for (int i = 0; i < 4; ++i) one.model[i] = identity[i];
+  one.base = Vec4(1.f);
+  one.tex = Vec4(1.f, 1.f, 0.f, 0.f);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(Instance), &one, GL_STREAM_DRAW);
+  glUseProgram(meshProgram_);
+  glUniformMatrix4fv(mu_.viewProj, 1, GL_FALSE, &identity[0][0]);
+  glUniform3f(mu_.lightDir, kLightDirection.x, kLightDirection.y, kLightDirection.z);
+  glUniform3f(mu_.camPos, 0.f, 0.f, -1.f);
+  glUniform4f(mu_.picture, 1.f, 1.f, 1.f, 1.f);
+  glUniform1f(mu_.pictureGray, 0.f);
+  glUniform4f(dimLoc_[0], 0.f, 0.f, 0.f, 1.f);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
+  glBindVertexArray(quad.vao);
+  pointInstances(0);
+  for (const bool faded : {false, true}) {
+    if (faded) {
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+    } else {
+      glDisable(GL_BLEND);
+    }
+    glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr, 1);
+  }
+  glBindVertexArray(0);
+  glDeleteVertexArrays(1, &quad.vao);
+  glDeleteBuffers(1, &quad.vbo);
+  glDeleteBuffers(1, &quad.ibo);
+
+  // World text and particles: blended, depth-tested, not written, both faces.
+  glDisable(GL_CULL_FACE);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, atlas_.texture());
+  const WorldTextVertex text[4] = {{-1, -1, 0, 0, 0, 1, 1, 1, 1}, {1, -1, 0, 0, 0, 1, 1, 1, 1},
+                                   {1, 1, 0, 0, 0, 1, 1, 1, 1}, {-1, 1, 0, 0, 0, 1, 1, 1, 1}};
+  glUseProgram(worldTextProgram_);
+  glUniformMatrix4fv(wu_.viewProj, 1, GL_FALSE, &identity[0][0]);
+  glUniform1i(wu_.atlas, 0);
+  glUniform4f(dimLoc_[2], 0.f, 0.f, 0.f, 1.f);
+  glBindVertexArray(worldTextVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, worldTextVbo_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(text), text, GL_STREAM_DRAW);
+  glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+  const ParticleVertex sprite[4] = {{0, 0, 0, -1, -1, 4, 1, 1, 1, 1}, {0, 0, 0, 1, -1, 4, 1, 1, 1, 1},
+                                    {0, 0, 0, 1, 1, 4, 1, 1, 1, 1}, {0, 0, 0, -1, 1, 4, 1, 1, 1, 1}};
+  glUseProgram(particleProgram_);
+  glUniformMatrix4fv(pu_.viewProj, 1, GL_FALSE, &identity[0][0]);
+  glUniform3f(pu_.right, 1.f, 0.f, 0.f);
+  glUniform3f(pu_.up, 0.f, 1.f, 0.f);
+  glUniform4f(dimLoc_[1], 0.f, 0.f, 0.f, 1.f);
+  glBindVertexArray(particleVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(sprite), sprite, GL_STREAM_DRAW);
+  glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+
+  // The UI: blended over everything, no depth.
+  glDisable(GL_DEPTH_TEST);
+  const UiVertex ui[4] = {{0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 1, 1, 1}, {1, 0, 0, 0, 1, 0, 1, 1, 1, 1, 0, 0, 0, 1, 1, 1},
+                          {1, 1, 0, 0, 1, 1, 1, 1, 1, 1, 0, 0, 0, 1, 1, 1}, {0, 1, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 1, 1, 1}};
+  glUseProgram(uiProgram_);
+  glUniform2f(uu_.screen, 1.f, 1.f);
+  glUniform1i(uu_.atlas, 0);
+  glBindVertexArray(uiVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(ui), ui, GL_STREAM_DRAW);
+  glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+
+  glBindVertexArray(0);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glFlush();
+}
+
 // ---------------------------------------------------------------- meshes
 
 namespace {
@@ -274,6 +389,14 @@ void GlesRenderer::uploadMesh(GpuMesh& m) {
   glBindVertexArray(0);
 }
 
+void GlesRenderer::pointInstances(uint32_t first) {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  const std::size_t base = static_cast<std::size_t>(first) * sizeof(Instance);
+  for (GLuint a = 0; a < kInstanceAttribs; ++a)
+    glVertexAttribPointer(kFirstInstanceAttrib + a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(base + a * sizeof(Vec4)));
+}
+
 GlesRenderer::GpuMesh& GlesRenderer::meshFor(const std::string& name, const std::vector<float>& params) {
   for (auto& m : meshes_)
     if (m->name == name && m->params == params) return *m;
@@ -290,8 +413,7 @@ GlesRenderer::GpuMesh& GlesRenderer::meshFor(const std::string& name, const std:
       m->bounds.max = glm::max(m->bounds.max, Vec3(v.px, v.py, v.pz));
     }
   }
-  if (meshProgram_) uploadMesh(*m);
-  meshes_.push_back(std::move(m));
+  meshes_.push_back(std::move(m));  // sent with the frame (laying out makes no GL call)
   return *meshes_.back();
 }
 
@@ -332,7 +454,20 @@ float GlesRenderer::panHeat(MeshRenderer& r, RendererSlot& slot) {
 // ---------------------------------------------------------------- frame
 
 void GlesRenderer::renderFrame(Engine& engine, int width, int height, int originX, int originY) {
+  prepareFrame(engine, width, height);
+  drawPreparedFrame(width, height, originX, originY);
+}
+
+void GlesRenderer::prepareFrame(Engine& engine, int width, int height) {
   beginStats();
+  cameras_.clear();
+  for (Camera* c : RenderWorld::of(engine).cameras())
+    if (c->isActiveAndEnabled()) cameras_.push_back(c);
+  sortSmall(cameras_, [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  layOutFrame(engine, width, height);
+}
+
+void GlesRenderer::drawPreparedFrame(int width, int height, int originX, int originY) {
   glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
   const bool letterboxed = originX != 0 || originY != 0;
   if (letterboxed) {
@@ -346,19 +481,19 @@ void GlesRenderer::renderFrame(Engine& engine, int width, int height, int origin
   viewportX_ = originX;
   viewportY_ = originY;
   letterboxed_ = letterboxed;
-  cameras_.clear();
-  for (Camera* c : RenderWorld::of(engine).cameras())
-    if (c->isActiveAndEnabled()) cameras_.push_back(c);
-  sortSmall(cameras_, [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-  drawFrame(engine, width, height);
+  drawLaidOut(width, height);
   viewportX_ = viewportY_ = 0;
   letterboxed_ = false;
   if (letterboxed) glDisable(GL_SCISSOR_TEST);
 }
 
 void GlesRenderer::drawFrame(Engine& engine, int width, int height) {
-  glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
   layOutFrame(engine, width, height);
+  drawLaidOut(width, height);
+}
+
+void GlesRenderer::drawLaidOut(int width, int height) {
+  glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
   uploadFrame();
   if (passes_.empty()) {
     glViewport(viewportX_, viewportY_, width, height);
@@ -621,6 +756,8 @@ void GlesRenderer::layOutWorldText(Engine& engine, Camera& cam, const Mat4& view
 // ---------------------------------------------------------------- sending and drawing
 
 void GlesRenderer::uploadFrame() {
+  // Shapes met for the first time while laying out (every one after a new context).
+  for (; meshesSent_ < meshes_.size(); ++meshesSent_) uploadMesh(*meshes_[meshesSent_]);
   if (const std::size_t bytes = atlas_.upload()) noteUpload(static_cast<int64_t>(bytes), true);
   ensureIndexCapacity(std::max({uiVerts_.size(), worldTextVerts_.size(), particleVerts_.size()}) / 4);
   const auto send = [this](unsigned buffer, const void* data, std::size_t bytes) {
@@ -640,11 +777,7 @@ void GlesRenderer::drawBatches(std::size_t begin, std::size_t end) {
     const Batch& b = batches_[i];
     glFrontFace(b.mirrored ? GL_CCW : GL_CW);
     glBindVertexArray(b.mesh->vao);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    const std::size_t base = static_cast<std::size_t>(b.first) * sizeof(Instance);
-    for (GLuint a = 0; a < kInstanceAttribs; ++a)
-      glVertexAttribPointer(kFirstInstanceAttrib + a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                            reinterpret_cast<void*>(base + a * sizeof(Vec4)));
+    pointInstances(b.first);
     const auto indices = static_cast<GLsizei>(b.mesh->data.indices.size());
     glDrawElementsInstanced(GL_TRIANGLES, indices, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
     noteDraw(static_cast<int64_t>(indices / 3) * b.count, true);

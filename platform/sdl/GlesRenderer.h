@@ -8,9 +8,16 @@
 // view (a mesh's box in world space), grouped by shape into instanced draws whose transforms and
 // material values sit in one instance buffer (opaque groups front to back, faded meshes back to front),
 // the world labels and particles become one vertex run per camera and the whole UI one run with the
-// shape of each element in its vertices. Only then is anything sent: the glyphs rasterised while laying
-// out (the atlas's new rows), then the four buffers, then the draws. So nothing is uploaded after the
-// first draw of a frame, and a glyph atlas that is full starts afresh while nothing has been drawn.
+// shape of each element in its vertices. Only then is anything sent: the meshes of shapes met for the
+// first time, the glyphs rasterised while laying out (the atlas's new rows), then the four buffers, then
+// the draws. So laying out makes no GL call (a frame may be laid out while another thread still has the
+// context), nothing is uploaded after the first draw of a frame, and a glyph atlas that is full starts
+// afresh while nothing has been drawn.
+//
+// Starting: initGl hands every program to the driver before it checks any (a driver may compile them in
+// parallel meanwhile); warmUp then draws each program once in every state a frame uses, so the driver's
+// per-state work is done before the first frame, on whichever thread has the context (Graphics gives it
+// to a thread of its own while the game starts).
 //
 // Every GL object is made from CPU-side data the renderer keeps (mesh geometry, the glyph atlas, shader
 // sources), so after a lost context releaseGl(false) + initGl() puts everything back. Steady frames
@@ -63,6 +70,14 @@ class GlesRenderer {
   /// camera by depth, then the UI. A frame drawn at an origin other than (0, 0) is a letterboxed one:
   /// the rest of the framebuffer is cleared to black and nothing is drawn outside the frame.
   void renderFrame(Engine& engine, int width, int height, int originX = 0, int originY = 0);
+  /// renderFrame in two halves: laying the frame out on the processor (no GL call, so it may run while
+  /// the context is busy on another thread), then drawing what was laid out, the same size.
+  void prepareFrame(Engine& engine, int width, int height);
+  void drawPreparedFrame(int width, int height, int originX = 0, int originY = 0);
+  /// Draws every program once in each state a frame draws it with, into one pixel of the window's
+  /// framebuffer, so that the driver's work for those states is done before the first frame (which
+  /// then costs what a steady one does). Whichever thread has the context current may call it.
+  void warmUp();
   /// Draws one camera's view (cleared to its colour) and the UI into an off-screen framebuffer of that
   /// size and reads it back into `out` (rows from the top). The engine's screen size is that size
   /// while it draws, so the UI is laid out as on such a screen.
@@ -148,11 +163,15 @@ class GlesRenderer {
   };
 
   void uploadMesh(GpuMesh& m);
+  /// Points the bound mesh vertex array's instance attributes at the frame's instances from `first` on.
+  void pointInstances(uint32_t first);
   GpuMesh& meshFor(const std::string& name, const std::vector<float>& params);
   RendererSlot& slotFor(MeshRenderer& r);
   float panHeat(MeshRenderer& r, RendererSlot& slot);
   /// Lays out, uploads and draws a frame of these cameras (the first clears to its colour) and the UI.
   void drawFrame(Engine& engine, int width, int height);
+  /// Sends and draws the frame laid out last.
+  void drawLaidOut(int width, int height);
   // Laying out (CPU only).
   void layOutFrame(Engine& engine, int width, int height);
   void layOutCamera(Engine& engine, Camera& camera, int width, int height, bool clearColour);
@@ -202,6 +221,7 @@ class GlesRenderer {
   TextAtlas atlas_;
   bool fontsOpen_ = false;
   std::vector<std::unique_ptr<GpuMesh>> meshes_;
+  std::size_t meshesSent_ = 0;  ///< meshes_ before this one have their GL objects
   std::unordered_map<const MeshRenderer*, RendererSlot> slots_;
 
   unsigned meshProgram_ = 0, particleProgram_ = 0, uiProgram_ = 0, worldTextProgram_ = 0;

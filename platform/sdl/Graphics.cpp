@@ -1,5 +1,7 @@
 #include "platform/sdl/Graphics.h"
 
+#include <system_error>
+
 #include "platform/assets/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/core/Sanitizer.h"
@@ -26,13 +28,35 @@ bool Graphics::open(const WindowOptions& options, std::string& error) {
   log::info("graphics: " + platform_.glVersion() + " on the '" + platform_.videoDriver() + "' video driver");
   Capture::of(engine_).setBackend([this](Camera& camera, int w, int h, PixelImage& out) {
     if (!isOpen()) return false;
+    settle();
     platform_.makeCurrent();
     return renderer_.capture(engine_, camera, w, h, out);
   });
+  if (options.warmUp) {
+    // The drivers' work for the frame's states, while this thread goes on starting the game: the context
+    // is current on one thread at a time, so it goes over to the warm-up and comes back in settle().
+    platform_.releaseCurrent();
+    try {
+      warmUp_ = std::thread([this] {
+        if (!platform_.makeCurrent()) return;  // the first frame does that work itself
+        renderer_.warmUp();
+        platform_.releaseCurrent();
+      });
+    } catch (const std::system_error&) {
+      platform_.makeCurrent();  // no thread to be had: the first frame does that work itself
+    }
+  }
   return true;
 }
 
+void Graphics::settle() {
+  if (!warmUp_.joinable()) return;
+  warmUp_.join();
+  platform_.makeCurrent();
+}
+
 void Graphics::close() {
+  settle();
   if (platform_.isOpen()) {
     platform_.makeCurrent();
     renderer_.releaseGl(true);
@@ -57,11 +81,14 @@ void Graphics::syncScreenSize() {
 void Graphics::render() {
   if (!isOpen()) return;
   const Rect vp = viewport();
-  renderer_.renderFrame(engine_, static_cast<int>(vp.width), static_cast<int>(vp.height), static_cast<int>(vp.x),
-                        static_cast<int>(vp.y));
+  const int w = static_cast<int>(vp.width), h = static_cast<int>(vp.height);
+  renderer_.prepareFrame(engine_, w, h);  // makes no GL call
+  settle();
+  renderer_.drawPreparedFrame(w, h, static_cast<int>(vp.x), static_cast<int>(vp.y));
 }
 
 bool Graphics::recreateContext(std::string& error) {
+  settle();
   // The old context's objects are gone with it: forget their names, delete nothing.
   renderer_.releaseGl(false);
   if (!platform_.recreateContext(error)) return false;
@@ -78,6 +105,7 @@ bool installHeadlessCapture(Engine& engine) {
   o.preferOffscreenDriver = true;
   o.width = 64;
   o.height = 64;
+  o.warmUp = false;  // captures draw into framebuffers of their own
   std::string error;
   if (g.open(o, error)) return true;
   log::warning("screenshots: no GL context (" + error + "); captures hold the camera's clear colour");

@@ -6,6 +6,7 @@
 // Typical use (headless):   platform::sdl::installHeadlessCapture(engine);   // before the first capture
 // Typical use (window):     Graphics::of(engine).open(options, error); then PlayLoop drives frames.
 #include <string>
+#include <thread>
 
 #include "platform/core/Engine.h"
 #include "platform/ui/Rect.h"
@@ -22,15 +23,23 @@ class Graphics : public EngineSystem {
   static Graphics& of(Engine& engine) { return engine.system<Graphics>(); }
 
   /// Opens the window and context, builds the renderer and installs it as the engine's capture
-  /// backend; false with the reason (nothing stays open).
+  /// backend; false with the reason (nothing stays open). With options.warmUp the context then goes to
+  /// a thread that draws every program once (GlesRenderer::warmUp) while the caller goes on starting the
+  /// game; whatever needs the context next (the first render, present, capture, renderer(), platform(),
+  /// close) waits for that thread and takes the context back.
   bool open(const WindowOptions& options, std::string& error);
   bool isOpen() const { return platform_.isOpen() && renderer_.ready(); }
   void close();
 
   /// Draws a frame at the window's drawable size (no swap).
+  /// The frame is laid out before the context is needed, so the first one is laid out while the warm-up
+  /// may still be drawing.
   void render();
   /// Shows the frame drawn.
-  void present() { platform_.swapBuffers(); }
+  void present() {
+    settle();
+    platform_.swapBuffers();
+  }
   /// Rebuilds the GL context and every GL object from CPU data (a lost or reset device).
   bool recreateContext(std::string& error);
   /// Sets the engine's screen size (input, canvases, cameras) to the game's viewport in the window.
@@ -39,13 +48,23 @@ class Graphics : public EngineSystem {
   /// window letterboxes the portrait game).
   Rect viewport() const;
 
-  SdlPlatform& platform() { return platform_; }
-  GlesRenderer& renderer() { return renderer_; }
+  SdlPlatform& platform() {
+    settle();
+    return platform_;
+  }
+  GlesRenderer& renderer() {
+    settle();
+    return renderer_;
+  }
 
  private:
+  /// Waits for the warm-up thread, if one runs, and makes the context current here again.
+  void settle();
+
   Engine& engine_;
   SdlPlatform platform_;
   GlesRenderer renderer_;
+  std::thread warmUp_;
 };
 
 /// Gives headless runs real screenshots: opens a hidden window on SDL's offscreen driver (EGL, no

@@ -96,8 +96,12 @@ bool SdlPlatform::recreateContext(std::string& error) {
   return createContext(error);
 }
 
-void SdlPlatform::makeCurrent() {
-  if (window_ && context_) SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+bool SdlPlatform::makeCurrent() {
+  return window_ && context_ && SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) == 0;
+}
+
+void SdlPlatform::releaseCurrent() {
+  if (window_ && context_) SDL_GL_MakeCurrent(window_, nullptr);
 }
 
 void SdlPlatform::swapBuffers() {

@@ -16,6 +16,9 @@ struct WindowOptions {
   /// Use SDL's offscreen video driver unless SDL_VIDEODRIVER names another (headless captures).
   bool preferOffscreenDriver = false;
   std::string title = "Skillet Sprint";
+  /// Draw every program once on a thread of its own while the game starts (Graphics::open), so the
+  /// first frame costs what a steady one does. Headless captures, which draw off the window, do not.
+  bool warmUp = true;
 };
 
 class SdlPlatform {
@@ -35,7 +38,10 @@ class SdlPlatform {
   /// Drops the GL context and makes a new one on the same window (a lost device). Every GL object of the
   /// old context is gone afterwards; the renderer rebuilds its own.
   bool recreateContext(std::string& error);
-  void makeCurrent();
+  /// Makes the context current on the calling thread (one thread at a time has it); false when it cannot.
+  bool makeCurrent();
+  /// Leaves the calling thread with no current context, so another thread may take it.
+  void releaseCurrent();
   void swapBuffers();
   /// 1 = vsync, 0 = none; returns whether SDL accepted it.
   bool setSwapInterval(int interval);

@@ -22,51 +22,71 @@ MeshShader meshShaderOf(const std::string& name) {
 }
 
 namespace {
-unsigned compile(GLenum kind, const char* src, std::string& error) {
-  GLuint s = glCreateShader(kind);
+std::string infoLog(unsigned object, bool program) {
+  GLint len = 0;
+  if (program) glGetProgramiv(object, GL_INFO_LOG_LENGTH, &len);
+  else glGetShaderiv(object, GL_INFO_LOG_LENGTH, &len);
+  std::vector<char> log(static_cast<std::size_t>(len > 1 ? len : 1), '\0');
+  if (program) glGetProgramInfoLog(object, len, nullptr, log.data());
+  else glGetShaderInfoLog(object, len, nullptr, log.data());
+  return log.data();
+}
+
+GLuint startShader(GLenum kind, const char* src) {
+  const GLuint s = glCreateShader(kind);
   glShaderSource(s, 1, &src, nullptr);
   glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    GLint len = 0;
-    glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
-    std::vector<char> log(static_cast<std::size_t>(len > 1 ? len : 1), '\0');
-    glGetShaderInfoLog(s, len, nullptr, log.data());
-    error = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.data();
-    glDeleteShader(s);
-    return 0;
-  }
   return s;
 }
 }  // namespace
 
-unsigned buildProgram(const char* vs, const char* fs, std::string& error) {
-  const GLuint v = compile(GL_VERTEX_SHADER, vs, error);
-  if (!v) return 0;
-  const GLuint f = compile(GL_FRAGMENT_SHADER, fs, error);
-  if (!f) {
-    glDeleteShader(v);
-    return 0;
+ProgramBuild startProgram(const char* name, const char* vs, const char* fs) {
+  ProgramBuild b;
+  b.name = name;
+  b.vertex = startShader(GL_VERTEX_SHADER, vs);
+  b.fragment = startShader(GL_FRAGMENT_SHADER, fs);
+  b.program = glCreateProgram();
+  glAttachShader(b.program, b.vertex);
+  glAttachShader(b.program, b.fragment);
+  glLinkProgram(b.program);
+  return b;
+}
+
+unsigned finishProgram(ProgramBuild& b, std::string& error) {
+  const std::string what = std::string("the ") + b.name + " program";
+  bool ok = b.program != 0;
+  if (!ok) error = what + ": the driver made no program";
+  // A shader that did not compile says why better than the link that failed with it.
+  for (const GLuint s : {b.vertex, b.fragment}) {
+    GLint compiled = 0;
+    if (ok) glGetShaderiv(s, GL_COMPILE_STATUS, &compiled);
+    if (ok && !compiled) {
+      error = what + "'s " + (s == b.vertex ? "vertex" : "fragment") + " shader: " + infoLog(s, false);
+      ok = false;
+    }
   }
-  GLuint p = glCreateProgram();
-  glAttachShader(p, v);
-  glAttachShader(p, f);
-  glLinkProgram(p);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    GLint len = 0;
-    glGetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
-    std::vector<char> log(static_cast<std::size_t>(len > 1 ? len : 1), '\0');
-    glGetProgramInfoLog(p, len, nullptr, log.data());
-    error = std::string("program link: ") + log.data();
-    glDeleteProgram(p);
-    return 0;
+  if (ok) {
+    GLint linked = 0;
+    glGetProgramiv(b.program, GL_LINK_STATUS, &linked);
+    if (!linked) {
+      error = what + " does not link: " + infoLog(b.program, true);
+      ok = false;
+    }
   }
-  return p;
+  // A linked program keeps what it needs of its shaders.
+  for (GLuint* s : {&b.vertex, &b.fragment}) {
+    if (*s) glDeleteShader(*s);
+    *s = 0;
+  }
+  const unsigned program = ok ? b.program : 0;
+  if (!ok && b.program) glDeleteProgram(b.program);
+  b.program = 0;
+  return program;
+}
+
+unsigned buildProgram(const char* name, const char* vs, const char* fs, std::string& error) {
+  ProgramBuild b = startProgram(name, vs, fs);
+  return finishProgram(b, error);
 }
 
 // One instance per object: its world matrix and its material's values come with the instance.

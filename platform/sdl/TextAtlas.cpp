@@ -21,9 +21,11 @@ struct TextAtlas::Face {
 namespace {
 /// Largest font file read, in bytes.
 constexpr std::size_t kMaxFontBytes = 16u * 1024u * 1024u;
+/// Rows of the CPU copy made at the first glyph (a screen's few sizes need about that many).
+constexpr std::size_t kFirstRows = 256;
 }  // namespace
 
-TextAtlas::TextAtlas() : pixels_(static_cast<std::size_t>(kSide) * kSide, 0) { glyphs_.reserve(512); }
+TextAtlas::TextAtlas() { glyphs_.reserve(512); }
 
 TextAtlas::~TextAtlas() { close(); }
 
@@ -146,7 +148,7 @@ void TextAtlas::reset() {
   shelfX_ = shelfY_ = 1;
   shelfH_ = 0;
   dirtyTop_ = 0;
-  dirtyBottom_ = kSide;
+  dirtyBottom_ = static_cast<int>(pixels_.size() / kSide);
 }
 
 const TextAtlas::Glyph* TextAtlas::glyph(int size, uint32_t cp) {
@@ -185,6 +187,13 @@ const TextAtlas::Glyph* TextAtlas::glyph(int size, uint32_t cp) {
           return nullptr;
         }
       }
+      // The CPU copy holds the rows down to the gap under the lowest glyph; it grows as glyphs go lower
+      // (a few times at the start of a game, never in a steady frame).
+      const std::size_t rows = static_cast<std::size_t>(std::min(kSide, ay + h + 1));
+      if (pixels_.size() < rows * kSide) {
+        const std::size_t grown = std::max<std::size_t>(rows, std::min<std::size_t>(kSide, 2 * (pixels_.size() / kSide)));
+        pixels_.resize(std::max<std::size_t>(grown, kFirstRows) * kSide, 0);
+      }
       for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
           pixels_[static_cast<std::size_t>(ay + y) * kSide + static_cast<std::size_t>(ax + x)] =
@@ -214,13 +223,17 @@ void TextAtlas::initGl() {
   glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D, texture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kSide, kSide, 0, GL_RED, GL_UNSIGNED_BYTE, pixels_.data());
+  // Storage only: the rows that hold glyphs go with the first upload, the rest as glyphs reach them (most
+  // of the 4 MB is never needed by a game's few sizes).
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kSide, kSide, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  dirtyTop_ = kSide;
-  dirtyBottom_ = 0;
+  sentRows_ = 0;
+  const int used = std::min(kSide, shelfY_ + shelfH_);  // rows down to the current shelf's lowest glyph
+  dirtyTop_ = used > 1 ? 0 : kSide;
+  dirtyBottom_ = used > 1 ? used : 0;
 }
 
 void TextAtlas::releaseGl(bool contextAlive) {
@@ -230,11 +243,17 @@ void TextAtlas::releaseGl(bool contextAlive) {
 
 std::size_t TextAtlas::upload() {
   if (!texture_ || dirtyBottom_ <= dirtyTop_) return 0;
-  const std::size_t bytes = static_cast<std::size_t>(dirtyBottom_ - dirtyTop_) * kSide;
+  // A glyph's filtering reaches a texel past its rect: the gap row under the changed rows goes too, and
+  // so do the rows between those sent and the changed ones (the gap row over them among them).
+  const int top = std::min(dirtyTop_, sentRows_);
+  const int bottom = std::min(static_cast<int>(pixels_.size() / kSide), dirtyBottom_ + 1);
+  if (bottom <= top) return 0;
+  const std::size_t bytes = static_cast<std::size_t>(bottom - top) * kSide;
   glBindTexture(GL_TEXTURE_2D, texture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, dirtyTop_, kSide, dirtyBottom_ - dirtyTop_, GL_RED, GL_UNSIGNED_BYTE,
-                  pixels_.data() + static_cast<std::size_t>(dirtyTop_) * kSide);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, top, kSide, bottom - top, GL_RED, GL_UNSIGNED_BYTE,
+                  pixels_.data() + static_cast<std::size_t>(top) * kSide);
+  sentRows_ = std::max(sentRows_, bottom);
   dirtyTop_ = kSide;
   dirtyBottom_ = 0;
   return bytes;

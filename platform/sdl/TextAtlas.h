@@ -60,11 +60,14 @@ class TextAtlas {
   float lineWidth(int size, std::string_view utf8);
 
   // ---- GL side ----
-  /// Creates the atlas texture from the CPU copy (after a new or a rebuilt context).
+  /// Creates the atlas texture (after a new or a rebuilt context); the next upload sends the CPU copy's
+  /// rows that hold glyphs.
   void initGl();
   /// Forgets the texture; deletes it when the context is still alive.
   void releaseGl(bool contextAlive);
-  /// Uploads the rows rasterised since the last upload; binds nothing else. Returns the bytes sent.
+  /// Uploads the rows rasterised since the last upload (with those under them never sent yet, down to
+  /// the gap row under the lowest glyph: every texel a glyph's filtering reaches holds the CPU copy);
+  /// binds nothing else. Returns the bytes sent.
   std::size_t upload();
   unsigned texture() const { return texture_; }
   /// Rasterisations so far (a steady frame adds none).
@@ -85,11 +88,12 @@ class TextAtlas {
   std::shared_ptr<const AssetSource> content_;
   std::string fontBytes_;        ///< the font file; every size's face reads from it
   bool fontFailed_ = false;      ///< the content has no readable font (reported once)
-  std::vector<uint8_t> pixels_;  ///< kSide * kSide alpha texels
+  std::vector<uint8_t> pixels_;  ///< alpha texels, kSide a row, the rows down to the lowest glyph
   std::unordered_map<uint64_t, Glyph> glyphs_;
   std::unordered_map<int, Face*> faces_;
   int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;
   int dirtyTop_ = kSide, dirtyBottom_ = 0;  ///< rows to upload, [top, bottom)
+  int sentRows_ = 0;  ///< rows [0, sentRows_) of the texture hold the CPU copy; the rest were never sent
   unsigned texture_ = 0;
   int rasterised_ = 0;
   int resets_ = 0;

@@ -1,0 +1,181 @@
+// How the renderer starts, on the kitchen fixture: the programs' errors name the program, the shader and
+// the driver's log; a window whose programs warmed up on a thread of their own shows the same first frame
+// as one that did not, and can be rebuilt or closed while that thread still runs; the glyph atlas sends
+// only the rows that hold glyphs.
+#include <gtest/gtest.h>
+
+#include <GLES3/gl3.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/sdl/Graphics.h"
+#include "platform/sdl/Shaders.h"
+#include "platform/sdl/TextAtlas.h"
+#include "support/SdlTestSupport.h"
+
+using namespace platform;
+using sdltest::Kitchen;
+
+namespace {
+
+constexpr const char* kVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPos;
+out vec2 vPos;
+void main() { vPos = aPos; gl_Position = vec4(aPos, 0.0, 1.0); }
+)";
+constexpr const char* kFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vPos;
+out vec4 fragColor;
+void main() { fragColor = vec4(vPos, 0.0, 1.0); }
+)";
+// Compiles, but reads a value the vertex shader does not write: only the link fails.
+constexpr const char* kFragmentUnmatched = R"(#version 300 es
+precision mediump float;
+in vec3 vNormal;
+out vec4 fragColor;
+void main() { fragColor = vec4(vNormal, 1.0); }
+)";
+constexpr const char* kBroken = R"(#version 300 es
+void main() { gl_Position = undeclaredThing; }
+)";
+
+/// The kitchen in a window of `width` x `height` on SDL's offscreen driver, its programs warmed up on
+/// their own thread or not, stepped a few frames but not drawn.
+bool openWindow(Kitchen& k, bool warmUp, std::string& why, int width = 270, int height = 480) {
+  if (!k.start(why, false)) return false;
+  sdl::WindowOptions wo;
+  wo.width = width;
+  wo.height = height;
+  wo.visible = false;
+  wo.preferOffscreenDriver = true;
+  wo.warmUp = warmUp;
+  auto& graphics = sdl::Graphics::of(k.engine());
+  if (!graphics.open(wo, why)) return false;
+  sdltest::pinLoadedLibraries();
+  graphics.syncScreenSize();
+  k.step(5);
+  return true;
+}
+
+/// The window's framebuffer as drawn (before it is shown).
+std::vector<uint8_t> readWindow(sdl::Graphics& graphics) {
+  int w = 0, h = 0;
+  graphics.platform().drawableSize(w, h);
+  std::vector<uint8_t> px(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  return px;
+}
+
+std::vector<uint8_t> firstFrame(bool warmUp, std::string& why) {
+  Kitchen k;
+  if (!openWindow(k, warmUp, why)) return {};
+  auto& graphics = sdl::Graphics::of(k.engine());
+  graphics.render();
+  return readWindow(graphics);
+}
+
+}  // namespace
+
+TEST(RendererStart, AProgramThatFailsNamesItselfItsShaderAndTheDriversLog) {
+  Kitchen k;
+  SKIP_WITHOUT_GL(k);
+  sdl::Graphics::of(k.engine()).renderer();  // the context current here
+  struct Case {
+    const char* vertex;
+    const char* fragment;
+    const char* says;  ///< empty: builds
+  };
+  const Case cases[] = {
+      {kVertex, kFragment, ""},
+      {kBroken, kFragment, "the test program's vertex shader: "},
+      {kVertex, kBroken, "the test program's fragment shader: "},
+      {kBroken, kBroken, "the test program's vertex shader: "},  // the first failure is the one told
+      {kVertex, kFragmentUnmatched, "the test program does not link: "},
+  };
+  // Started all before any is checked, as the renderer does.
+  std::vector<sdl::ProgramBuild> builds;
+  for (const Case& c : cases) builds.push_back(sdl::startProgram("test", c.vertex, c.fragment));
+  for (std::size_t i = 0; i < builds.size(); ++i) {
+    std::string error;
+    const unsigned program = sdl::finishProgram(builds[i], error);
+    if (*cases[i].says == '\0') {
+      EXPECT_NE(program, 0u) << error;
+      EXPECT_EQ(error, "");
+      glDeleteProgram(program);
+      continue;
+    }
+    EXPECT_EQ(program, 0u) << i;
+    EXPECT_EQ(error.rfind(cases[i].says, 0), 0u) << error;
+    EXPECT_GT(error.size(), std::string(cases[i].says).size()) << "no driver log: " << error;
+    EXPECT_EQ(builds[i].vertex, 0u);  // nothing of it is left
+    EXPECT_EQ(builds[i].program, 0u);
+  }
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST(RendererStart, AWarmedUpWindowShowsTheSameFirstFrame) {
+  std::string why;
+  const std::vector<uint8_t> cold = firstFrame(false, why);
+  if (cold.empty()) GTEST_SKIP() << why;
+  const std::vector<uint8_t> warm = firstFrame(true, why);
+  ASSERT_EQ(warm.size(), cold.size()) << why;
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < warm.size(); ++i) differing += warm[i] != cold[i];
+  EXPECT_EQ(differing, 0u);
+  // The pixel the warm-up drew into is the frame's too.
+  EXPECT_EQ(std::vector<uint8_t>(warm.begin(), warm.begin() + 4), std::vector<uint8_t>(cold.begin(), cold.begin() + 4));
+}
+
+TEST(RendererStart, AWindowIsRebuiltOrClosedWhileItsProgramsWarmUp) {
+  {
+    Kitchen k;
+    std::string why;
+    if (!openWindow(k, true, why)) GTEST_SKIP() << why;
+    auto& graphics = sdl::Graphics::of(k.engine());
+    ASSERT_TRUE(graphics.recreateContext(why)) << why;  // waits for the warm-up first
+    graphics.render();
+    graphics.present();
+    EXPECT_TRUE(graphics.isOpen());
+  }
+  Kitchen k;
+  std::string why;
+  ASSERT_TRUE(openWindow(k, true, why)) << why;
+  auto& graphics = sdl::Graphics::of(k.engine());
+  graphics.close();
+  EXPECT_FALSE(graphics.isOpen());
+  // And opened again, warming up again, drawn at once.
+  sdl::WindowOptions wo;
+  wo.width = 270;
+  wo.height = 480;
+  wo.visible = false;
+  wo.preferOffscreenDriver = true;
+  ASSERT_TRUE(graphics.open(wo, why)) << why;
+  graphics.render();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  EXPECT_TRUE(graphics.isOpen());
+}
+
+TEST(RendererStart, TheAtlasSendsOnlyTheRowsThatHoldGlyphs) {
+  Kitchen k;
+  SKIP_WITHOUT_GL(k);
+  sdl::TextAtlas& atlas = sdl::Graphics::of(k.engine()).renderer().atlas();
+  atlas.upload();  // what the fixture's frames rasterised so far
+  // A large glyph on a shelf of its own goes with the rows from those sent so far down to the gap row
+  // under it; sent again, nothing.
+  const sdl::TextAtlas::Glyph* big = atlas.glyph(305, 'W');
+  ASSERT_NE(big, nullptr);
+  ASSERT_GT(big->h, 100);
+  const std::size_t bytes = atlas.upload();
+  EXPECT_GE(bytes, static_cast<std::size_t>(big->h + 1) * sdl::TextAtlas::kSide);
+  EXPECT_LE(bytes, static_cast<std::size_t>(big->y + big->h + 1) * sdl::TextAtlas::kSide);
+  EXPECT_EQ(atlas.upload(), 0u);
+  // A rebuilt texture gets every row down to the lowest glyph again, and no more.
+  atlas.releaseGl(true);
+  atlas.initGl();
+  EXPECT_EQ(atlas.upload(), static_cast<std::size_t>(big->y + big->h + 1) * sdl::TextAtlas::kSide);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
