@@ -1,6 +1,6 @@
 #include "platform/sdl/Graphics.h"
 
-#include <system_error>
+#include <SDL2/SDL.h>
 
 #include "platform/assets/Assets.h"
 #include "platform/core/Log.h"
@@ -36,22 +36,23 @@ bool Graphics::open(const WindowOptions& options, std::string& error) {
     // The drivers' work for the frame's states, while this thread goes on starting the game: the context
     // is current on one thread at a time, so it goes over to the warm-up and comes back in settle().
     platform_.releaseCurrent();
-    try {
-      warmUp_ = std::thread([this] {
-        if (!platform_.makeCurrent()) return;  // the first frame does that work itself
-        renderer_.warmUp();
-        platform_.releaseCurrent();
-      });
-    } catch (const std::system_error&) {
-      platform_.makeCurrent();  // no thread to be had: the first frame does that work itself
-    }
+    const auto run = [](void* self) {
+      auto& g = *static_cast<Graphics*>(self);
+      if (!g.platform_.makeCurrent()) return 0;  // the first frame does that work itself
+      g.renderer_.warmUp();
+      g.platform_.releaseCurrent();
+      return 0;
+    };
+    warmUp_ = SDL_CreateThread(run, "gl-warm-up", this);
+    if (!warmUp_) platform_.makeCurrent();  // no thread to be had: the first frame does that work itself
   }
   return true;
 }
 
 void Graphics::settle() {
-  if (!warmUp_.joinable()) return;
-  warmUp_.join();
+  if (!warmUp_) return;
+  SDL_WaitThread(warmUp_, nullptr);
+  warmUp_ = nullptr;
   platform_.makeCurrent();
 }
 

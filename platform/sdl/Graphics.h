@@ -6,12 +6,13 @@
 // Typical use (headless):   platform::sdl::installHeadlessCapture(engine);   // before the first capture
 // Typical use (window):     Graphics::of(engine).open(options, error); then PlayLoop drives frames.
 #include <string>
-#include <thread>
 
 #include "platform/core/Engine.h"
 #include "platform/ui/Rect.h"
 #include "platform/sdl/GlesRenderer.h"
 #include "platform/sdl/SdlPlatform.h"
+
+struct SDL_Thread;
 
 namespace platform::sdl {
 
@@ -64,7 +65,7 @@ class Graphics : public EngineSystem {
   Engine& engine_;
   SdlPlatform platform_;
   GlesRenderer renderer_;
-  std::thread warmUp_;
+  SDL_Thread* warmUp_ = nullptr;  ///< an SDL thread: SDL frees what it keeps per thread when it ends
 };
 
 /// Gives headless runs real screenshots: opens a hidden window on SDL's offscreen driver (EGL, no
