@@ -507,10 +507,11 @@ void GlesRenderer::drawLaidOut(int width, int height) {
 }
 
 void GlesRenderer::layOutFrame(Engine& engine, int width, int height) {
-  // Glyphs are rasterised while laying out; an atlas that fills up starts afresh, and what was laid out
-  // before that points at gone glyphs: lay the frame out once more (nothing has been drawn yet).
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    const int resets = atlas_.resetCount();
+  // Glyphs are rasterised while laying out; an atlas that fills up starts afresh, and one that grows
+  // moves every glyph's texture coordinates: what was laid out before that points at the wrong texels,
+  // so lay the frame out once more (nothing has been drawn yet; a growth and a fresh start may both come).
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int generation = atlas_.generation();
     instances_.clear();
     batches_.clear();
     passes_.clear();
@@ -524,7 +525,7 @@ void GlesRenderer::layOutFrame(Engine& engine, int width, int height) {
     uiWidth_ = width;
     uiHeight_ = height;
     layOutUi(engine);
-    if (atlas_.resetCount() == resets) break;
+    if (atlas_.generation() == generation) break;
   }
   foldScreenCovers();
 }
@@ -923,7 +924,7 @@ void GlesRenderer::uiGlyphs(std::vector<UiVertex>& out, std::string_view text, f
   if (row == 0) top = y + h;
   else if (row == 1) top = y + (h + blockH) * 0.5f;
   else top = y + blockH;
-  const float inv = 1.f / static_cast<float>(TextAtlas::kSide);
+  const float invU = 1.f / static_cast<float>(TextAtlas::kSide), invV = 1.f / static_cast<float>(atlas_.rows());
   const float sh = std::max(1.f, pixelSize * 0.06f);
   const float method = static_cast<float>(fillMethod), sw = std::max(w, 1e-3f), shh = std::max(h, 1e-3f);
   std::size_t start = 0;
@@ -941,8 +942,8 @@ void GlesRenderer::uiGlyphs(std::vector<UiVertex>& out, std::string_view text, f
       if (g->w > 0) {
         const float gx = pen + g->left * k, gy = baseline + (g->top - static_cast<float>(g->h)) * k;
         const float gw = static_cast<float>(g->w) * k, gh = static_cast<float>(g->h) * k;
-        const float u0 = static_cast<float>(g->x) * inv, u1 = static_cast<float>(g->x + g->w) * inv;
-        const float v0 = static_cast<float>(g->y) * inv, v1 = static_cast<float>(g->y + g->h) * inv;
+        const float u0 = static_cast<float>(g->x) * invU, u1 = static_cast<float>(g->x + g->w) * invU;
+        const float v0 = static_cast<float>(g->y) * invV, v1 = static_cast<float>(g->y + g->h) * invV;
         const auto quad = [&](float ox, float oy, const Color& cc) {
           const auto L = [&](float px, float py) { return Vec2(w > 0 ? (px - x) / w : 0.f, h > 0 ? (py - y) / h : 0.f); };
           const Vec2 l0 = L(gx + ox, gy + oy), l1 = L(gx + ox + gw, gy + oy + gh);
@@ -978,9 +979,9 @@ void GlesRenderer::uiSymbol(uint32_t cp, float x, float y, float w, float h, flo
   const float k = std::min(w * fit / static_cast<float>(g->w), h * fit / static_cast<float>(g->h));
   const float gw = static_cast<float>(g->w) * k, gh = static_cast<float>(g->h) * k;
   const float gx = x + (w - gw) * 0.5f, gy = y + (h - gh) * 0.5f;
-  const float inv = 1.f / static_cast<float>(TextAtlas::kSide);
-  const float u0 = static_cast<float>(g->x) * inv, u1 = static_cast<float>(g->x + g->w) * inv;
-  const float v0 = static_cast<float>(g->y) * inv, v1 = static_cast<float>(g->y + g->h) * inv;
+  const float invU = 1.f / static_cast<float>(TextAtlas::kSide), invV = 1.f / static_cast<float>(atlas_.rows());
+  const float u0 = static_cast<float>(g->x) * invU, u1 = static_cast<float>(g->x + g->w) * invU;
+  const float v0 = static_cast<float>(g->y) * invV, v1 = static_cast<float>(g->y + g->h) * invV;
   const float lx0 = (gx - x) / w, lx1 = (gx + gw - x) / w, ly0 = (gy - y) / h, ly1 = (gy + gh - y) / h;
   const float fm = static_cast<float>(fillMethod), sw = std::max(w, 1e-3f), sh = std::max(h, 1e-3f);
   uiVerts_.push_back({gx, gy, u0, v1, lx0, ly0, c.r, c.g, c.b, c.a, 4.f, 0.f, fm, fill, sw, sh});
@@ -1091,15 +1092,19 @@ void GlesRenderer::layOutText(SceneObject& obj, const Canvas& canvas) {
 }
 
 void GlesRenderer::renderOverlay(std::string_view text, int width, int height) {
-  uiVerts_.clear();
-  pictures_.clear();
   const float w = static_cast<float>(width), h = static_cast<float>(height);
-  uiQuad(0, 0, w, h, Color(0.f, 0.f, 0.f, 0.45f), 0, 0.f, 0, 1.f);
   const float unit = std::min(w / 1080.f, h / 1920.f);
   const float cw = 640.f * unit, ch = 170.f * unit;
   const float cx = (w - cw) * 0.5f, cy = (h - ch) * 0.5f;
-  uiQuad(cx, cy, cw, ch, Color(1.f, 1.f, 1.f, 0.95f), 1, ch * 0.3f, 0, 1.f);
-  uiGlyphs(uiVerts_, text, cx, cy, cw, ch, 64.f * unit, 4, Color(0.16f, 0.14f, 0.2f, 1.f), false, 0, 1.f);
+  for (int attempt = 0; attempt < 3; ++attempt) {  // laid out again when the atlas grew or started afresh
+    const int generation = atlas_.generation();
+    uiVerts_.clear();
+    pictures_.clear();
+    uiQuad(0, 0, w, h, Color(0.f, 0.f, 0.f, 0.45f), 0, 0.f, 0, 1.f);
+    uiQuad(cx, cy, cw, ch, Color(1.f, 1.f, 1.f, 0.95f), 1, ch * 0.3f, 0, 1.f);
+    uiGlyphs(uiVerts_, text, cx, cy, cw, ch, 64.f * unit, 4, Color(0.16f, 0.14f, 0.2f, 1.f), false, 0, 1.f);
+    if (atlas_.generation() == generation) break;
+  }
   if (const std::size_t bytes = atlas_.upload()) noteUpload(static_cast<int64_t>(bytes), true);
   ensureIndexCapacity(uiVerts_.size() / 4);
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);

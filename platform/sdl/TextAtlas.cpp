@@ -21,8 +21,6 @@ struct TextAtlas::Face {
 namespace {
 /// Largest font file read, in bytes.
 constexpr std::size_t kMaxFontBytes = 16u * 1024u * 1024u;
-/// Rows of the CPU copy made at the first glyph (a screen's few sizes need about that many).
-constexpr std::size_t kFirstRows = 256;
 }  // namespace
 
 TextAtlas::TextAtlas() { glyphs_.reserve(512); }
@@ -143,6 +141,7 @@ bool TextAtlas::place(int w, int h, int& x, int& y) {
 
 void TextAtlas::reset() {
   ++resets_;
+  ++generation_;
   std::fill(pixels_.begin(), pixels_.end(), uint8_t{0});
   glyphs_.clear();
   shelfX_ = shelfY_ = 1;
@@ -187,13 +186,14 @@ const TextAtlas::Glyph* TextAtlas::glyph(int size, uint32_t cp) {
           return nullptr;
         }
       }
-      // The CPU copy holds the rows down to the gap under the lowest glyph; it grows as glyphs go lower
-      // (a few times at the start of a game, never in a steady frame).
-      const std::size_t rows = static_cast<std::size_t>(std::min(kSide, ay + h + 1));
-      if (pixels_.size() < rows * kSide) {
-        const std::size_t grown = std::max<std::size_t>(rows, std::min<std::size_t>(kSide, 2 * (pixels_.size() / kSide)));
-        pixels_.resize(std::max<std::size_t>(grown, kFirstRows) * kSide, 0);
+      // The atlas doubles its height when a glyph (and the gap row under it) goes lower: a few times at
+      // the start of a game, never in a steady frame. Powers of two keep the texture coordinates exact.
+      const int needed = std::min(kSide, ay + h + 1);
+      if (needed > rows_) {
+        while (rows_ < needed) rows_ *= 2;
+        ++generation_;
       }
+      pixels_.resize(static_cast<std::size_t>(rows_) * kSide, 0);  // the first glyph's, or grown
       for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
           pixels_[static_cast<std::size_t>(ay + y) * kSide + static_cast<std::size_t>(ax + x)] =
@@ -222,14 +222,18 @@ float TextAtlas::lineWidth(int size, std::string_view s) {
 void TextAtlas::initGl() {
   glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D, texture_);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  // Storage only: the rows that hold glyphs go with the first upload, the rest as glyphs reach them (most
-  // of the 4 MB is never needed by a game's few sizes).
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kSide, kSide, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  allocateTexture();
+}
+
+void TextAtlas::allocateTexture() {
+  // Storage only, of the atlas's height now: the rows that hold glyphs go with the next upload, the rest
+  // as glyphs reach them.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kSide, rows_, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+  textureRows_ = rows_;
   sentRows_ = 0;
   const int used = std::min(kSide, shelfY_ + shelfH_);  // rows down to the current shelf's lowest glyph
   dirtyTop_ = used > 1 ? 0 : kSide;
@@ -242,7 +246,12 @@ void TextAtlas::releaseGl(bool contextAlive) {
 }
 
 std::size_t TextAtlas::upload() {
-  if (!texture_ || dirtyBottom_ <= dirtyTop_) return 0;
+  if (!texture_) return 0;
+  if (textureRows_ != rows_) {
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    allocateTexture();
+  }
+  if (dirtyBottom_ <= dirtyTop_) return 0;
   // A glyph's filtering reaches a texel past its rect: the gap row under the changed rows goes too, and
   // so do the rows between those sent and the changed ones (the gap row over them among them).
   const int top = std::min(dirtyTop_, sentRows_);

@@ -21,7 +21,8 @@ namespace platform::sdl {
 
 class TextAtlas {
  public:
-  static constexpr int kSide = 2048;  ///< atlas width and height in texels
+  static constexpr int kSide = 2048;  ///< atlas width and largest height in texels
+  static constexpr int kFirstRows = 256;  ///< the height it starts with (a screen's few sizes fit)
   /// The font, by content-relative name.
   static constexpr const char* kFontAsset = "fonts/DejaVuSans-Bold.ttf";
 
@@ -60,26 +61,35 @@ class TextAtlas {
   float lineWidth(int size, std::string_view utf8);
 
   // ---- GL side ----
-  /// Creates the atlas texture (after a new or a rebuilt context); the next upload sends the CPU copy's
-  /// rows that hold glyphs.
+  /// Creates the atlas texture, rows() high (after a new or a rebuilt context); the next upload sends the
+  /// CPU copy's rows that hold glyphs.
   void initGl();
   /// Forgets the texture; deletes it when the context is still alive.
   void releaseGl(bool contextAlive);
   /// Uploads the rows rasterised since the last upload (with those under them never sent yet, down to
   /// the gap row under the lowest glyph: every texel a glyph's filtering reaches holds the CPU copy);
-  /// binds nothing else. Returns the bytes sent.
+  /// an atlas that grew gets a texture of its new height first, and all its glyphs' rows. Binds nothing
+  /// else. Returns the bytes sent.
   std::size_t upload();
   unsigned texture() const { return texture_; }
   /// Rasterisations so far (a steady frame adds none).
   int rasterisedCount() const { return rasterised_; }
   /// Times the atlas was full and started afresh.
   int resetCount() const { return resets_; }
+  /// The atlas's height now, and its texture's: a power of two from kFirstRows up to kSide, doubling as
+  /// glyphs go lower. A glyph's texture coordinates are its texel rect over kSide x rows().
+  int rows() const { return rows_; }
+  /// Changes whenever texture coordinates taken before may point at the wrong texels: the atlas grew or
+  /// started afresh (a frame laid out meanwhile is laid out again).
+  int generation() const { return generation_; }
 
  private:
   struct Face;
   Face* face(int size);
   bool place(int w, int h, int& x, int& y);
   void reset();
+  /// Gives the texture storage of rows() rows; the next upload sends every row that holds glyphs.
+  void allocateTexture();
 
   const AssetSource* currentContent() const;
   bool loadFont(std::string& error);
@@ -88,12 +98,15 @@ class TextAtlas {
   std::shared_ptr<const AssetSource> content_;
   std::string fontBytes_;        ///< the font file; every size's face reads from it
   bool fontFailed_ = false;      ///< the content has no readable font (reported once)
-  std::vector<uint8_t> pixels_;  ///< alpha texels, kSide a row, the rows down to the lowest glyph
+  std::vector<uint8_t> pixels_;  ///< alpha texels, kSide x rows_ (made at the first glyph)
   std::unordered_map<uint64_t, Glyph> glyphs_;
   std::unordered_map<int, Face*> faces_;
   int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;
   int dirtyTop_ = kSide, dirtyBottom_ = 0;  ///< rows to upload, [top, bottom)
   int sentRows_ = 0;  ///< rows [0, sentRows_) of the texture hold the CPU copy; the rest were never sent
+  int rows_ = kFirstRows;
+  int textureRows_ = 0;  ///< the texture's height (rows_ once the next upload has run)
+  int generation_ = 0;
   unsigned texture_ = 0;
   int rasterised_ = 0;
   int resets_ = 0;

@@ -1,7 +1,7 @@
 // How the renderer starts, on the kitchen fixture: the programs' errors name the program, the shader and
 // the driver's log; a window whose programs warmed up on a thread of their own shows the same first frame
 // as one that did not, and can be rebuilt or closed while that thread still runs; the glyph atlas sends
-// only the rows that hold glyphs.
+// only the rows that hold glyphs, and text looks the same after it grew in the middle of a frame.
 #include <gtest/gtest.h>
 
 #include <GLES3/gl3.h>
@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
 #include "platform/sdl/Graphics.h"
 #include "platform/sdl/Shaders.h"
 #include "platform/sdl/TextAtlas.h"
+#include "platform/ui/TextLabel.h"
 #include "support/SdlTestSupport.h"
 
 using namespace platform;
@@ -178,4 +181,29 @@ TEST(RendererStart, TheAtlasSendsOnlyTheRowsThatHoldGlyphs) {
   atlas.initGl();
   EXPECT_EQ(atlas.upload(), static_cast<std::size_t>(big->y + big->h + 1) * sdl::TextAtlas::kSide);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST(RendererStart, TextLooksTheSameAfterTheAtlasGrewWhileAFrameWasLaidOut) {
+  Kitchen k;
+  SKIP_WITHOUT_GL(k);
+  k.step(5);
+  sdl::TextAtlas& atlas = sdl::Graphics::of(k.engine()).renderer().atlas();
+  const int rows = atlas.rows();
+  EXPECT_EQ(rows, sdl::TextAtlas::kFirstRows);  // the fixture's screen fits
+  // The doneness label (laid out after the scene's labels and most of the UI) in new big glyphs: the atlas
+  // grows while the frame is laid out, and what was laid out before it is laid out again.
+  SceneObject* labelObject = k.engine().find("DonenessLabel");
+  ASSERT_NE(labelObject, nullptr);
+  TextLabel* label = labelObject->getComponent<TextLabel>();
+  label->text = "WMQ";
+  label->fontSize = 300.f;
+  const PixelImage grown = k.capture();
+  ASSERT_GT(atlas.rows(), rows);
+  const PixelImage steady = k.capture();  // nothing new to rasterise
+  ASSERT_EQ(steady.pixels.size(), grown.pixels.size());
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < steady.pixels.size(); ++i) differing += steady.pixels[i] != grown.pixels[i];
+  EXPECT_EQ(differing, 0u);
+  // The texture grew by doubling.
+  EXPECT_EQ(atlas.rows() & (atlas.rows() - 1), 0);
 }
