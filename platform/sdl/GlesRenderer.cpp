@@ -61,7 +61,8 @@ float effectiveAlpha(const Material& m, MeshShader s) {
 bool layerVisible(const Camera& cam, const SceneObject& o) {
   const int layer = o.layer();
   if (cam.cullingMask == -1) return true;
-  return layer >= 0 && layer < 32 && (static_cast<uint32_t>(cam.cullingMask) & (1u << static_cast<uint32_t>(layer))) != 0;
+  return layer >= 0 && layer < 32 &&
+         (static_cast<uint32_t>(cam.cullingMask) & (1u << static_cast<uint32_t>(layer))) != 0;
 }
 
 // Whether `a` comes before `b` in the scene (depth first, parents before children).
@@ -135,10 +136,11 @@ bool GlesRenderer::initGl(std::string& error) {
   mu_ = {glGetUniformLocation(meshProgram_, "uViewProj"), glGetUniformLocation(meshProgram_, "uLightDir"),
          glGetUniformLocation(meshProgram_, "uCamPos"), glGetUniformLocation(meshProgram_, "uPicture"),
          glGetUniformLocation(meshProgram_, "uPictureGray")};
-  pu_ = {glGetUniformLocation(particleProgram_, "uViewProj"), glGetUniformLocation(particleProgram_, "uRight"),
-         glGetUniformLocation(particleProgram_, "uUp")};
+  pu_ = {glGetUniformLocation(particleProgram_, "uViewProj"),
+         glGetUniformLocation(particleProgram_, "uRight"), glGetUniformLocation(particleProgram_, "uUp")};
   uu_ = {glGetUniformLocation(uiProgram_, "uScreen"), glGetUniformLocation(uiProgram_, "uAtlas")};
-  wu_ = {glGetUniformLocation(worldTextProgram_, "uViewProj"), glGetUniformLocation(worldTextProgram_, "uAtlas")};
+  wu_ = {glGetUniformLocation(worldTextProgram_, "uViewProj"),
+         glGetUniformLocation(worldTextProgram_, "uAtlas")};
   const unsigned programs[4] = {meshProgram_, particleProgram_, uiProgram_, worldTextProgram_};
   for (int i = 0; i < 4; ++i) countLoc_[i] = glGetUniformLocation(programs[i], "uCount");
   const unsigned scenePrograms[3] = {meshProgram_, particleProgram_, worldTextProgram_};
@@ -175,7 +177,8 @@ bool GlesRenderer::initGl(std::string& error) {
   const GLsizei us = sizeof(UiVertex);
   const auto uiAttrib = [&](GLuint index, GLint size, std::size_t floatOffset) {
     glEnableVertexAttribArray(index);
-    glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, us, reinterpret_cast<void*>(floatOffset * sizeof(float)));
+    glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, us,
+                          reinterpret_cast<void*>(floatOffset * sizeof(float)));
   };
   uiAttrib(0, 2, 0);   // position
   uiAttrib(1, 2, 2);   // atlas texel
@@ -249,7 +252,8 @@ void GlesRenderer::ensureIndexCapacity(std::size_t quads) {
   }
   glBindVertexArray(0);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer_);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
+               GL_STATIC_DRAW);
   quadIndexCapacity_ = cap;
 }
 
@@ -270,7 +274,9 @@ void GlesRenderer::warmUp() {
 
   // Meshes: a quad over the pixel, one instance of a lit white material, opaque then faded.
   GpuMesh quad;
-  quad.data.vertices = {{-1, -1, 0, 0, 0, -1, 0, 0}, {-1, 1, 0, 0, 0, -1, 0, 1}, {1, 1, 0, 0, 0, -1, 1, 1},
+  quad.data.vertices = {{-1, -1, 0, 0, 0, -1, 0, 0},
+                        {-1, 1, 0, 0, 0, -1, 0, 1},
+                        {1, 1, 0, 0, 0, -1, 1, 1},
                         {1, -1, 0, 0, 0, -1, 1, 0}};
   quad.data.indices = {0, 1, 2, 0, 2, 3};
   uploadMesh(quad);
@@ -314,8 +320,10 @@ void GlesRenderer::warmUp() {
   glDisable(GL_CULL_FACE);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, atlas_.texture());
-  const WorldTextVertex text[4] = {{-1, -1, 0, 0, 0, 1, 1, 1, 1}, {1, -1, 0, 0, 0, 1, 1, 1, 1},
-                                   {1, 1, 0, 0, 0, 1, 1, 1, 1}, {-1, 1, 0, 0, 0, 1, 1, 1, 1}};
+  const WorldTextVertex text[4] = {{-1, -1, 0, 0, 0, 1, 1, 1, 1},
+                                   {1, -1, 0, 0, 0, 1, 1, 1, 1},
+                                   {1, 1, 0, 0, 0, 1, 1, 1, 1},
+                                   {-1, 1, 0, 0, 0, 1, 1, 1, 1}};
   glUseProgram(worldTextProgram_);
   glUniformMatrix4fv(wu_.viewProj, 1, GL_FALSE, &identity[0][0]);
   glUniform1i(wu_.atlas, 0);
@@ -324,8 +332,10 @@ void GlesRenderer::warmUp() {
   glBindBuffer(GL_ARRAY_BUFFER, worldTextVbo_);
   glBufferData(GL_ARRAY_BUFFER, sizeof(text), text, GL_STREAM_DRAW);
   glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
-  const ParticleVertex sprite[4] = {{0, 0, 0, -1, -1, 4, 1, 1, 1, 1}, {0, 0, 0, 1, -1, 4, 1, 1, 1, 1},
-                                    {0, 0, 0, 1, 1, 4, 1, 1, 1, 1}, {0, 0, 0, -1, 1, 4, 1, 1, 1, 1}};
+  const ParticleVertex sprite[4] = {{0, 0, 0, -1, -1, 4, 1, 1, 1, 1},
+                                    {0, 0, 0, 1, -1, 4, 1, 1, 1, 1},
+                                    {0, 0, 0, 1, 1, 4, 1, 1, 1, 1},
+                                    {0, 0, 0, -1, 1, 4, 1, 1, 1, 1}};
   glUseProgram(particleProgram_);
   glUniformMatrix4fv(pu_.viewProj, 1, GL_FALSE, &identity[0][0]);
   glUniform3f(pu_.right, 1.f, 0.f, 0.f);
@@ -338,8 +348,10 @@ void GlesRenderer::warmUp() {
 
   // The UI: blended over everything, no depth.
   glDisable(GL_DEPTH_TEST);
-  const UiVertex ui[4] = {{0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 1, 1, 1}, {1, 0, 0, 0, 1, 0, 1, 1, 1, 1, 0, 0, 0, 1, 1, 1},
-                          {1, 1, 0, 0, 1, 1, 1, 1, 1, 1, 0, 0, 0, 1, 1, 1}, {0, 1, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 1, 1, 1}};
+  const UiVertex ui[4] = {{0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 1, 1, 1},
+                          {1, 0, 0, 0, 1, 0, 1, 1, 1, 1, 0, 0, 0, 1, 1, 1},
+                          {1, 1, 0, 0, 1, 1, 1, 1, 1, 1, 0, 0, 0, 1, 1, 1},
+                          {0, 1, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 1, 1, 1}};
   glUseProgram(uiProgram_);
   glUniform2f(uu_.screen, 1.f, 1.f);
   glUniform1i(uu_.atlas, 0);
@@ -381,7 +393,8 @@ void GlesRenderer::uploadMesh(GpuMesh& m) {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(6 * sizeof(float)));
   static_assert(sizeof(Instance) == kInstanceAttribs * sizeof(Vec4));
-  // The instance values: one vec4 each, stepping once per instance (pointed at a batch's range as it is drawn).
+  // The instance values: one vec4 each, stepping once per instance (pointed at a batch's range as it is
+  // drawn).
   for (GLuint i = 0; i < kInstanceAttribs; ++i) {
     glEnableVertexAttribArray(kFirstInstanceAttrib + i);
     glVertexAttribDivisor(kFirstInstanceAttrib + i, 1);
@@ -521,7 +534,8 @@ void GlesRenderer::layOutFrame(Engine& engine, int width, int height) {
     screenCovers_.clear();
     pictures_.clear();
     stats_.meshTrianglesInView = 0;
-    for (std::size_t i = 0; i < cameras_.size(); ++i) layOutCamera(engine, *cameras_[i], width, height, i == 0);
+    for (std::size_t i = 0; i < cameras_.size(); ++i)
+      layOutCamera(engine, *cameras_[i], width, height, i == 0);
     uiWidth_ = width;
     uiHeight_ = height;
     layOutUi(engine);
@@ -611,7 +625,8 @@ void GlesRenderer::layOutCamera(Engine& engine, Camera& cam, int width, int heig
   std::sort(batches_.begin() + static_cast<std::ptrdiff_t>(pass.opaqueBegin), batches_.end(),
             [](const Batch& a, const Batch& b) { return a.nearest < b.nearest; });
   // Faded: back to front; neighbours of one shape share a draw.
-  std::sort(faded_.begin(), faded_.end(), [](const Drawable& a, const Drawable& b) { return a.depth > b.depth; });
+  std::sort(faded_.begin(), faded_.end(),
+            [](const Drawable& a, const Drawable& b) { return a.depth > b.depth; });
   pass.fadedBegin = batches_.size();
   addBatches(faded_, viewProj);
   pass.fadedEnd = batches_.size();
@@ -649,8 +664,10 @@ void GlesRenderer::writeInstance(const Drawable& d, Instance& out) {
   out.base = v(baseC);
   out.a = out.b = out.p = Vec4(0.f);
   int pattern = 0;
-  if (m.mainTexture == "checker") pattern = 1;
-  else if (m.mainTexture == "stripes") pattern = 2;
+  if (m.mainTexture == "checker")
+    pattern = 1;
+  else if (m.mainTexture == "stripes")
+    pattern = 2;
   out.c = v(m.getColor(kPatternColor, Color(baseC.r * 0.82f, baseC.g * 0.82f, baseC.b * 0.82f, 1.f)));
   out.tex = Vec4(m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x, m.mainTextureOffset.y);
   float specular = 0.18f;
@@ -691,14 +708,16 @@ void GlesRenderer::layOutParticles(Engine& engine, Camera& cam) {
     effectOrder_.push_back({(view * Vec4(fx->object().position(), 1.f)).z, i});
   }
   if (effectOrder_.empty()) return;
-  std::sort(effectOrder_.begin(), effectOrder_.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::sort(effectOrder_.begin(), effectOrder_.end(),
+            [](const auto& a, const auto& b) { return a.first > b.first; });
   static constexpr float kCorners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
   for (const auto& [depth, index] : effectOrder_) {
     const ParticleEffect& fx = *effects[index];
     for (const Particle& p : fx.particles()) {
       const Vec3 w = fx.worldPosition(p);
       for (const auto& c : kCorners)
-        particleVerts_.push_back({w.x, w.y, w.z, c[0], c[1], p.size, p.color.r, p.color.g, p.color.b, p.color.a});
+        particleVerts_.push_back(
+            {w.x, w.y, w.z, c[0], c[1], p.size, p.color.r, p.color.g, p.color.b, p.color.a});
     }
   }
 }
@@ -792,9 +811,12 @@ void GlesRenderer::drawCamera(const CameraPass& pass, int width, int height) {
   glViewport(viewportX_, viewportY_, width, height);
   glDepthMask(GL_TRUE);
   if (pass.clearColour) {
-    const Vec3 clear = Vec3(cam.clearColor.r, cam.clearColor.g, cam.clearColor.b) * sceneDim_.w + Vec3(sceneDim_);
-    if (countMode_ != CountMode::Off) glClearColor(0.f, 0.f, 0.f, 0.f);
-    else glClearColor(clear.r, clear.g, clear.b, 1.f);
+    const Vec3 clear =
+        Vec3(cam.clearColor.r, cam.clearColor.g, cam.clearColor.b) * sceneDim_.w + Vec3(sceneDim_);
+    if (countMode_ != CountMode::Off)
+      glClearColor(0.f, 0.f, 0.f, 0.f);
+    else
+      glClearColor(clear.r, clear.g, clear.b, 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   } else {
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -899,8 +921,8 @@ void GlesRenderer::drawUi(int width, int height) {
 
 // ---------------------------------------------------------------- UI
 
-void GlesRenderer::uiQuad(float x, float y, float w, float h, const Color& c, int mode, float radius, int fillMethod,
-                          float fill) {
+void GlesRenderer::uiQuad(float x, float y, float w, float h, const Color& c, int mode, float radius,
+                          int fillMethod, float fill) {
   const float m = static_cast<float>(mode), fm = static_cast<float>(fillMethod);
   const float sw = std::max(w, 1e-3f), sh = std::max(h, 1e-3f);
   uiVerts_.push_back({x, y, 0, 0, 0, 0, c.r, c.g, c.b, c.a, m, radius, fm, fill, sw, sh});
@@ -909,9 +931,9 @@ void GlesRenderer::uiQuad(float x, float y, float w, float h, const Color& c, in
   uiVerts_.push_back({x, y + h, 0, 0, 0, 1, c.r, c.g, c.b, c.a, m, radius, fm, fill, sw, sh});
 }
 
-void GlesRenderer::uiGlyphs(std::vector<UiVertex>& out, std::string_view text, float x, float y, float w, float h,
-                            float pixelSize, int alignment, const Color& c, bool shadow, int fillMethod, float fill,
-                            float outline, const Color& outlineColor) {
+void GlesRenderer::uiGlyphs(std::vector<UiVertex>& out, std::string_view text, float x, float y, float w,
+                            float h, float pixelSize, int alignment, const Color& c, bool shadow,
+                            int fillMethod, float fill, float outline, const Color& outlineColor) {
   const int size = TextAtlas::roundedSize(pixelSize);
   const float k = pixelSize / static_cast<float>(size);
   const TextAtlas::Metrics fm = atlas_.metrics(size);
@@ -921,10 +943,14 @@ void GlesRenderer::uiGlyphs(std::vector<UiVertex>& out, std::string_view text, f
   const float blockH = lineH * static_cast<float>(lines);
   const int col = alignment % 3, row = alignment / 3;  // TextAlignment: TopLeft..BottomRight
   float top;
-  if (row == 0) top = y + h;
-  else if (row == 1) top = y + (h + blockH) * 0.5f;
-  else top = y + blockH;
-  const float invU = 1.f / static_cast<float>(TextAtlas::kSide), invV = 1.f / static_cast<float>(atlas_.rows());
+  if (row == 0)
+    top = y + h;
+  else if (row == 1)
+    top = y + (h + blockH) * 0.5f;
+  else
+    top = y + blockH;
+  const float invU = 1.f / static_cast<float>(TextAtlas::kSide),
+              invV = 1.f / static_cast<float>(atlas_.rows());
   const float sh = std::max(1.f, pixelSize * 0.06f);
   const float method = static_cast<float>(fillMethod), sw = std::max(w, 1e-3f), shh = std::max(h, 1e-3f);
   std::size_t start = 0;
@@ -945,12 +971,18 @@ void GlesRenderer::uiGlyphs(std::vector<UiVertex>& out, std::string_view text, f
         const float u0 = static_cast<float>(g->x) * invU, u1 = static_cast<float>(g->x + g->w) * invU;
         const float v0 = static_cast<float>(g->y) * invV, v1 = static_cast<float>(g->y + g->h) * invV;
         const auto quad = [&](float ox, float oy, const Color& cc) {
-          const auto L = [&](float px, float py) { return Vec2(w > 0 ? (px - x) / w : 0.f, h > 0 ? (py - y) / h : 0.f); };
+          const auto L = [&](float px, float py) {
+            return Vec2(w > 0 ? (px - x) / w : 0.f, h > 0 ? (py - y) / h : 0.f);
+          };
           const Vec2 l0 = L(gx + ox, gy + oy), l1 = L(gx + ox + gw, gy + oy + gh);
-          out.push_back({gx + ox, gy + oy, u0, v1, l0.x, l0.y, cc.r, cc.g, cc.b, cc.a, 4.f, 0.f, method, fill, sw, shh});
-          out.push_back({gx + ox + gw, gy + oy, u1, v1, l1.x, l0.y, cc.r, cc.g, cc.b, cc.a, 4.f, 0.f, method, fill, sw, shh});
-          out.push_back({gx + ox + gw, gy + oy + gh, u1, v0, l1.x, l1.y, cc.r, cc.g, cc.b, cc.a, 4.f, 0.f, method, fill, sw, shh});
-          out.push_back({gx + ox, gy + oy + gh, u0, v0, l0.x, l1.y, cc.r, cc.g, cc.b, cc.a, 4.f, 0.f, method, fill, sw, shh});
+          out.push_back({gx + ox, gy + oy, u0, v1, l0.x, l0.y, cc.r, cc.g, cc.b, cc.a, 4.f, 0.f, method, fill,
+                         sw, shh});
+          out.push_back({gx + ox + gw, gy + oy, u1, v1, l1.x, l0.y, cc.r, cc.g, cc.b, cc.a, 4.f, 0.f, method,
+                         fill, sw, shh});
+          out.push_back({gx + ox + gw, gy + oy + gh, u1, v0, l1.x, l1.y, cc.r, cc.g, cc.b, cc.a, 4.f, 0.f,
+                         method, fill, sw, shh});
+          out.push_back({gx + ox, gy + oy + gh, u0, v0, l0.x, l1.y, cc.r, cc.g, cc.b, cc.a, 4.f, 0.f, method,
+                         fill, sw, shh});
         };
         if (outline > 0.f) {
           // Eight copies around the glyph in the outline's colour, under it.
@@ -970,8 +1002,8 @@ void GlesRenderer::uiGlyphs(std::vector<UiVertex>& out, std::string_view text, f
   }
 }
 
-void GlesRenderer::uiSymbol(uint32_t cp, float x, float y, float w, float h, float fit, const Color& c, int fillMethod,
-                            float fill) {
+void GlesRenderer::uiSymbol(uint32_t cp, float x, float y, float w, float h, float fit, const Color& c,
+                            int fillMethod, float fill) {
   // Fit the symbol's inked box into `fit` of the rect, centred.
   const int probeSize = TextAtlas::roundedSize(std::min(w, h) * fit);
   const TextAtlas::Glyph* g = atlas_.glyph(probeSize, cp);
@@ -979,7 +1011,8 @@ void GlesRenderer::uiSymbol(uint32_t cp, float x, float y, float w, float h, flo
   const float k = std::min(w * fit / static_cast<float>(g->w), h * fit / static_cast<float>(g->h));
   const float gw = static_cast<float>(g->w) * k, gh = static_cast<float>(g->h) * k;
   const float gx = x + (w - gw) * 0.5f, gy = y + (h - gh) * 0.5f;
-  const float invU = 1.f / static_cast<float>(TextAtlas::kSide), invV = 1.f / static_cast<float>(atlas_.rows());
+  const float invU = 1.f / static_cast<float>(TextAtlas::kSide),
+              invV = 1.f / static_cast<float>(atlas_.rows());
   const float u0 = static_cast<float>(g->x) * invU, u1 = static_cast<float>(g->x + g->w) * invU;
   const float v0 = static_cast<float>(g->y) * invV, v1 = static_cast<float>(g->y + g->h) * invV;
   const float lx0 = (gx - x) / w, lx1 = (gx + gw - x) / w, ly0 = (gy - y) / h, ly1 = (gy + gh - y) / h;
@@ -1036,7 +1069,8 @@ void GlesRenderer::layOutImage(SceneObject& obj) {
   switch (look.shape) {
     case PictureShape::Rect:
       if ((fillMethod == 0 || fill >= 1.f) && r.x <= 0.5f && r.y <= 0.5f &&
-          r.x + r.width >= static_cast<float>(uiWidth_) - 0.5f && r.y + r.height >= static_cast<float>(uiHeight_) - 0.5f)
+          r.x + r.width >= static_cast<float>(uiWidth_) - 0.5f &&
+          r.y + r.height >= static_cast<float>(uiHeight_) - 0.5f)
         screenCovers_.push_back(uiVerts_.size());
       uiQuad(r.x, r.y, r.width, r.height, tone(c), 0, 0.f, fillMethod, fill);
       break;
@@ -1060,9 +1094,10 @@ void GlesRenderer::layOutImage(SceneObject& obj) {
       const Color rim(0.86f * c.r, 0.60f * c.g, 0.10f * c.b, c.a);
       uiQuad(r.x, r.y, r.width, r.height, tone(rim), 2, 0.f, fillMethod, fill);
       const float inset = shortSide * 0.09f;
-      uiQuad(r.x + inset, r.y + inset, r.width - 2 * inset, r.height - 2 * inset, tone(gold), 2, 0.f, fillMethod, fill);
-      uiSymbol(look.symbol, r.x, r.y, r.width, r.height, 0.55f, tone(Color(0.62f * c.r, 0.40f * c.g, 0.04f * c.b, c.a)),
-               fillMethod, fill);
+      uiQuad(r.x + inset, r.y + inset, r.width - 2 * inset, r.height - 2 * inset, tone(gold), 2, 0.f,
+             fillMethod, fill);
+      uiSymbol(look.symbol, r.x, r.y, r.width, r.height, 0.55f,
+               tone(Color(0.62f * c.r, 0.40f * c.g, 0.04f * c.b, c.a)), fillMethod, fill);
       break;
     }
     case PictureShape::Symbol:
@@ -1072,7 +1107,8 @@ void GlesRenderer::layOutImage(SceneObject& obj) {
       const Color back = tone(c);
       uiQuad(r.x, r.y, r.width, r.height, back, 1, shortSide * 0.2f, fillMethod, fill);
       const float lum = 0.3f * back.r + 0.59f * back.g + 0.11f * back.b;
-      const Color ink = lum > 0.6f ? Color(0.15f, 0.12f, 0.1f, c.a * 0.85f) : Color(1.f, 1.f, 1.f, c.a * 0.92f);
+      const Color ink =
+          lum > 0.6f ? Color(0.15f, 0.12f, 0.1f, c.a * 0.85f) : Color(1.f, 1.f, 1.f, c.a * 0.92f);
       uiSymbol(look.symbol, r.x, r.y, r.width, r.height, 0.55f, ink, fillMethod, fill);
       break;
     }
@@ -1087,8 +1123,8 @@ void GlesRenderer::layOutText(SceneObject& obj, const Canvas& canvas) {
   const float pixels = label->fontSize * canvas.scaleFactor() * std::abs(frame.scale.y);
   if (pixels < 1.f) return;
   const float outline = label->outlineWidth * canvas.scaleFactor() * std::abs(frame.scale.y);
-  uiGlyphs(uiVerts_, label->text, r.x, r.y, r.width, r.height, pixels, static_cast<int>(label->alignment), label->color,
-           true, 0, 1.f, outline, label->outlineColor);
+  uiGlyphs(uiVerts_, label->text, r.x, r.y, r.width, r.height, pixels, static_cast<int>(label->alignment),
+           label->color, true, 0, 1.f, outline, label->outlineColor);
 }
 
 void GlesRenderer::renderOverlay(std::string_view text, int width, int height) {
@@ -1141,8 +1177,8 @@ bool GlesRenderer::capture(Engine& engine, Camera& camera, int width, int height
   GLint maxSize = 0;
   glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
   if (width > maxSize || height > maxSize) {
-    log::error("capture: " + std::to_string(width) + "x" + std::to_string(height) + " is larger than this GPU's " +
-               std::to_string(maxSize) + " pixels");
+    log::error("capture: " + std::to_string(width) + "x" + std::to_string(height) +
+               " is larger than this GPU's " + std::to_string(maxSize) + " pixels");
     return false;
   }
   while (glGetError() != GL_NO_ERROR) {
@@ -1226,14 +1262,18 @@ void GlesRenderer::noteUpload(int64_t bytes, bool texture) {
 
 void GlesRenderer::blendOn() {
   glEnable(GL_BLEND);
-  if (countMode_ != CountMode::Off) glBlendFunc(GL_ONE, GL_ONE);
-  else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  if (countMode_ != CountMode::Off)
+    glBlendFunc(GL_ONE, GL_ONE);
+  else
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 void GlesRenderer::blendOff() {
   // Counting fragments adds one per fragment, opaque ones too.
-  if (countMode_ != CountMode::Off) blendOn();
-  else glDisable(GL_BLEND);
+  if (countMode_ != CountMode::Off)
+    blendOn();
+  else
+    glDisable(GL_BLEND);
 }
 
 void GlesRenderer::countMeshInView(const MeshData& data, const Mat4& mvp) {
@@ -1273,7 +1313,8 @@ float GlesRenderer::countedScreens(int width, int height) {
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, readback_.data());
   uint64_t sum = 0;
   for (std::size_t i = 0; i < readback_.size(); i += 4) sum += readback_[i];
-  return static_cast<float>(static_cast<double>(sum) / (static_cast<double>(width) * static_cast<double>(height)));
+  return static_cast<float>(static_cast<double>(sum) /
+                            (static_cast<double>(width) * static_cast<double>(height)));
 }
 
 bool GlesRenderer::renderOffscreen(Engine& engine, int width, int height, bool measureFragments) {

@@ -196,13 +196,15 @@ class GlesRenderer {
   void drawBatches(std::size_t begin, std::size_t end);
   void drawUi(int width, int height);
   // UI primitives, in pixels (origin bottom left), appended to the frame's UI vertices.
-  void uiQuad(float x, float y, float w, float h, const Color& c, int mode, float radius, int fillMethod, float fill);
+  void uiQuad(float x, float y, float w, float h, const Color& c, int mode, float radius, int fillMethod,
+              float fill);
   /// Lays out glyphs of `text` into `out` (atlas glyph quads of the rect x, y, w, h).
   /// An outline (`outline` pixels wide, in `outlineColor`) replaces the drop shadow.
   void uiGlyphs(std::vector<UiVertex>& out, std::string_view text, float x, float y, float w, float h,
                 float pixelSize, int alignment, const Color& c, bool shadow, int fillMethod, float fill,
                 float outline = 0.f, const Color& outlineColor = Color());
-  void uiSymbol(uint32_t cp, float x, float y, float w, float h, float fit, const Color& c, int fillMethod, float fill);
+  void uiSymbol(uint32_t cp, float x, float y, float w, float h, float fit, const Color& c, int fillMethod,
+                float fill);
   void ensureIndexCapacity(std::size_t quads);
   // Counting (RenderStats) and the fragment-counting passes.
   enum class CountMode { Off, Opaque, All };

@@ -14,7 +14,9 @@ namespace platform::sdl {
 
 Graphics::Graphics(Engine& engine) : engine_(engine) {}
 
-Graphics::~Graphics() { close(); }
+Graphics::~Graphics() {
+  close();
+}
 
 bool Graphics::open(const WindowOptions& options, std::string& error) {
   if (isOpen()) return true;
@@ -113,7 +115,9 @@ bool installHeadlessCapture(Engine& engine) {
   return false;
 }
 
-bool installHeadlessCapture() { return installHeadlessCapture(Engine::current()); }
+bool installHeadlessCapture() {
+  return installHeadlessCapture(Engine::current());
+}
 
 }  // namespace platform::sdl
 

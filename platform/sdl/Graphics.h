@@ -8,9 +8,9 @@
 #include <string>
 
 #include "platform/core/Engine.h"
-#include "platform/ui/Rect.h"
 #include "platform/sdl/GlesRenderer.h"
 #include "platform/sdl/SdlPlatform.h"
+#include "platform/ui/Rect.h"
 
 struct SDL_Thread;
 

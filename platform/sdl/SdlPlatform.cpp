@@ -1,7 +1,7 @@
 #include "platform/sdl/SdlPlatform.h"
 
-#include <SDL2/SDL.h>
 #include <GLES3/gl3.h>
+#include <SDL2/SDL.h>
 
 #include <cstdlib>
 
@@ -37,10 +37,11 @@ bool SdlPlatform::open(const WindowOptions& o, std::string& error) {
 
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   flags |= o.visible ? (SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN) : SDL_WINDOW_HIDDEN;
-  window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width > 0 ? o.width : 540,
-                             o.height > 0 ? o.height : 960, flags);
+  window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             o.width > 0 ? o.width : 540, o.height > 0 ? o.height : 960, flags);
   if (!window_) {
-    error = std::string("SDL could not open a window (video driver '") + videoDriver() + "'): " + SDL_GetError();
+    error =
+        std::string("SDL could not open a window (video driver '") + videoDriver() + "'): " + SDL_GetError();
     close();
     return false;
   }
@@ -108,7 +109,9 @@ void SdlPlatform::swapBuffers() {
   if (window_) SDL_GL_SwapWindow(window_);
 }
 
-bool SdlPlatform::setSwapInterval(int interval) { return context_ && SDL_GL_SetSwapInterval(interval) == 0; }
+bool SdlPlatform::setSwapInterval(int interval) {
+  return context_ && SDL_GL_SetSwapInterval(interval) == 0;
+}
 
 void SdlPlatform::drawableSize(int& width, int& height) const {
   width = height = 1;
@@ -126,7 +129,8 @@ std::string SdlPlatform::glVersion() const {
   if (!context_) return {};
   const GLubyte* v = glGetString(GL_VERSION);
   const GLubyte* r = glGetString(GL_RENDERER);
-  return std::string(v ? reinterpret_cast<const char*>(v) : "?") + " (" + (r ? reinterpret_cast<const char*>(r) : "?") + ")";
+  return std::string(v ? reinterpret_cast<const char*>(v) : "?") + " (" +
+         (r ? reinterpret_cast<const char*>(r) : "?") + ")";
 }
 
 }  // namespace platform::sdl

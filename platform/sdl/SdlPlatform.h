@@ -10,7 +10,7 @@ namespace platform::sdl {
 
 /// How the window is made.
 struct WindowOptions {
-  int width = 540;   ///< window size in screen coordinates
+  int width = 540;  ///< window size in screen coordinates
   int height = 960;
   bool visible = true;  ///< false: a hidden window used only for its context (captures)
   /// Use SDL's offscreen video driver unless SDL_VIDEODRIVER names another (headless captures).

@@ -24,11 +24,15 @@ MeshShader meshShaderOf(const std::string& name) {
 namespace {
 std::string infoLog(unsigned object, bool program) {
   GLint len = 0;
-  if (program) glGetProgramiv(object, GL_INFO_LOG_LENGTH, &len);
-  else glGetShaderiv(object, GL_INFO_LOG_LENGTH, &len);
+  if (program)
+    glGetProgramiv(object, GL_INFO_LOG_LENGTH, &len);
+  else
+    glGetShaderiv(object, GL_INFO_LOG_LENGTH, &len);
   std::vector<char> log(static_cast<std::size_t>(len > 1 ? len : 1), '\0');
-  if (program) glGetProgramInfoLog(object, len, nullptr, log.data());
-  else glGetShaderInfoLog(object, len, nullptr, log.data());
+  if (program)
+    glGetProgramInfoLog(object, len, nullptr, log.data());
+  else
+    glGetShaderInfoLog(object, len, nullptr, log.data());
   return log.data();
 }
 

@@ -25,7 +25,8 @@ ProgramBuild startProgram(const char* name, const char* vertexSource, const char
 /// it is in `error` ("the mesh program's fragment shader: 0:12(3): error: ..."). Frees the shaders.
 unsigned finishProgram(ProgramBuild& build, std::string& error);
 /// Both at once: the program, or 0 and the reason in `error`.
-unsigned buildProgram(const char* name, const char* vertexSource, const char* fragmentSource, std::string& error);
+unsigned buildProgram(const char* name, const char* vertexSource, const char* fragmentSource,
+                      std::string& error);
 
 extern const char* const kMeshVertexShader;
 extern const char* const kMeshFragmentShader;

@@ -1,8 +1,8 @@
 #include "platform/sdl/TextAtlas.h"
 
+#include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
-#include <GLES3/gl3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -23,9 +23,13 @@ namespace {
 constexpr std::size_t kMaxFontBytes = 16u * 1024u * 1024u;
 }  // namespace
 
-TextAtlas::TextAtlas() { glyphs_.reserve(512); }
+TextAtlas::TextAtlas() {
+  glyphs_.reserve(512);
+}
 
-TextAtlas::~TextAtlas() { close(); }
+TextAtlas::~TextAtlas() {
+  close();
+}
 
 bool TextAtlas::open(std::string& error) {
   if (!ttfStarted_) {

@@ -1,8 +1,8 @@
 #pragma once
 // Glyphs of DejaVu Sans Bold, shipped in the content (fonts/) and opened through SDL2_ttf's RW entry
-// points from memory, rasterised into one alpha atlas, per pixel size and code point, on first use. The atlas is kept on the CPU and uploaded
-// in changed rows, so steady frames create no texture and rasterise nothing, and a lost GL context is
-// rebuilt from the CPU copy.
+// points from memory, rasterised into one alpha atlas, per pixel size and code point, on first use. The atlas
+// is kept on the CPU and uploaded in changed rows, so steady frames create no texture and rasterise nothing,
+// and a lost GL context is rebuilt from the CPU copy.
 //
 // Pixel sizes are rounded (exact up to 24 px, then to steps a sixth of an octave apart) so a label that
 // grows through a tween reuses a few sizes and steady play never fills the atlas; the renderer scales the
@@ -21,7 +21,7 @@ namespace platform::sdl {
 
 class TextAtlas {
  public:
-  static constexpr int kSide = 2048;  ///< atlas width and largest height in texels
+  static constexpr int kSide = 2048;      ///< atlas width and largest height in texels
   static constexpr int kFirstRows = 256;  ///< the height it starts with (a screen's few sizes fit)
   /// The font, by content-relative name.
   static constexpr const char* kFontAsset = "fonts/DejaVuSans-Bold.ttf";

@@ -2,9 +2,8 @@
 // the driver's log; a window whose programs warmed up on a thread of their own shows the same first frame
 // as one that did not, and can be rebuilt or closed while that thread still runs; the glyph atlas sends
 // only the rows that hold glyphs, and text looks the same after it grew in the middle of a frame.
-#include <gtest/gtest.h>
-
 #include <GLES3/gl3.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -130,7 +129,8 @@ TEST(RendererStart, AWarmedUpWindowShowsTheSameFirstFrame) {
   for (std::size_t i = 0; i < warm.size(); ++i) differing += warm[i] != cold[i];
   EXPECT_EQ(differing, 0u);
   // The pixel the warm-up drew into is the frame's too.
-  EXPECT_EQ(std::vector<uint8_t>(warm.begin(), warm.begin() + 4), std::vector<uint8_t>(cold.begin(), cold.begin() + 4));
+  EXPECT_EQ(std::vector<uint8_t>(warm.begin(), warm.begin() + 4),
+            std::vector<uint8_t>(cold.begin(), cold.begin() + 4));
 }
 
 TEST(RendererStart, AWindowIsRebuiltOrClosedWhileItsProgramsWarmUp) {
