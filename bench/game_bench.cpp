@@ -47,7 +47,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -59,6 +58,7 @@
 #include <string>
 #include <vector>
 
+#include "AllocatorHook.h"
 #include "BuildContent.h"
 #include "MedianCounters.h"
 #include "app/Autoplayer.h"
@@ -92,6 +92,9 @@ bool gRecordTraces = false;
 std::array<AllocTrace, kTracesPerFrame> gTraces;
 int gTraceCount = 0;
 
+}  // namespace
+
+// Every allocation of the program comes here (AllocatorHook.h).
 void noteAlloc(std::size_t n) {
   if (!tCounting) return;
   ++gAllocs;
@@ -100,50 +103,6 @@ void noteAlloc(std::size_t n) {
     t.bytes = n;
     t.depth = ::backtrace(t.frames, kTraceDepth);  // warmed up at start: allocates nothing here
   }
-}
-
-}  // namespace
-
-// The allocator itself is replaced (glibc's own entry points do the work), so every allocation of the
-// bench's thread is seen: operator new, and the malloc, calloc and realloc of Bullet, SQLite, SDL and the
-// C library.
-extern "C" {
-void* __libc_malloc(std::size_t) noexcept;
-void* __libc_calloc(std::size_t, std::size_t) noexcept;
-void* __libc_realloc(void*, std::size_t) noexcept;
-void* __libc_memalign(std::size_t, std::size_t) noexcept;
-void __libc_free(void*) noexcept;
-
-void* malloc(std::size_t n) noexcept {
-  noteAlloc(n);
-  return __libc_malloc(n);
-}
-void* calloc(std::size_t n, std::size_t size) noexcept {
-  noteAlloc(n * size);
-  return __libc_calloc(n, size);
-}
-void* realloc(void* p, std::size_t n) noexcept {
-  noteAlloc(n);
-  return __libc_realloc(p, n);
-}
-void* memalign(std::size_t align, std::size_t n) noexcept {
-  noteAlloc(n);
-  return __libc_memalign(align, n);
-}
-void* aligned_alloc(std::size_t align, std::size_t n) noexcept {
-  noteAlloc(n);
-  return __libc_memalign(align, n);
-}
-int posix_memalign(void** out, std::size_t align, std::size_t n) noexcept {
-  noteAlloc(n);
-  void* p = __libc_memalign(align, n);
-  if (!p) return ENOMEM;
-  *out = p;
-  return 0;
-}
-void free(void* p) noexcept {
-  __libc_free(p);
-}
 }
 
 namespace {

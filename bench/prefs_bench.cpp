@@ -37,7 +37,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +47,7 @@
 #include <string>
 #include <vector>
 
+#include "AllocatorHook.h"
 #include "BuildContent.h"
 #include "MedianCounters.h"
 #include "app/Autoplayer.h"
@@ -86,7 +86,10 @@ bool isWriterThread() {
   return tWriter;
 }
 
-void noteAlloc() {
+}  // namespace
+
+// Every allocation of the program comes here (AllocatorHook.h).
+void noteAlloc(std::size_t) {
   if (tInHook || !isWriterThread()) return;
   gWriterAllocs.fetch_add(1, std::memory_order_relaxed);
   if (gRecordTraces.load(std::memory_order_relaxed)) {
@@ -99,52 +102,11 @@ void noteAlloc() {
   }
 }
 
+namespace {
+
 std::size_t writerAllocs() {
   return gWriterAllocs.load(std::memory_order_relaxed);
 }
-
-}  // namespace
-
-extern "C" {
-void* __libc_malloc(std::size_t) noexcept;
-void* __libc_calloc(std::size_t, std::size_t) noexcept;
-void* __libc_realloc(void*, std::size_t) noexcept;
-void* __libc_memalign(std::size_t, std::size_t) noexcept;
-void __libc_free(void*) noexcept;
-
-void* malloc(std::size_t n) noexcept {
-  noteAlloc();
-  return __libc_malloc(n);
-}
-void* calloc(std::size_t n, std::size_t size) noexcept {
-  noteAlloc();
-  return __libc_calloc(n, size);
-}
-void* realloc(void* p, std::size_t n) noexcept {
-  noteAlloc();
-  return __libc_realloc(p, n);
-}
-void* memalign(std::size_t align, std::size_t n) noexcept {
-  noteAlloc();
-  return __libc_memalign(align, n);
-}
-void* aligned_alloc(std::size_t align, std::size_t n) noexcept {
-  noteAlloc();
-  return __libc_memalign(align, n);
-}
-int posix_memalign(void** out, std::size_t align, std::size_t n) noexcept {
-  noteAlloc();
-  void* p = __libc_memalign(align, n);
-  if (!p) return ENOMEM;
-  *out = p;
-  return 0;
-}
-void free(void* p) noexcept {
-  __libc_free(p);
-}
-}
-
-namespace {
 
 namespace fs = std::filesystem;
 
