@@ -303,6 +303,8 @@ struct ContentReader::Impl {
   auto pathAt(int node) const {
     return [this, node] { return pathOf(node); };
   }
+  /// A file's own keys: no object to name.
+  static std::string noObject() { return {}; }
 
   template <class Where>
   bool checkKeys(const json& e, std::initializer_list<std::string_view> allowed, const std::string& file,
@@ -1026,8 +1028,7 @@ struct ContentReader::Impl {
     } else if (!doc.is_object()) {
       error(path, "", "", "expected a record {\"type\": NAME, \"fields\": {...}}, " + got(doc));
     } else {
-      checkKeys(
-          doc, {"type", "fields"}, path, [] { return std::string(); }, "record");
+      checkKeys(doc, {"type", "fields"}, path, noObject, "record");
       auto t = doc.find("type");
       if (t == doc.end() || !t->is_string()) {
         error(path, "", "type", "expected the record type name");
@@ -1090,8 +1091,7 @@ struct ContentReader::Impl {
       error(rel, "", "", "expected a scene {\"objects\": [...]}, " + got(doc));
       return false;
     }
-    checkKeys(
-        doc, {"objects"}, rel, [] { return std::string(); }, "scene");
+    checkKeys(doc, {"objects"}, rel, noObject, "scene");
     auto objects = doc.find("objects");
     if (objects == doc.end() || !objects->is_array()) {
       error(rel, "", "objects", "expected a list of objects");
