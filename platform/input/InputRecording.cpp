@@ -144,9 +144,9 @@ class Reader {
     } else if (key == "screen") {
       long long w = 0, h = 0;
       if (!once(seenScreen_)) return false;
+      const std::string_view size = rest;
       const std::string_view ws = nextWord(rest);
-      if (!readInt(ws, 1, 65536, w) || !readInt(rest, 1, 65536, h))
-        return bad(why, "screen size", line.substr(7));
+      if (!readInt(ws, 1, 65536, w) || !readInt(rest, 1, 65536, h)) return bad(why, "screen size", size);
       out_.header.screenWidth = static_cast<int>(w);
       out_.header.screenHeight = static_cast<int>(h);
     } else if (key == "content") {
@@ -241,9 +241,9 @@ class Reader {
       if (verb == "up" && rest.empty()) {
         e.input = InputEventKind::PointerUp;
       } else {
+        const std::string_view position = rest;
         const std::string_view xs = nextWord(rest);
-        if (!readFloat(xs, e.x) || !readFloat(rest, e.y))
-          return bad(why, "pixel position X Y", line.substr(frameWord.size() + verb.size() + 2));
+        if (!readFloat(xs, e.x) || !readFloat(rest, e.y)) return bad(why, "pixel position X Y", position);
       }
     } else if (verb == "key-down" || verb == "key-up") {
       e.input = verb == "key-down" ? InputEventKind::KeyDown : InputEventKind::KeyUp;
@@ -252,8 +252,9 @@ class Reader {
     } else if (verb == "screen") {
       e.kind = RecordedEvent::Kind::Screen;
       long long w = 0, h = 0;
+      const std::string_view size = rest;
       const std::string_view ws = nextWord(rest);
-      if (!readInt(ws, 1, 65536, w) || !readInt(rest, 1, 65536, h)) return bad(why, "screen size", ws);
+      if (!readInt(ws, 1, 65536, w) || !readInt(rest, 1, 65536, h)) return bad(why, "screen size", size);
       e.x = static_cast<float>(w);
       e.y = static_cast<float>(h);
     } else if (verb == "mark") {

@@ -138,6 +138,17 @@ TEST(InputRecording, RefusesForeignChangedAndCutShortFilesWithOneLine) {
   const std::string cutAtLine = good.substr(0, lineStart(12));
   const std::string cutInLine = good.substr(0, lineStart(12) + 5);
 
+  const std::string head = "skillet-sprint recording 1\nseed 1\n";
+  const std::string fullHead = head + "screen 540 960\ncontent 00000000000000aa\nstore {}\n";
+  // A frame number that skips one: the line naming it is refused.
+  std::string skipped = good;
+  const std::size_t second = good.find("\n2 ");
+  skipped.replace(second, 3, "\n3 ");
+  const int skippedLine = lineCount(good.substr(0, second)) + 2;
+  // A step line with its own right check value, over 1 s.
+  std::string longStep = fullHead + "1 step 1.5 #";
+  longStep += hex64(fnv1a64(longStep)) + "\n";
+
   struct Case {
     const char* what;
     std::string text;
@@ -157,6 +168,17 @@ TEST(InputRecording, RefusesForeignChangedAndCutShortFilesWithOneLine) {
       {"no seed", good.substr(0, lineStart(2)) + good.substr(lineStart(3)), 5, "no 'seed' line"},
       {"a second seed", good.substr(0, lineStart(3)) + "seed 2\n" + good.substr(lineStart(3)), 3,
        "second 'seed'"},
+      {"no final newline", good.substr(0, good.size() - 1), lineCount(good), "cut short"},
+      // Lines cut right after their verb (what a fuzzer found): refused like any other bad line.
+      {"a bare screen header", head + "screen\n", 3, "not a screen size"},
+      {"a screen header without its height", head + "screen 540\n", 3, "not a screen size"},
+      {"a bare screen event", fullHead + "1 screen\n", 6, "not a screen size"},
+      {"a bare down", fullHead + "1 down\n", 6, "not a pixel position"},
+      {"a bare move", fullHead + "1 move\n", 6, "not a pixel position"},
+      {"a move without y", fullHead + "1 move 3\n", 6, "not a pixel position"},
+      {"a bare key-down", fullHead + "1 key-down\n", 6, "not a key name"},
+      {"a skipped frame number", skipped, skippedLine, "frame '3' out of order (expected 2)"},
+      {"a step over 1 s", longStep, 6, "not a frame time"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
