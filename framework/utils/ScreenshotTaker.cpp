@@ -41,11 +41,16 @@ void ScreenshotTaker::start() {
     prefs.setInt(kSsCountKey, ssCount);
   else
     ssCount = stored;
+  pending_.reserve(Resolutions.size());
 }
 
-void ScreenshotTaker::onEnable() { CameraRenderingEvents::of(object().engine()).add(*this); }
+void ScreenshotTaker::onEnable() {
+  CameraRenderingEvents::of(object().engine()).add(*this);
+}
 
-void ScreenshotTaker::onDisable() { CameraRenderingEvents::of(object().engine()).remove(*this); }
+void ScreenshotTaker::onDisable() {
+  CameraRenderingEvents::of(object().engine()).remove(*this);
+}
 
 void ScreenshotTaker::update() {
   if (!platform::Input::get().keyDown(ssKey)) return;
@@ -59,7 +64,8 @@ bool ScreenshotTaker::pixelSize(const platform::Vec2& resolution, int& width, in
   if (!(resolution.x >= 1.f && resolution.x < limit && resolution.y >= 1.f && resolution.y < limit)) {
     platform::log::warning("ScreenshotTaker on '" + object().path() + "': Resolutions holds a size of " +
                            std::to_string(resolution.x) + " x " + std::to_string(resolution.y) +
-                           " pixels, outside 1.." + std::to_string(platform::Capture::kMaxSide) + "; it is skipped");
+                           " pixels, outside 1.." + std::to_string(platform::Capture::kMaxSide) +
+                           "; it is skipped");
     return false;
   }
   width = static_cast<int>(resolution.x);  // towards zero
@@ -78,19 +84,30 @@ void ScreenshotTaker::CreateFolders() const {
 
 platform::Routine ScreenshotTaker::TakeScreenshots() {
   coroutineControl = true;
+  series_ = ssCount;
+  seriesRequested_ = false;
   for (std::size_t i = 0; i < Resolutions.size(); ++i) {
     int w = 0, h = 0;
     if (pixelSize(Resolutions[i], w, h)) TakeScreenShot(w, h);
     co_await platform::wait(kCaptureInterval);
   }
-  if (ssCount < Save::kMaxLevelNumber) ++ssCount;
-  Save::frameworkPrefs().setInt(kSsCountKey, ssCount);
+  seriesRequested_ = true;
+  // Counted here only when nothing is left to write (no size could be captured); otherwise the
+  // rendering that writes the last picture counts it.
+  if (pending_.empty()) CountSeries(series_);
+}
+
+void ScreenshotTaker::CountSeries(int32_t series) {
+  ssCount = series < Save::kMaxLevelNumber ? series + 1 : series;
+  platform::PrefsStore& prefs = Save::frameworkPrefs();
+  prefs.setInt(kSsCountKey, ssCount);
+  prefs.flush();  // a failure is logged by the store; the pictures are written either way
+  seriesRequested_ = false;
   coroutineControl = false;
 }
 
 void ScreenshotTaker::TakeScreenShot(int width, int height) {
-  requestedWidth_ = width;
-  requestedHeight_ = height;
+  pending_.push_back(PendingCapture{width, height, coroutineControl ? series_ : ssCount});
   takeScreenshotOnNextFrame = true;
 }
 
@@ -101,16 +118,22 @@ void ScreenshotTaker::OnEndCameraRendering(platform::Camera&) {
   if (!camera) {
     platform::log::warning("ScreenshotTaker on '" + object().path() +
                            "': there was no main camera when the level started; screenshot skipped");
-    return;
   }
-  const platform::PixelImage image = platform::captureCamera(*camera, requestedWidth_, requestedHeight_);
-  if (image.empty()) return;  // the capture said why
   const platform::DataFolder& data = platform::Services::of(object().engine()).dataFolder();
-  const std::filesystem::path path =
-      data.resolve(sizeFolder(image.width, image.height) + "/" + std::to_string(ssCount) + ".png");
-  if (path.empty()) return;  // no data folder: resolve said so
-  if (!platform::writePng(image, path.string())) return;
-  platform::log::info("Saved Screenshot");
+  // Every request waiting is handled now, in the order asked for; a picture that cannot be taken or
+  // written (each failure says why) still counts as handled, so the series ends.
+  for (const PendingCapture& request : pending_) {
+    if (!camera) break;
+    const platform::PixelImage image = platform::captureCamera(*camera, request.width, request.height);
+    if (image.empty()) continue;  // the capture said why
+    const std::filesystem::path path =
+        data.resolve(sizeFolder(image.width, image.height) + "/" + std::to_string(request.series) + ".png");
+    if (path.empty()) continue;  // no data folder: resolve said so
+    if (!platform::writePng(image, path.string())) continue;
+    platform::log::info("Saved Screenshot");
+  }
+  pending_.clear();
+  if (coroutineControl && seriesRequested_) CountSeries(series_);
 }
 
 }  // namespace Reusable::Utils

@@ -32,9 +32,29 @@ bool decodePng(const fs::path& file, Png& out) {
   int channels = 0;
   unsigned char* data = stbi_load(file.string().c_str(), &out.width, &out.height, &channels, 4);
   if (!data) return false;
-  out.rgba.assign(data, data + static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) * 4);
+  out.rgba.assign(data,
+                  data + static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) * 4);
   stbi_image_free(data);
   return true;
+}
+
+// Destroys another object in its late step once armed: what a scene change does between a frame's
+// routines and its drawing.
+class SceneCut : public platform::Component {
+  SKILLET_COMPONENT(SceneCut)
+ public:
+  platform::SceneObject* victim = nullptr;
+  bool armed = false;
+  void lateUpdate() override {
+    if (!armed || !victim) return;
+    object().engine().destroy(*victim);
+    victim = nullptr;
+  }
+};
+const platform::TypeInfo& SceneCut::staticType() {
+  static const platform::TypeInfo info =
+      platform::TypeBuilder<SceneCut>("SceneCut").base(platform::Component::staticType()).build();
+  return info;
 }
 
 // A main camera with a known clear colour and a screenshot taker for two sizes, the second one given
@@ -151,6 +171,76 @@ TEST_F(ScreenshotScene, SizesThatCannotBeCapturedAreSkippedWithAWarning) {
   EXPECT_EQ(taker->ssCount, 2);
   // Only the good size got a folder.
   int folders = 0;
-  for (const auto& entry : fs::directory_iterator(dir.path / "Screenshots")) folders += entry.is_directory() ? 1 : 0;
+  for (const auto& entry : fs::directory_iterator(dir.path / "Screenshots"))
+    folders += entry.is_directory() ? 1 : 0;
   EXPECT_EQ(folders, 1);
+}
+
+// At a low frame rate several 0.02 s steps of a series fall in one frame: every size must still be
+// written, under its own series' number, and the series counted only after its last picture.
+TEST_F(ScreenshotScene, EverySizeOfEverySeriesIsWrittenAndNumberedAlikeAtAnyFrameRate) {
+  taker->Resolutions = {{108.f, 192.f}, {124.f, 268.f}, {64.f, 64.f}};
+  for (const float dt : {1.f / 60.f, 1.f / 30.f, 1.f / 20.f, 1.f / 10.f}) {
+    SCOPED_TRACE("frame time " + std::to_string(dt));
+    fs::remove_all(dir.path / "Screenshots");
+    const int32_t first = taker->ssCount;
+    engine.step(dt);
+    for (int series = 0; series < 2; ++series) {
+      platform::Input::get().pushKey("Escape");
+      for (int frame = 0; frame < 20; ++frame) engine.step(dt);
+    }
+    for (const char* size : {"108x192", "124x268", "64x64"}) {
+      SCOPED_TRACE(size);
+      EXPECT_TRUE(fs::exists(file(size, first)));
+      EXPECT_TRUE(fs::exists(file(size, first + 1)));
+      EXPECT_FALSE(fs::exists(file(size, first + 2)));
+    }
+    EXPECT_EQ(taker->ssCount, first + 2);
+    EXPECT_EQ(platform::Prefs::get().getInt("ssCount"), first + 2);
+    EXPECT_FALSE(taker->coroutineControl);
+  }
+}
+
+// A series cut short (its scene goes) is not counted: the next taker writes every size under the
+// same number, and no counted series is ever written over. The cut comes after the last size was
+// asked for and before the frame is drawn, as a scene change at the end of that frame does.
+TEST_F(ScreenshotScene, ASeriesCutShortIsNotCounted) {
+  SceneCut& cut = engine.createObject("Scene change").addComponent<SceneCut>();
+  cut.victim = &taker->object();
+  const float dt = 0.07f;  // the second size and the end of the series fall in one frame
+  engine.step(dt);
+  platform::Input::get().pushKey("Escape");
+  engine.step(dt);
+  EXPECT_TRUE(fs::exists(file("108x192", 1)));
+  cut.armed = true;
+  engine.step(dt);
+  for (int frame = 0; frame < 5; ++frame) engine.step(dt);
+  EXPECT_FALSE(fs::exists(file("124x268", 1)));
+  EXPECT_EQ(platform::Prefs::get().getInt("ssCount"), 1);
+
+  taker = &engine.createObject("Screenshots again").addComponent<ScreenshotTaker>();
+  taker->Resolutions = {{108.f, 192.f}, {124.f, 268.f}};
+  step();
+  press();
+  step(5);
+  EXPECT_TRUE(fs::exists(file("124x268", 1)));
+  EXPECT_EQ(platform::Prefs::get().getInt("ssCount"), 2);
+  EXPECT_EQ(savedLines(), 3);
+}
+
+// The count of a finished series is committed at once: a kill right after it cannot make the next run
+// write its pictures over this series' ones.
+TEST_F(ScreenshotScene, ACountedSeriesIsOnDiskAtOnce) {
+  const std::string store = (dir.path / "prefs.sqlite3").string();
+  platform::Prefs::of(engine).open(store);
+  step();
+  press();
+  step(4);
+  ASSERT_EQ(taker->ssCount, 2);
+  const platform::PrefsInspection found = platform::PrefsStore::inspect(store);
+  ASSERT_EQ(found.state, platform::PrefsInspection::State::Sound) << found.problem;
+  int32_t stored = 0;
+  for (const auto& [key, value] : found.values)
+    if (key == "ssCount") stored = value;
+  EXPECT_EQ(stored, 2);
 }
