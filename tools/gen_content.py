@@ -1110,7 +1110,7 @@ def upgrade_button(name, x, title, caption, icon_picture, back_picture, accent):
     lvl = label("LevelText", "Level 1", (0, -66), (320, 46), 36, WHITE)
     cost = UI("Cost", (0, -128), (230, 64), comps=[IMG(col("#000000", 0.28), "pill")], children=[
         UI("Coin", (-72, 0), (50, 50), comps=[IMG(WHITE, "coin")]),
-        label("CostText", "50", (26, 0), (150, 56), 44, WHITE),
+        label("CostText", "50", (26, 0), (150, 56), 42, WHITE),   # "58.8K", "MAX"
     ])
     btn = UI(name, (x, 0), (340, 360), comps=[
         IMG(accent, back_picture, catches=True),
@@ -1125,6 +1125,7 @@ def upgrade_button(name, x, title, caption, icon_picture, back_picture, accent):
 # left corner (GEAR_CORNER from the edges) is kept free for the settings button of the start screen.
 TOP_BAR_HEIGHT = 300     # level label, progress bar, wallet, doneness label; a backing under all of them
 GEAR_CORNER = 170
+MONEY_BAR_WIDTH = 260    # the wallet, at the top bar's right end
 GAUGE_CLEARANCE = 160    # the gauges stand 25..135 units from the screen's sides (icons included)
 
 
@@ -1137,7 +1138,7 @@ def build_ui(gm, look):
     # the top bar: a backing along the top edge, so the world's texts never run into the labels on it
     top_back = UI("TopBarBack", (0, 0), (0, TOP_BAR_HEIGHT), anchor=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1),
                   comps=[IMG(col("#2A2140", 0.55), "rect")])
-    level_label = label("LevelLabel", "Level 1", (0, -62), (360, 80), 56, WHITE, anchor=(0.5, 1))
+    level_label = label("LevelLabel", "Level 1", (0, -62), (360, 80), 52, WHITE, anchor=(0.5, 1))  # "Level 1000"
     cur_num = label("CurrentLevelNumber", "1", (0, 0), (80, 80), 40, WHITE)
     next_num = label("NextLevelNumber", "2", (0, 0), (80, 80), 40, INK)
     fill = UI("Fill", stretch=True, size=(0, 0), comps=[IMG(ORANGE, "pill")])
@@ -1150,11 +1151,13 @@ def build_ui(gm, look):
                                                 "nextLevelBgImage": R(next_circle), "slider": R(slider)})]
     refs.update(level_label=level_label, cur_num=cur_num, next_num=next_num)
 
-    money_text = label("MoneyText", "0", (32, 0), (150, 70), 52, WHITE, align="Left")
-    money_bar = UI("MoneyBar", (-24, -22), (230, 80), anchor=(1, 1), pivot=(1, 1),
+    # the wallet holds the longest money figure ("99.9K", "1.25M": five characters; the game abbreviates
+    # from 10,000 on) beside the coin, and stays clear of the level label on a 9:20 phone
+    money_text = label("MoneyText", "0", (35, 0), (170, 70), 48, WHITE, align="Left")
+    money_bar = UI("MoneyBar", (-24, -22), (MONEY_BAR_WIDTH, 80), anchor=(1, 1), pivot=(1, 1),
                    comps=[IMG(col("#000000", 0.3), "pill")], children=[
-        UI("Coin", (-190, 0), (70, 70), anchor=(1, 0.5), comps=[IMG(WHITE, "coin")]),
-        UI("TextHolder", (0, 0), (230, 80), children=[money_text])])
+        UI("Coin", (-(MONEY_BAR_WIDTH - 40), 0), (70, 70), anchor=(1, 0.5), comps=[IMG(WHITE, "coin")]),
+        UI("TextHolder", (0, 0), (MONEY_BAR_WIDTH, 80), children=[money_text])])
     refs.update(money_bar=money_bar, money_text=money_text)
 
     # the doneness label in the top bar, under the progress bar: never over the doors ahead
@@ -1186,7 +1189,7 @@ def build_ui(gm, look):
 
     # the coins set off above the serving texts (clear of the plate and of the texts) and fly to the wallet
     money_icon = UI("MoneyIcon", (-520, -480), (96, 96), anchor=(1, 1), active=False, comps=[IMG(WHITE, "coin")])
-    money_target = UI("MoneyTarget", (-214, -62), (70, 70), anchor=(1, 1), scale=(0.7, 0.7, 1))
+    money_target = UI("MoneyTarget", (-24 - (MONEY_BAR_WIDTH - 40), -62), (70, 70), anchor=(1, 1), scale=(0.7, 0.7, 1))
     flight = UI("MoneyFlight", stretch=True, size=(0, 0), children=[money_icon, money_target])
     refs.update(money_icon=money_icon, money_target=money_target)
 

@@ -85,7 +85,16 @@ bool readNumber(const platform::TextLabel* label, float& out, bool skipToDigits)
   char* end = nullptr;
   const float v = std::strtof(p, &end);
   if (end == p || !std::isfinite(v)) return false;
-  out = v;
+  // Money figures are abbreviated as players read them: "12.3K", "1.25M", "2B".
+  float scale = 1.f;
+  switch (*end) {
+    case 'K': scale = 1e3f; break;
+    case 'M': scale = 1e6f; break;
+    case 'B': scale = 1e9f; break;
+    case 'T': scale = 1e12f; break;
+    default: break;
+  }
+  out = v * scale;
   return true;
 }
 

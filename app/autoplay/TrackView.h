@@ -60,7 +60,7 @@ struct TrackView {
 bool colliderBox(const platform::SceneObject& obj, TrackBox& out);
 
 /// The number written at the start of a label ("+10°C" -> 10, "-15°C" -> -15, "$12" -> 12, "Level 3" -> 3
-/// with `skipToDigits`). False when there is none.
+/// with `skipToDigits`); an abbreviated figure counts its suffix ("1.25M" -> 1250000). False when there is none.
 bool readNumber(const platform::TextLabel* label, float& out, bool skipToDigits = false);
 
 }  // namespace app::autoplay

@@ -1,6 +1,7 @@
 // The level's outcome: Success raises completion and fills the picture of the next meal kind by a few
 // percent (unlocking that kind at 100 %); Fail raises failure.
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "framework/actions/GameFlowActions.h"
@@ -9,6 +10,7 @@
 #include "game/run/GameKeys.h"
 #include "game/run/GameManager.h"
 #include "game/run/GameSounds.h"
+#include "game/serving/MoneyText.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/prefs/Prefs.h"
@@ -56,11 +58,13 @@ void GameManager::ShowLevelResult() {
     const std::size_t k = std::min(resultTitles.size(), static_cast<std::size_t>(resultStarCount)) - 1;
     resultTitleText->setText(resultTitles[k]);
   }
-  if (levelEarningsText) levelEarningsText->setText("EARNED $" + std::to_string(collectedMoneyInLevel));
-  // Icons still flying are the player's already: they land in the wallet, or are settled when the level goes.
-  if (walletResultText)
-    walletResultText->setText("WALLET $" +
-                              std::to_string(platform::Prefs::get().getInt(GameKeys::kMoney) + moneyInFlight));
+  if (levelEarningsText) levelEarningsText->setText("EARNED $" + MoneyText::format(collectedMoneyInLevel).str());
+  // Icons still flying are the player's already: they land in the wallet, or are settled when the level goes
+  // (and the wallet stops at its largest amount).
+  if (walletResultText) {
+    const int64_t wallet = int64_t{GameKeys::readMoney(platform::Prefs::get())} + moneyInFlight;
+    walletResultText->setText("WALLET $" + MoneyText::format(std::min<int64_t>(wallet, GameKeys::kMaxMoney)).str());
+  }
 }
 
 void GameManager::Success() {

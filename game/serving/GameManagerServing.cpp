@@ -8,6 +8,7 @@
 #include "game/run/GameKeys.h"
 #include "game/run/GameManager.h"
 #include "game/run/GameSounds.h"
+#include "game/serving/MoneyText.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -77,7 +78,7 @@ void GameManager::OpenStatusAndMoneyText() {
   const int amount = bad ? rawAndBurntMealMoneyValue : cookedMealMoneyValue;
   moneyText->color = colour;
   servingMealMoneyValueTextPosTemp = moneyText->object().anchoredPosition();
-  moneyText->setText("$" + std::to_string(amount));
+  moneyText->setText("$" + MoneyText::format(amount).str());
   RiseServingText(*moneyText, servingMealMoneyValueTextPosTemp);
   platform::startRoutine(*this, CreateMoney(amount));
 }

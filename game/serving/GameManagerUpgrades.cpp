@@ -1,6 +1,5 @@
 // Upgrades and wallet: the income and bonus upgrades (levels, costs, buttons), their purchases, the
 // economy reset, and the wallet label that shows the stored money every frame.
-#include <charconv>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,6 +9,7 @@
 #include "game/run/GameKeys.h"
 #include "game/run/GameManager.h"
 #include "game/run/GameSounds.h"
+#include "game/serving/MoneyText.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/prefs/Prefs.h"
@@ -30,9 +30,12 @@ constexpr float kRestTime = 0.15f;
 constexpr float kRestDelay = 0.01f;
 constexpr int kIncomeSteepLevels = 20;  // each income level adds 2 money up to level 20, then 1
 
-void setLabel(const platform::CompRef<platform::TextLabel>& label, const std::string& text) {
+void setLabel(const platform::CompRef<platform::TextLabel>& label, std::string_view text) {
   if (label) label->setText(text);
 }
+
+/// An upgrade at its top level has no price left: its cost label says so.
+constexpr std::string_view kMaxedOut = "MAX";
 
 // first + change x (level - 1), in 64 bits and within what a wallet can hold.
 int upgradeCost(int first, int change, int level) {
@@ -60,20 +63,23 @@ void GameManager::GetUpgradeInfos() {
   incomeUpgradeLevel = GameKeys::readInRange(prefs, GameKeys::kIncomeUpgradeLevel, 0, GameKeys::kMaxIncomeUpgradeLevel);
   setLabel(incomeUpgradeLevelText, "Level " + std::to_string(incomeUpgradeLevel));
   incomeUpgradeCost = upgradeCost(cfg.incomeFirstUpgradeCost, cfg.incomeUpgradeCostChange, incomeUpgradeLevel);
-  setLabel(incomeUpgradeCostText, std::to_string(incomeUpgradeCost));
+  const bool incomeMaxed = incomeUpgradeLevel >= GameKeys::kMaxIncomeUpgradeLevel;
+  setLabel(incomeUpgradeCostText, incomeMaxed ? kMaxedOut : MoneyText::format(incomeUpgradeCost).view());
 
   bonusUpgradeLevel = GameKeys::readInRange(prefs, GameKeys::kBonusUpgradeLevel, 0, GameKeys::kMaxBonusUpgradeLevel);
   setLabel(bonusUpgradeLevelText, "Level " + std::to_string(bonusUpgradeLevel));
   bonusUpgradeCost = upgradeCost(cfg.bonusFirstUpgradeCost, cfg.bonusUpgradeCostChange, bonusUpgradeLevel);
-  setLabel(bonusUpgradeCostText, std::to_string(bonusUpgradeCost));
+  const bool bonusMaxed = bonusUpgradeLevel >= GameKeys::kMaxBonusUpgradeLevel;
+  setLabel(bonusUpgradeCostText, bonusMaxed ? kMaxedOut : MoneyText::format(bonusUpgradeCost).view());
 
-  // Both buttons are judged against one reading of the wallet; an upgrade at its top level is never affordable.
+  // Both buttons are judged against one reading of the wallet; an upgrade at its top level is never affordable
+  // (its button stays grey and cannot be pressed).
   const int money = GameKeys::readMoney(prefs);
-  RefreshUpgradeButton(incomeUpgradeLevel >= GameKeys::kMaxIncomeUpgradeLevel ? -1 : money, incomeUpgradeCost,
+  RefreshUpgradeButton(incomeMaxed ? -1 : money, incomeUpgradeCost,
                        incomeUpgradeButton, incomeButtonScaleTemp, incomeUpgradeButtonClicker,
                        incomeImage, incomeBackColored, incomeBackGray, incomeImageColored, incomeImageGray,
                        incomeButtonPulsing);
-  RefreshUpgradeButton(bonusUpgradeLevel >= GameKeys::kMaxBonusUpgradeLevel ? -1 : money, bonusUpgradeCost,
+  RefreshUpgradeButton(bonusMaxed ? -1 : money, bonusUpgradeCost,
                        bonusUpgradeButton, bonusButtonScaleTemp, bonusUpgradeButtonClicker,
                        bonusImage, bonusBackColored, bonusBackGray, bonusImageColored, bonusImageGray,
                        bonusButtonPulsing);
@@ -161,9 +167,8 @@ void GameManager::RefreshMoneyBarText() {
   if (!moneyBarTextUI) return;
   const int stored = platform::Prefs::get().getInt(GameKeys::kMoney);
   const int money = stored < 0 ? 0 : stored;  // the wallet is never shown below zero
-  char digits[16];
-  const auto res = std::to_chars(digits, digits + sizeof digits, money);
-  const std::string_view text(digits, static_cast<std::size_t>(res.ptr - digits));
+  const MoneyText::Figure figure = MoneyText::format(money);
+  const std::string_view text = figure.view();
   // Rewritten into the label's own storage only when it changed: an idle frame allocates nothing.
   if (moneyBarTextUI->text != text) moneyBarTextUI->setText(text);
 }

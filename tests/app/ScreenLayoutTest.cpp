@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "app/GameSession.h"
+#include "game/run/GameKeys.h"
+#include "game/run/GameManager.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Rect.h"
@@ -240,6 +243,42 @@ TEST_F(ScreenLayout, NothingOverlapsOrLeavesTheScreenOnEveryPhoneShape) {
     checkScreens(static_cast<int>(vp.width), static_cast<int>(vp.height), where);
   }
   checkTextWidths();
+}
+
+// The money figures of a long career (the wallet, both upgrade prices, the win panel's lines) fit their labels
+// at every size a wallet reaches, and an upgrade at its top level shows "MAX".
+TEST_F(ScreenLayout, MoneyFiguresFitUpToTheLargestWallet) {
+  SceneObject* gmObject = session_engine().find("GameManager");
+  ASSERT_NE(gmObject, nullptr);
+  GameManager* gm = gmObject->getComponent<GameManager>();
+  ASSERT_NE(gm, nullptr);
+  platform::PrefsStore& prefs = platform::Prefs::get();
+  struct Case {
+    int32_t money, income, bonus, earned;
+    const char* wallet;
+  };
+  const Case cases[] = {
+      {999, 2, 2, 80, "999"},
+      {99'999, 60, 30, 2'750, "99.9K"},
+      {1'250'000, GameKeys::kMaxIncomeUpgradeLevel - 1, GameKeys::kMaxBonusUpgradeLevel - 1, 6'272, "1.25M"},
+      {GameKeys::kMaxMoney, GameKeys::kMaxIncomeUpgradeLevel, GameKeys::kMaxBonusUpgradeLevel, 6'272, "2B"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.wallet);
+    prefs.setInt(GameKeys::kMoney, c.money);
+    prefs.setInt(GameKeys::kIncomeUpgradeLevel, c.income);
+    prefs.setInt(GameKeys::kBonusUpgradeLevel, c.bonus);
+    gm->GetUpgradeInfos();
+    session_.step(1.f / 60.f);
+    gm->collectedMoneyInLevel = c.earned;
+    gm->ShowLevelResult();
+    EXPECT_EQ(gm->moneyBarTextUI->text, c.wallet);
+    EXPECT_EQ(gm->walletResultText->text, std::string("WALLET $") + c.wallet);
+    const bool maxed = c.income == GameKeys::kMaxIncomeUpgradeLevel;
+    EXPECT_EQ(gm->incomeUpgradeCostText->text == "MAX", maxed) << gm->incomeUpgradeCostText->text;
+    EXPECT_EQ(gm->bonusUpgradeCostText->text == "MAX", maxed) << gm->bonusUpgradeCostText->text;
+    checkTextWidths();
+  }
 }
 
 }  // namespace

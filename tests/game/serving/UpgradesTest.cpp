@@ -201,6 +201,13 @@ TEST(Upgrades, StoredValuesAtTheIntLimitsStayInTheGamesRanges) {
     EXPECT_EQ(f.gm->bonusMealCount, c.bonusLevel + 3 - 1);
     EXPECT_EQ(s.incomeClicker->interactable, c.incomeBuyable);
     EXPECT_EQ(s.bonusClicker->interactable, c.bonusBuyable);
+    // An upgrade at its top level has no price: "MAX", on a grey button that cannot be pressed.
+    const bool incomeMaxed = c.incomeLevel == GameKeys::kMaxIncomeUpgradeLevel;
+    const bool bonusMaxed = c.bonusLevel == GameKeys::kMaxBonusUpgradeLevel;
+    EXPECT_EQ(s.incomeCost->text == "MAX", incomeMaxed) << s.incomeCost->text;
+    EXPECT_EQ(s.bonusCost->text == "MAX", bonusMaxed) << s.bonusCost->text;
+    if (incomeMaxed) expectUnaffordable(f.engine, *s.incomeButton, *s.incomeClicker, *s.incomeBack, *s.incomeIcon, "income");
+    if (bonusMaxed) expectUnaffordable(f.engine, *s.bonusButton, *s.bonusClicker, *s.bonusBack, *s.bonusIcon, "bonus");
     const int32_t wallet = c.money < 0 ? 0 : GameKeys::kMaxMoney;
     s.click("IncomeUpgradeButton");
     s.click("BonusUpgradeButton");
@@ -213,7 +220,7 @@ TEST(Upgrades, StoredValuesAtTheIntLimitsStayInTheGamesRanges) {
     GameKeys::creditMoney(f.prefs(), INT32_MAX);
     EXPECT_EQ(f.prefs().getInt(GameKeys::kMoney), GameKeys::kMaxMoney);
     f.step();
-    EXPECT_EQ(s.wallet->text, std::to_string(GameKeys::kMaxMoney));
+    EXPECT_EQ(s.wallet->text, "2B");
   }
 }
 
