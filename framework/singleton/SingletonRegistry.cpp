@@ -3,10 +3,13 @@
 #include <string>
 
 #include "platform/core/Log.h"
+#include "platform/core/SystemOrder.h"
 
 namespace Reusable::Singleton {
 
-SingletonRegistry::SingletonRegistry(platform::Engine& engine) : engine_(engine) { entries_.reserve(32); }
+SingletonRegistry::SingletonRegistry(platform::Engine& engine) : engine_(engine) {
+  entries_.reserve(32);
+}
 
 std::size_t SingletonRegistry::nextSlot() {
   static std::size_t next = 0;
@@ -37,6 +40,10 @@ bool SingletonRegistry::claim(std::size_t slot, platform::Component& claimant) {
 void SingletonRegistry::onComponentDestroyed(platform::Component& c) {
   for (Entry& e : entries_)
     if (e.component == &c) e = Entry{};
+}
+
+platform::SystemOrder SingletonRegistry::order() const {
+  return platform::SystemOrder::FrameworkSingletons;
 }
 
 }  // namespace Reusable::Singleton

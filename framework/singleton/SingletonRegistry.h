@@ -11,7 +11,7 @@ namespace Reusable::Singleton {
 
 class SingletonRegistry : public platform::EngineSystem {
  public:
-  platform::SystemOrder order() const override { return platform::SystemOrder::FrameworkSingletons; }
+  platform::SystemOrder order() const override;
   explicit SingletonRegistry(platform::Engine& engine);
 
   /// Slot of a singleton class; stable for the life of the process.

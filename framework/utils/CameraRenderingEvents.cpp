@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "platform/core/SystemOrder.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderWorld.h"
 
 namespace Reusable::Utils {
 
-CameraRenderingEvents::CameraRenderingEvents(platform::Engine& engine) : engine_(engine) { listeners_.reserve(4); }
+CameraRenderingEvents::CameraRenderingEvents(platform::Engine& engine) : engine_(engine) {
+  listeners_.reserve(4);
+}
 
 void CameraRenderingEvents::add(CameraRenderingListener& listener) {
   if (!isHooked(listener)) listeners_.push_back(&listener);
@@ -31,6 +34,10 @@ void CameraRenderingEvents::onStage(platform::FrameStage stage) {
         if (CameraRenderingListener* l = listeners_[i]) l->OnEndCameraRendering(*cameras[c]);
   }
   std::erase(listeners_, nullptr);
+}
+
+platform::SystemOrder CameraRenderingEvents::order() const {
+  return platform::SystemOrder::FrameworkCameraEvents;
 }
 
 }  // namespace Reusable::Utils

@@ -21,9 +21,11 @@ class CameraRenderingListener {
 
 class CameraRenderingEvents : public platform::EngineSystem {
  public:
-  platform::SystemOrder order() const override { return platform::SystemOrder::FrameworkCameraEvents; }
+  platform::SystemOrder order() const override;
   explicit CameraRenderingEvents(platform::Engine& engine);
-  static CameraRenderingEvents& of(platform::Engine& engine) { return engine.system<CameraRenderingEvents>(); }
+  static CameraRenderingEvents& of(platform::Engine& engine) {
+    return engine.system<CameraRenderingEvents>();
+  }
 
   /// Hooks a listener (a second hook of the same listener is ignored).
   void add(CameraRenderingListener& listener);

@@ -19,7 +19,7 @@ class Assets : public EngineSystem {
   explicit Assets(Engine&) {}
   static Assets& of(Engine& engine) { return engine.system<Assets>(); }
   static Assets& get() { return of(Engine::current()); }
-  SystemOrder order() const override { return SystemOrder::Assets; }
+  SystemOrder order() const override;
 
   /// How files are opened from now on (plain stdio until a backend sets SDL's RWops).
   void setOpener(FileOpener opener) { opener_ = opener; }

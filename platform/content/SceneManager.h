@@ -22,7 +22,7 @@ namespace platform {
 
 class SceneManager : public EngineSystem {
  public:
-  SystemOrder order() const override { return SystemOrder::SceneManager; }
+  SystemOrder order() const override;
   explicit SceneManager(Engine& engine);
   ~SceneManager() override;
   SceneManager(const SceneManager&) = delete;

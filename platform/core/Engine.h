@@ -22,10 +22,13 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
-#include "platform/core/SystemOrder.h"
 #include "platform/core/Time.h"
 
 namespace platform {
+
+/// A system's rank inside a frame stage. The ranks themselves are in SystemOrder.h, compiled only by the
+/// sources that define a system's order(): a change of the table rebuilds those alone.
+enum class SystemOrder : int;
 
 enum class FrameStage { Input, Triggers, Update, Routines, Tweens, Late, Destroy, EndOfFrame, Render };
 
@@ -33,8 +36,8 @@ enum class FrameStage { Input, Triggers, Update, Routines, Tweens, Late, Destroy
 class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
-  /// This system's place inside every stage (the table in SystemOrder.h).
-  virtual SystemOrder order() const { return SystemOrder::Unranked; }
+  /// This system's place inside every stage (the table in SystemOrder.h); Unranked unless overridden.
+  virtual SystemOrder order() const;
   /// Called at every stage of every frame, systems in the order of their ranks.
   virtual void onStage(FrameStage stage) { (void)stage; }
   /// An object is about to be freed (after its components' onDestroy).

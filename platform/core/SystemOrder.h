@@ -3,6 +3,9 @@
 // systems sorted by rank, so the order inside a stage is this table's, whatever order the systems were
 // created in. The stages themselves run in FrameStage order (input, triggers, update, routines, tweens,
 // late, destroy, end of frame, render); docs/architecture.md lists who does what in each.
+// Engine.h only declares the enum; the engine's systems take their ranks in SystemOrder.cpp, the backend's
+// and the framework's in their own sources: changing a rank rebuilds those few files, not every file that
+// sees the engine.
 
 namespace platform {
 

@@ -51,7 +51,7 @@ using ScreenObjectLocator = bool (*)(Engine& engine, std::string_view name, Vec2
 
 class Input : public EngineSystem {
  public:
-  SystemOrder order() const override { return SystemOrder::Input; }
+  SystemOrder order() const override;
   explicit Input(Engine& engine);
   static Input& of(Engine& engine) { return engine.system<Input>(); }
   /// The Input system of the current engine.

@@ -85,7 +85,7 @@ class InputRecorder : public EngineSystem, public InputObserver {
  public:
   explicit InputRecorder(Engine& engine);
   ~InputRecorder() override;
-  SystemOrder order() const override { return SystemOrder::InputRecorder; }
+  SystemOrder order() const override;
   static InputRecorder& of(Engine& engine) { return engine.system<InputRecorder>(); }
 
   /// Creates the file and writes the header; from now on input and frames are written. False with a

@@ -43,7 +43,7 @@ struct RaycastHit {
 
 class Physics : public EngineSystem {
  public:
-  SystemOrder order() const override { return SystemOrder::Physics; }
+  SystemOrder order() const override;
   /// Every layer (a ray cast mask).
   static constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
   /// Longest ray in world units; longer (or infinite) lengths are cut to this.

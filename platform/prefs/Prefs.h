@@ -10,7 +10,7 @@ namespace platform {
 
 class Prefs : public EngineSystem {
  public:
-  SystemOrder order() const override { return SystemOrder::Prefs; }
+  SystemOrder order() const override;
   explicit Prefs(Engine& engine);
   ~Prefs() override;
   /// The store of the current engine.

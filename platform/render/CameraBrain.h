@@ -16,7 +16,7 @@ class Camera;
 
 class CameraBrain : public EngineSystem {
  public:
-  SystemOrder order() const override { return SystemOrder::CameraBrain; }
+  SystemOrder order() const override;
   explicit CameraBrain(Engine& engine);
   static CameraBrain& of(Engine& engine) { return engine.system<CameraBrain>(); }
   static CameraBrain& get() { return of(Engine::current()); }

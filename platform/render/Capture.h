@@ -21,14 +21,15 @@ struct PixelImage {
   bool empty() const { return width <= 0 || height <= 0; }
   /// The four channels of a pixel (x from the left, y from the top).
   const uint8_t* at(int x, int y) const {
-    return pixels.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+    return pixels.data() +
+           (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
   }
 };
 
 /// The capture hook of an engine.
 class Capture : public EngineSystem {
  public:
-  SystemOrder order() const override { return SystemOrder::Capture; }
+  SystemOrder order() const override;
   /// Fills `out` (already sized width x height, cleared to the camera's clear colour) with the camera's
   /// view rendered at that size; returns false when it could not render.
   using Backend = std::function<bool(Camera& camera, int width, int height, PixelImage& out)>;

@@ -14,7 +14,7 @@ namespace platform {
 
 class MaterialLibrary : public EngineSystem {
  public:
-  SystemOrder order() const override { return SystemOrder::MaterialLibrary; }
+  SystemOrder order() const override;
   explicit MaterialLibrary(Engine& engine);
 
   /// The library of an engine (created on first use).

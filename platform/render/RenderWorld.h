@@ -20,7 +20,7 @@ class ModelPicture;
 
 class RenderWorld : public EngineSystem {
  public:
-  SystemOrder order() const override { return SystemOrder::RenderWorld; }
+  SystemOrder order() const override;
   explicit RenderWorld(Engine& engine);
   static RenderWorld& of(Engine& engine) { return engine.system<RenderWorld>(); }
   static RenderWorld& get() { return of(Engine::current()); }

@@ -4,8 +4,8 @@
 // - startRoutine(owner, r) runs r at once up to its first wait, then resumes it in the Routines stage of
 //   the frame its wait is over. Waits keep their time at any frame rate: each counts from when the
 //   previous one was due, and the steps of waits shorter than a frame run one after the other in the
-//   frame that reached their time (see wait()). The routine belongs to `owner`: when the owner's scene object is
-//   destroyed, the routine's frames are destroyed and none of its code runs again. (A routine that
+//   frame that reached their time (see wait()). The routine belongs to `owner`: when the owner's scene object
+//   is destroyed, the routine's frames are destroyed and none of its code runs again. (A routine that
 //   destroys its own object at once keeps running up to its next wait, then ends.)
 // - invoke(owner, "OpenTouchAction", 0.25f) calls the operation of that name from the owner's field table
 //   (the same operations buttons and scenes bind) in the first frame whose time reaches the delay; an
@@ -34,7 +34,7 @@ struct RoutineHandle {
 
 class Routines : public EngineSystem {
  public:
-  SystemOrder order() const override { return SystemOrder::Routines; }
+  SystemOrder order() const override;
   /// Accumulated time counts as reaching a wait or a delay within this many seconds.
   static constexpr double kTimeEpsilon = 1e-5;
 
@@ -109,7 +109,7 @@ class Routines : public EngineSystem {
   std::vector<uint32_t> dueScratch_;
   uint32_t nextId_ = 1;
   uint32_t nextSeq_ = 1;
-  int passDepth_ = 0;  ///< inside a pass (or a start): no compaction
+  int passDepth_ = 0;          ///< inside a pass (or a start): no compaction
   int resumeDepth_ = 0;        ///< routines executing now (one may start another)
   double runningClock_ = 0.0;  ///< own time of the routine executing now
   bool dirty_ = false;

@@ -5,6 +5,7 @@
 #include "platform/assets/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/core/Sanitizer.h"
+#include "platform/core/SystemOrder.h"
 #include "platform/input/Input.h"
 #include "platform/render/Capture.h"
 #include "platform/render/RenderWorld.h"
@@ -129,3 +130,11 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:libglapi.so\nleak:libEGL.so\nleak:libGLdispatch.so\nleak:libdrm\n";
 }
 #endif
+
+namespace platform::sdl {
+
+SystemOrder Graphics::order() const {
+  return SystemOrder::Graphics;
+}
+
+}  // namespace platform::sdl

@@ -18,7 +18,7 @@ namespace platform::sdl {
 
 class Graphics : public EngineSystem {
  public:
-  SystemOrder order() const override { return SystemOrder::Graphics; }
+  SystemOrder order() const override;
   explicit Graphics(Engine& engine);
   ~Graphics() override;
   static Graphics& of(Engine& engine) { return engine.system<Graphics>(); }

@@ -20,7 +20,7 @@ namespace platform {
 
 class Services : public EngineSystem {
  public:
-  SystemOrder order() const override { return SystemOrder::Services; }
+  SystemOrder order() const override;
   explicit Services(Engine& engine);
   static Services& of(Engine& engine) { return engine.system<Services>(); }
   static Services& get() { return of(Engine::current()); }

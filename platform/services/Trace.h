@@ -18,7 +18,7 @@ namespace platform {
 
 class Trace : public EngineSystem {
  public:
-  SystemOrder order() const override { return SystemOrder::Trace; }
+  SystemOrder order() const override;
   explicit Trace(Engine& engine);
   ~Trace() override;
   static Trace& of(Engine& engine) { return engine.system<Trace>(); }
@@ -54,7 +54,7 @@ class Trace : public EngineSystem {
   mutable std::mutex mutex_;
   std::FILE* file_ = nullptr;
   std::string line_;
-  double time_ = 0.0;    ///< game time and frame as of the last frame start (for other threads)
+  double time_ = 0.0;  ///< game time and frame as of the last frame start (for other threads)
   int64_t frame_ = 0;
   Sink sink_;
   bool sinkInstalled_ = false;

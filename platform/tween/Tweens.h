@@ -69,7 +69,7 @@ class Tween {
 /// The tween system of an engine.
 class Tweens : public EngineSystem {
  public:
-  SystemOrder order() const override { return SystemOrder::Tweens; }
+  SystemOrder order() const override;
   static constexpr int kDefaultCapacity = 1200;
   /// Accumulated time counts as reaching a duration or delay within this many seconds.
   static constexpr float kTimeEpsilon = 1e-5f;

@@ -28,7 +28,7 @@ class Input;
 
 class PointerDispatch : public EngineSystem {
  public:
-  SystemOrder order() const override { return SystemOrder::PointerDispatch; }
+  SystemOrder order() const override;
   explicit PointerDispatch(Engine& engine);
   static PointerDispatch& of(Engine& engine) { return engine.system<PointerDispatch>(); }
 
