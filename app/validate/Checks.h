@@ -56,7 +56,8 @@ struct ContentFacts {
 
 // ---- checks (one source file each) ----
 
-/// Framework singletons and their start-up order, the LevelLoader of every scene, its scene lists.
+/// Framework singletons and their start-up order, the LevelLoader of every scene, its scene lists, the
+/// waypoints of every tutorial hand.
 void checkStructure(const SceneUnderCheck& scene, Findings& out);
 /// Level scenes: the run controller on the object named "GameManager"; nullptr (with a finding) when absent.
 GameManager* findRunController(const SceneUnderCheck& scene, Findings& out);

@@ -1,4 +1,5 @@
-// Framework singletons, the LevelLoader of every scene and its scene lists, the run controller's object.
+// Framework singletons, the LevelLoader of every scene and its scene lists, tutorial hands' paths, the run
+// controller's object.
 #include <algorithm>
 #include <cstddef>
 #include <string>
@@ -6,8 +7,9 @@
 
 #include "app/validate/Checks.h"
 #include "framework/managers/LevelLoader.h"
-#include "platform/content/ContentFolder.h"
+#include "framework/tutorial/TutorialHandSwipeAB.h"
 #include "game/run/GameManager.h"
+#include "platform/content/ContentFolder.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
 
@@ -24,10 +26,12 @@ struct SingletonRule {
   bool inLoader;  ///< also required in the first scene, which only loads the level
 };
 constexpr SingletonRule kStartUp[] = {
-    {"GameFlowActions", 0, true},    {"SaveSystem", 1, true},     {"AnalyticsManager", 2, false},
-    {"Haptic", 3, false},            {"GameConfigBehaviour", 3, false}, {"TestActions", 3, false},
-    {"SettingsManager", 3, false},   {"TouchControl", 3, false},  {"LevelManager", 4, false},
-    {"LevelCanvasManager", 5, false}, {"LevelLoader", 6, true},
+    {"GameFlowActions", 0, true},      {"SaveSystem", 1, true},
+    {"AnalyticsManager", 2, false},    {"Haptic", 3, false},
+    {"GameConfigBehaviour", 3, false}, {"TestActions", 3, false},
+    {"SettingsManager", 3, false},     {"TouchControl", 3, false},
+    {"LevelManager", 4, false},        {"LevelCanvasManager", 5, false},
+    {"LevelLoader", 6, true},
 };
 
 struct Registered {
@@ -69,7 +73,8 @@ void checkSingletons(const SceneUnderCheck& scene, Findings& out) {
         if (!reg[k].info->isInstance(*c)) continue;
         const std::string type = reg[k].rule->type;
         if (first[k]) {
-          out.add(scene.file, o->path(), type, "a second " + type + " (the first is on " + first[k]->object().path() + ")",
+          out.add(scene.file, o->path(), type,
+                  "a second " + type + " (the first is on " + first[k]->object().path() + ")",
                   "one " + type + " per scene");
           continue;
         }
@@ -88,7 +93,8 @@ void checkSingletons(const SceneUnderCheck& scene, Findings& out) {
     if (first[k] || (scene.isLoader() && !reg[k].rule->inLoader)) continue;
     const std::string type = reg[k].rule->type;
     out.add(scene.file, "", type, "missing",
-            scene.isLoader() ? "one in the first scene, which loads the level" : "one in every level scene, " + order);
+            scene.isLoader() ? "one in the first scene, which loads the level"
+                             : "one in every level scene, " + order);
   }
 }
 
@@ -102,15 +108,18 @@ void checkLoader(const SceneUnderCheck& scene, Findings& out) {
   const LevelLoader& loader = *loaders.front();
   const std::string at = loader.object().path();
   if (scene.isLoader() && loader.preventLoadOnAwake)
-    out.add(scene.file, at, "LevelLoader.preventLoadOnAwake", "true: the first scene would never load a level",
-            "false in the first scene of the build list");
+    out.add(scene.file, at, "LevelLoader.preventLoadOnAwake",
+            "true: the first scene would never load a level", "false in the first scene of the build list");
   if (!scene.isLoader() && !loader.preventLoadOnAwake)
-    out.add(scene.file, at, "LevelLoader.preventLoadOnAwake", "false: the level scene would load another level as soon as it is created",
+    out.add(scene.file, at, "LevelLoader.preventLoadOnAwake",
+            "false: the level scene would load another level as soon as it is created",
             "true in every level scene");
 
-  if (!loader.sceneNames) out.add(scene.file, at, "LevelLoader.sceneNames", "not set", "a StringList of the level scenes");
+  if (!loader.sceneNames)
+    out.add(scene.file, at, "LevelLoader.sceneNames", "not set", "a StringList of the level scenes");
   if (!loader.sceneActiveStatus)
-    out.add(scene.file, at, "LevelLoader.sceneActiveStatus", "not set", "a BooleanList with one flag per scene name");
+    out.add(scene.file, at, "LevelLoader.sceneActiveStatus", "not set",
+            "a BooleanList with one flag per scene name");
   if (loader.sceneNames) {
     const std::vector<std::string>& names = loader.sceneNames->items;
     for (std::size_t i = 0; i < names.size(); ++i)
@@ -123,11 +132,28 @@ void checkLoader(const SceneUnderCheck& scene, Findings& out) {
     const auto& flags = loader.sceneActiveStatus->items;
     if (loader.sceneNames && flags.size() != loader.sceneNames->items.size())
       out.add(loader.sceneActiveStatus.path, "", "BooleanList.items",
-              counted(flags.size(), "flag") + " for the " + counted(loader.sceneNames->items.size(), "scene name") +
-                  " of " + loader.sceneNames.path,
+              counted(flags.size(), "flag") + " for the " +
+                  counted(loader.sceneNames->items.size(), "scene name") + " of " + loader.sceneNames.path,
               "one flag per scene name");
     if (std::none_of(flags.begin(), flags.end(), [](bool f) { return f; }))
-      out.add(loader.sceneActiveStatus.path, "", "BooleanList.items", "no scene is active", "at least one true flag");
+      out.add(loader.sceneActiveStatus.path, "", "BooleanList.items", "no scene is active",
+              "at least one true flag");
+  }
+}
+
+/// A hand with no path shows no swipe: it only warns and stays hidden.
+void checkTutorialHands(const SceneUnderCheck& scene, Findings& out) {
+  for (const auto* hand : scene.all<Reusable::Tutorial::TutorialHandSwipeAB>()) {
+    const std::string at = hand->object().path();
+    if (hand->waypoints.empty()) {
+      out.add(scene.file, at, "TutorialHandSwipeAB.waypoints", "empty: the hand never shows the swipe",
+              "at least one waypoint, the path of the swipe");
+      continue;
+    }
+    for (std::size_t i = 0; i < hand->waypoints.size(); ++i)
+      if (!hand->waypoints[i])
+        out.add(scene.file, at, "TutorialHandSwipeAB.waypoints[" + std::to_string(i) + "]", "not set",
+                "a scene object on the path of the swipe");
   }
 }
 
@@ -136,13 +162,16 @@ void checkLoader(const SceneUnderCheck& scene, Findings& out) {
 void checkStructure(const SceneUnderCheck& scene, Findings& out) {
   checkSingletons(scene, out);
   checkLoader(scene, out);
+  checkTutorialHands(scene, out);
 }
 
 GameManager* findRunController(const SceneUnderCheck& scene, Findings& out) {
   const std::string expected = "an active scene object named \"GameManager\" with a GameManager component";
-  platform::SceneObject* o = scene.objects.empty() ? nullptr : scene.objects.front()->engine().find("GameManager");
+  platform::SceneObject* o =
+      scene.objects.empty() ? nullptr : scene.objects.front()->engine().find("GameManager");
   if (!o) {
-    const bool inactive = !scene.objects.empty() && scene.objects.front()->engine().findIncludingInactive("GameManager");
+    const bool inactive =
+        !scene.objects.empty() && scene.objects.front()->engine().findIncludingInactive("GameManager");
     out.add(scene.file, "GameManager", "", inactive ? "inactive" : "no such object", expected);
     return nullptr;
   }

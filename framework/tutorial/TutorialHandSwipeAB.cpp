@@ -5,6 +5,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/TextLabel.h"
 
 namespace Reusable::Tutorial {
 
@@ -22,9 +24,23 @@ const platform::TypeInfo& TutorialHandSwipeAB::staticType() {
   return info;
 }
 
+namespace {
+template <class T>
+void addEnabled(const platform::SceneObject& hand, std::vector<platform::CompRef<platform::Component>>& out) {
+  std::vector<T*> found;
+  hand.getComponentsInChildren(found, true);
+  for (T* c : found)
+    if (c->enabled()) out.emplace_back(static_cast<platform::Component*>(c));
+}
+}  // namespace
+
 void TutorialHandSwipeAB::start() {
   mr = getComponent<platform::MeshRenderer>();
-  if (mr) mr->setEnabled(false);
+  drawers_.clear();
+  addEnabled<platform::MeshRenderer>(object(), drawers_);
+  addEnabled<platform::Image>(object(), drawers_);
+  addEnabled<platform::TextLabel>(object(), drawers_);
+  setShown(false);
   shouldMove = false;
   StartTutorial();
 }
@@ -44,7 +60,7 @@ void TutorialHandSwipeAB::StartTutorial() {
     // Hidden and still; a restart at the end of a pass whose waypoints have gone ends the tutorial here
     // instead of asking again every frame.
     shouldMove = false;
-    if (mr) mr->setEnabled(false);
+    setShown(false);
     return;
   }
   object().setPosition(first + followOffset);
@@ -52,7 +68,12 @@ void TutorialHandSwipeAB::StartTutorial() {
   currentWaypointIndex = 1;
   timer = 0.f;
   shouldMove = true;
-  if (mr) mr->setEnabled(true);
+  setShown(true);
+}
+
+void TutorialHandSwipeAB::setShown(bool shown) {
+  for (const platform::CompRef<platform::Component>& d : drawers_)
+    if (d) d->setEnabled(shown);
 }
 
 void TutorialHandSwipeAB::DisableTutorial() {

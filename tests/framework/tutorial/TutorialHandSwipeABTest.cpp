@@ -5,6 +5,8 @@
 #include "../support/FrameworkTestSupport.h"
 #include "framework/tutorial/TutorialHandSwipeAB.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/TextLabel.h"
 
 using platform::Engine;
 using platform::SceneObject;
@@ -114,6 +116,30 @@ TEST_F(HandScene, NoWaypointsWarnsOncePerStartAndStaysHidden) {
   hand->StartTutorial();
   EXPECT_EQ(log.count(platform::LogLevel::Warning), 2);
   EXPECT_FALSE(renderer->enabled());
+}
+
+// The bundled hand is a UI image, not a mesh: whatever draws the hand is hidden without waypoints and
+// shown once it runs; a part the scene had switched off stays off.
+TEST_F(HandScene, WhateverDrawsTheHandIsHiddenWithoutWaypointsAndShownWhileItRuns) {
+  SceneObject& uiHand = engine.createObject("UiHand");
+  platform::Image& picture = uiHand.addComponent<platform::Image>();
+  SceneObject& caption = engine.createObject("Caption");
+  caption.setParent(&uiHand);
+  platform::TextLabel& label = caption.addComponent<platform::TextLabel>();
+  platform::Image& spare = caption.addComponent<platform::Image>();
+  spare.setEnabled(false);
+  TutorialHandSwipeAB& ui = uiHand.addComponent<TutorialHandSwipeAB>();
+  step(3);
+  EXPECT_FALSE(picture.enabled());
+  EXPECT_FALSE(label.enabled());
+
+  SceneObject& a = engine.createObject("A");
+  ui.waypoints.push_back(a);
+  ui.StartTutorial();
+  EXPECT_TRUE(ui.shouldMove);
+  EXPECT_TRUE(picture.enabled());
+  EXPECT_TRUE(label.enabled());
+  EXPECT_FALSE(spare.enabled());
 }
 
 TEST_F(HandScene, WaypointsGoneBeforeARestartEndTheTutorialQuietly) {
