@@ -136,7 +136,8 @@ bool GameSession::openContent(const Options& o, std::string& error, int& exitCod
   platform::Engine& e = *engine_;
   const std::string content = o.contentDir.empty() ? bundledContentDir(o.programPath) : o.contentDir;
   auto& scenes = platform::SceneManager::of(e);
-  if (!platform::Assets::of(e).openContent(content, error)) {  // a damaged archive: one line, exit 1
+  if (!platform::Assets::of(e).openContent(content, error) ||  // a damaged archive: one line, exit 1
+      !platform::SceneManager::checkCompactForms(*platform::Assets::of(e).content(), error)) {
     exitCode = 1;
     return false;
   }

@@ -50,6 +50,8 @@ class AssetSource {
   virtual ~AssetSource() = default;
   /// Where the assets come from (the folder or archive path), for messages.
   virtual const std::string& origin() const = 0;
+  /// Whether this is a packed archive (written by the pack tool, with the scenes' compact forms).
+  virtual bool isArchive() const { return false; }
   /// Whether the asset exists (a file, not a folder).
   virtual bool exists(std::string_view name) const = 0;
   /// Reads a whole asset. `error` is one line without the name: "missing file", "larger than N MB", ...

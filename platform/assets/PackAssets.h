@@ -26,6 +26,7 @@ class PackAssets final : public AssetSource {
                                                 FileOpener opener = &openPlainFile);
 
   const std::string& origin() const override { return path_; }
+  bool isArchive() const override { return true; }
   bool exists(std::string_view name) const override;
   bool read(std::string_view name, std::string& out, std::size_t maxBytes, std::string& error) const override;
   std::unique_ptr<AssetStream> open(std::string_view name, std::string& error) const override;

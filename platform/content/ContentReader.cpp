@@ -257,6 +257,8 @@ struct ContentReader::Impl {
   std::vector<std::string> templateStack;
   std::map<std::pair<std::string, const TypeInfo*>, std::shared_ptr<Reflected>> records;
   std::vector<std::string> recordStack;
+  bool keepRecordFields = false;
+  std::map<const Reflected*, std::vector<FieldAssignment>> recordFields;
 
   Impl(ContentReader& o, const ContentFolder& f, const TypeRegistry& r, Engine* l)
       : owner(o), folder(f), registry(r), layers(l) {}
@@ -1049,6 +1051,7 @@ struct ContentReader::Impl {
         }
         if (ok) {
           for (const FieldAssignment& a : values) applyRecordValue(*a.field, *r, a.value);
+          if (keepRecordFields) recordFields[r.get()] = std::move(values);
           made = std::move(r);
         }
       }
@@ -1149,6 +1152,13 @@ bool ContentReader::readScene(std::string_view name, SceneDescription& out) {
   std::size_t before = errors_.size();
   impl_->readScene(name, out);
   return errors_.size() == before;
+}
+
+void ContentReader::keepRecordFields() { impl_->keepRecordFields = true; }
+
+const std::vector<FieldAssignment>* ContentReader::recordFields(const Reflected* record) const {
+  auto it = impl_->recordFields.find(record);
+  return it == impl_->recordFields.end() ? nullptr : &it->second;
 }
 
 std::shared_ptr<Reflected> ContentReader::readRecord(std::string_view path, const TypeInfo& type,

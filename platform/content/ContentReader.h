@@ -47,6 +47,12 @@ class ContentReader {
 
   const std::vector<std::string>& errors() const { return errors_; }
 
+  /// Keeps the field values every record read is made from (the pack tool writes them into the compact
+  /// form of the scene); call before reading.
+  void keepRecordFields();
+  /// The values a record read by this reader was made from; nullptr unless kept.
+  const std::vector<FieldAssignment>* recordFields(const Reflected* record) const;
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

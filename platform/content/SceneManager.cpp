@@ -7,10 +7,38 @@
 #include <thread>
 
 #include "platform/assets/Assets.h"
+#include "platform/content/CompactScene.h"
 #include "platform/content/ContentReader.h"
 #include "platform/content/SceneBuilder.h"
 
 namespace platform {
+
+namespace {
+
+/// Whether the scene comes in the compact form the pack tool wrote (only an archive holds those: a
+/// content folder is always read from its JSON).
+bool hasCompactForm(const ContentFolder& folder, std::string_view name) {
+  return folder.source() && folder.source()->isArchive() && ContentFolder::isBareName(name) &&
+         folder.exists(compact::entryName(name));
+}
+
+/// Reads a scene's compact form; false with one line in `error` ("ARCHIVE: scenes/NAME.scene: ...").
+bool readCompact(const ContentFolder& folder, const TypeRegistry& registry, std::string_view name,
+                 const std::function<int(std::string_view)>& layerIndex, SceneDescription& out, std::string& error) {
+  const std::string entry = compact::entryName(name);
+  std::string bytes, why;
+  if (!folder.readBytes(entry, bytes, why)) {
+    error = folder.root() + ": " + why;
+    return false;
+  }
+  if (!compact::read(bytes, registry, layerIndex, out, why)) {
+    error = folder.root() + ": " + entry + ": " + why;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 // The reading threads own nothing the game uses: each its own view of the content and a copy of the
 // engine's layer names, the registry only read (the types are registered before); what they made waits
@@ -43,9 +71,18 @@ struct SceneManager::ReadAhead {
       std::vector<std::string> table = layers;
       // The reader holds the parsed files: it is freed after the scene is handed over, not before (a
       // level's documents take milliseconds to free, and the game may be waiting for this scene).
-      auto reader = std::make_unique<ContentReader>(folder, *registry, &table);
-      if (reader->readScene(name, *scene)) {
-        planPendingParts(*scene);
+      std::unique_ptr<ContentReader> reader;
+      bool ok = false;
+      if (hasCompactForm(folder, name)) {
+        std::string unused;
+        ok = readCompact(folder, *registry, name,
+                         [&table](std::string_view n) { return Engine::layerIndexIn(table, n); }, *scene, unused);
+      } else {
+        reader = std::make_unique<ContentReader>(folder, *registry, &table);
+        ok = reader->readScene(name, *scene);
+        if (ok) planPendingParts(*scene);
+      }
+      if (ok) {
         layers = table;  // the next scene this thread reads names its layers after this one's
       } else {
         scene.reset();
@@ -134,7 +171,7 @@ bool SceneManager::setContentFolder(const std::string& root) {
   // Through the engine's one door: a folder or an archive, opened the way the backend opens files.
   stopReadAhead();
   std::string why;
-  if (!Assets::of(engine_).openContent(root, why)) {
+  if (!Assets::of(engine_).openContent(root, why) || !checkCompactForms(*Assets::of(engine_).content(), why)) {
     folder_ = ContentFolder();
     buildList_.clear();
     lastErrors_.assign(1, why);
@@ -173,6 +210,29 @@ bool SceneManager::useAssetsContent() {
   return true;
 }
 
+bool SceneManager::checkCompactForms(const AssetSource& source, std::string& error) {
+  if (!source.isArchive()) return true;
+  std::vector<std::string> names;
+  std::string why;
+  if (!source.list("scenes", names, why)) return true;  // no scenes at all: the build list says so
+  for (const std::string& entry : names) {
+    if (entry.size() < 6 || entry.compare(entry.size() - 6, 6, ".scene") != 0) continue;
+    std::unique_ptr<AssetStream> in = source.open(entry, why);
+    char header[compact::kHeaderBytes];
+    std::size_t got = 0;
+    while (in && got < sizeof header) {
+      const std::size_t n = in->read(header + got, sizeof header - got);
+      if (n == 0) break;
+      got += n;
+    }
+    if (!in || !compact::checkHeader(std::string_view(header, got), why)) {
+      error = "content archive '" + source.origin() + "': " + entry + ": " + why;
+      return false;
+    }
+  }
+  return true;
+}
+
 std::string SceneManager::sceneNameAt(int buildIndex) const {
   if (buildIndex < 0 || buildIndex >= sceneCount()) return {};
   return buildList_[static_cast<std::size_t>(buildIndex)];
@@ -191,8 +251,20 @@ std::shared_ptr<const SceneDescription> SceneManager::prepare(std::string_view n
     checked_.emplace(std::string(name), ahead);
     return ahead;
   }
-  ContentReader reader(folder_, *registry_, &engine_);
   auto scene = std::make_shared<SceneDescription>();
+  if (hasCompactForm(folder_, name)) {
+    std::string error;
+    if (readCompact(folder_, *registry_, name, [this](std::string_view n) { return engine_.layerIndex(n); }, *scene,
+                    error)) {
+      checked_.emplace(std::string(name), scene);
+      return scene;
+    }
+    lastErrors_.assign(1, error);
+    log::error(error);
+    log::error("scene '" + std::string(name) + "' not loaded: 1 error; the current scene stays");
+    return nullptr;
+  }
+  ContentReader reader(folder_, *registry_, &engine_);
   if (reader.readScene(name, *scene)) {
     planPendingParts(*scene);
     checked_.emplace(std::string(name), scene);

@@ -36,6 +36,9 @@ class SceneManager : public EngineSystem {
   /// (scenes.json); false (logged) when it cannot be opened (a damaged archive) or the list is missing
   /// or malformed, which leaves the build list empty.
   bool setContentFolder(const std::string& root);
+  /// Whether every compact scene of an archive is of the format this game reads (a folder has none);
+  /// false with one line naming the archive, the entry and the versions.
+  static bool checkCompactForms(const AssetSource& source, std::string& error);
   /// Reads the build list of the content already open in the engine's Assets (false, logged, as above).
   bool useAssetsContent();
   const ContentFolder& contentFolder() const { return folder_; }

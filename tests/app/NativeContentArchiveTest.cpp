@@ -1,5 +1,6 @@
-// End-to-end: the real program plays level 1 from the packed content archive the build writes, with
-// the same trace and level line as from the content folder; an archive cut short or with one byte
+// End-to-end: the real program plays levels 1 and 2 (both level scenes) from the packed content archive
+// the build writes, which it reads in their compact form, with the same trace and level lines as from the
+// content folder's JSON; an archive cut short or with one byte
 // changed is refused with one clear line and exit code 1.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -63,7 +64,7 @@ const fs::path kArchive = fs::path(SKILLET_BINARY).parent_path() / "content.pack
 
 }  // namespace
 
-TEST(NativeContentArchive, LevelOnePlaysTheSameFromTheArchiveAsFromTheFolder) {
+TEST(NativeContentArchive, TwoLevelsPlayTheSameFromTheArchiveAsFromTheFolder) {
   if (!forkAllowed()) GTEST_SKIP() << "SKILLET_NO_FORK is set";
   ASSERT_TRUE(fs::exists(kArchive)) << kArchive;
   Scratch s;
@@ -73,13 +74,13 @@ TEST(NativeContentArchive, LevelOnePlaysTheSameFromTheArchiveAsFromTheFolder) {
     const fs::path trace = s.path / ("trace" + std::to_string(i) + ".jsonl");
     const Output o =
         run("run --data-dir " + (s.path / ("data" + std::to_string(i))).string() + " --content " +
-                contents[i] + " --autoplay --levels 1 --seed 1 --trace " + trace.string(),
+                contents[i] + " --autoplay --levels 2 --seed 1 --trace " + trace.string(),
             s.path);
     ASSERT_EQ(o.code, 0) << contents[i] << "\n" << o.err;
     lines[i] = o.out;
     traces[i] = readFile(trace);
   }
-  EXPECT_NE(lines[0].find("{\"level\":1,"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("{\"level\":2,"), std::string::npos) << lines[0];
   EXPECT_EQ(lines[1], lines[0]);
   EXPECT_GT(traces[0].size(), 100u);
   EXPECT_EQ(traces[1], traces[0]);

@@ -1,0 +1,564 @@
+#include "platform/content/CompactScene.h"
+
+#include <cstring>
+#include <map>
+#include <unordered_map>
+
+#include "platform/assets/PackFormat.h"
+#include "platform/content/ContentFolder.h"
+#include "platform/content/ContentReader.h"
+#include "platform/content/SceneBuilder.h"
+#include "platform/core/Engine.h"
+
+namespace platform::compact {
+namespace {
+
+constexpr char kMagic[8] = {'S', 'K', 'S', 'C', 'E', 'N', 'E', '\0'};
+
+// Object flags.
+constexpr unsigned kActive = 1, kScreenSpace = 2, kRect = 4;
+// A record value: none, a record written here for the first time, or one written before.
+constexpr unsigned kNoRecord = 0, kNewRecord = 1, kSeenRecord = 2;
+
+// ---- writing --------------------------------------------------------------------------------------------
+
+class Writer {
+ public:
+  Writer(const RecordFields& records) : records_(records) {}
+
+  std::string body;
+  std::string error;
+
+  void u(std::uint64_t v) {
+    while (v >= 0x80) {
+      body.push_back(static_cast<char>((v & 0x7F) | 0x80));
+      v >>= 7;
+    }
+    body.push_back(static_cast<char>(v));
+  }
+  void s(std::int64_t v) { u((static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63)); }
+  void f(float v) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    pack::putU32(body, bits);
+  }
+  void vec(const float* p, int n) {
+    for (int i = 0; i < n; ++i) f(p[i]);
+  }
+  void str(const std::string& text) { u(stringIndex(text)); }
+
+  std::uint32_t stringIndex(const std::string& text) {
+    auto [it, added] = strings_.try_emplace(text, static_cast<std::uint32_t>(stringList_.size()));
+    if (added) stringList_.push_back(&it->first);
+    return it->second;
+  }
+  std::uint32_t typeIndex(const TypeInfo& t) {
+    auto [it, added] = types_.try_emplace(&t, static_cast<std::uint32_t>(typeList_.size()));
+    if (added) typeList_.push_back(stringIndex(t.name));
+    return it->second;
+  }
+  std::uint32_t fieldIndex(const TypeInfo& owner, const FieldInfo& field) {
+    auto [it, added] = fields_.try_emplace({&owner, &field}, static_cast<std::uint32_t>(fieldList_.size()));
+    if (added) fieldList_.push_back({stringIndex(owner.name), stringIndex(field.name)});
+    return it->second;
+  }
+
+  void assignments(const TypeInfo& owner, const std::vector<FieldAssignment>& list) {
+    u(list.size());
+    for (const FieldAssignment& a : list) {
+      u(fieldIndex(owner, *a.field));
+      value(*a.field->type, a.value);
+    }
+  }
+
+  void value(const TypeDesc& t, const FieldValue& v) {
+    body.push_back(static_cast<char>(t.kind));
+    switch (t.kind) {
+      case FieldKind::Int:
+      case FieldKind::Enum:
+        s(v.i);
+        break;
+      case FieldKind::Float:
+        f(v.f);
+        break;
+      case FieldKind::Bool:
+        body.push_back(v.b ? 1 : 0);
+        break;
+      case FieldKind::String:
+      case FieldKind::Picture:
+      case FieldKind::Sound:
+        str(v.s);
+        break;
+      case FieldKind::Vec2:
+      case FieldKind::Vec3:
+      case FieldKind::Color:
+        vec(&v.v.x, 4);
+        break;
+      case FieldKind::Object:
+        u(static_cast<std::uint64_t>(v.node + 1));
+        break;
+      case FieldKind::Component:
+        u(static_cast<std::uint64_t>(v.node + 1));
+        u(static_cast<std::uint64_t>(v.component + 1));
+        break;
+      case FieldKind::Record:
+        str(v.s);
+        if (!v.record) {
+          u(kNoRecord);
+        } else if (auto it = recordsSeen_.find(v.record.get()); it != recordsSeen_.end()) {
+          u(kSeenRecord);
+          u(it->second);
+        } else {
+          const std::vector<FieldAssignment>* fields = records_ ? records_(v.record.get()) : nullptr;
+          if (!fields) {
+            if (error.empty()) error = "the values of record " + v.s + " are not known";
+            u(kNoRecord);
+            break;
+          }
+          const auto index = static_cast<std::uint32_t>(recordsSeen_.size());
+          recordsSeen_.emplace(v.record.get(), index);
+          u(kNewRecord);
+          assignments(*t.structInfo, *fields);
+        }
+        break;
+      case FieldKind::List:
+        u(v.items.size());
+        for (const FieldValue& item : v.items) value(*t.element, item);
+        break;
+      case FieldKind::Struct:
+        assignments(*t.structInfo, v.fields);
+        break;
+      case FieldKind::Operations:
+        u(v.operations.size());
+        for (const OperationDesc& d : v.operations) {
+          u(static_cast<std::uint64_t>(d.node + 1));
+          str(d.component);
+          str(d.operation);
+        }
+        break;
+    }
+  }
+
+  /// The tables, then the body written so far.
+  std::string tablesAndBody(const std::vector<std::pair<int, std::string>>& layers) {
+    std::string scene = std::move(body);
+    body.clear();
+    // Layer names go into the string table before it is written.
+    std::vector<std::pair<int, std::uint32_t>> layerRefs;
+    for (const auto& [slot, name] : layers) layerRefs.emplace_back(slot, stringIndex(name));
+    u(stringList_.size());
+    for (const std::string* text : stringList_) {
+      u(text->size());
+      body += *text;
+    }
+    u(typeList_.size());
+    for (std::uint32_t name : typeList_) u(name);
+    u(fieldList_.size());
+    for (const auto& [owner, name] : fieldList_) {
+      u(owner);
+      u(name);
+    }
+    u(layerRefs.size());
+    for (const auto& [slot, name] : layerRefs) {
+      u(static_cast<std::uint64_t>(slot));
+      u(name);
+    }
+    return body + scene;
+  }
+
+ private:
+  const RecordFields& records_;
+  std::unordered_map<std::string, std::uint32_t> strings_;
+  std::vector<const std::string*> stringList_;
+  std::unordered_map<const TypeInfo*, std::uint32_t> types_;
+  std::vector<std::uint32_t> typeList_;
+  std::map<std::pair<const TypeInfo*, const FieldInfo*>, std::uint32_t> fields_;  // a base's field once per type
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> fieldList_;
+  std::unordered_map<const Reflected*, std::uint32_t> recordsSeen_;
+};
+
+bool isDefaultRect(const ObjectDesc& d) {
+  const ObjectDesc plain;
+  return d.anchoredPosition == plain.anchoredPosition && d.size == plain.size && d.anchorMin == plain.anchorMin &&
+         d.anchorMax == plain.anchorMax && d.pivot == plain.pivot;
+}
+
+// ---- reading --------------------------------------------------------------------------------------------
+
+struct Fault {};  // thrown inside the reader only, caught in read(): the first fault ends the read
+
+class Reader {
+ public:
+  Reader(std::string_view body, const TypeRegistry& registry) : p_(body.data()), end_(body.data() + body.size()),
+                                                               registry_(registry) {}
+
+  std::string error;
+
+  [[noreturn]] void fail(std::string what) {
+    error = std::move(what);
+    throw Fault{};
+  }
+
+  std::uint64_t u() {
+    std::uint64_t v = 0;
+    for (int shift = 0; shift < 64; shift += 7) {
+      if (p_ == end_) fail("the compact scene ends early");
+      const auto byte = static_cast<unsigned char>(*p_++);
+      v |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+      if (!(byte & 0x80)) return v;
+    }
+    fail("a number is too long");
+  }
+  std::int64_t s() {
+    const std::uint64_t z = u();
+    return static_cast<std::int64_t>(z >> 1) ^ -static_cast<std::int64_t>(z & 1);
+  }
+  std::size_t count(std::size_t limit) {
+    const std::uint64_t n = u();
+    if (n > limit) fail("a count of " + std::to_string(n) + " is more than the compact scene can hold");
+    return static_cast<std::size_t>(n);
+  }
+  std::size_t index(std::size_t size, const char* what) {
+    const std::uint64_t i = u();
+    if (i >= size) fail(std::string("a ") + what + " index is out of range");
+    return static_cast<std::size_t>(i);
+  }
+  int ref(std::size_t size) {  // -1 (none) or an index below size
+    const std::uint64_t i = u();
+    if (i > size) fail("a reference is out of range");
+    return static_cast<int>(i) - 1;
+  }
+  unsigned char byte() {
+    if (p_ == end_) fail("the compact scene ends early");
+    return static_cast<unsigned char>(*p_++);
+  }
+  float f() {
+    if (end_ - p_ < 4) fail("the compact scene ends early");
+    const std::uint32_t bits = pack::getU32(reinterpret_cast<const unsigned char*>(p_));
+    p_ += 4;
+    float v;
+    std::memcpy(&v, &bits, 4);
+    return v;
+  }
+  const std::string& str() { return strings_[index(strings_.size(), "string")]; }
+
+  void tables(const std::function<int(std::string_view)>& layerIndex) {
+    const std::size_t n = count(static_cast<std::size_t>(end_ - p_));
+    strings_.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::size_t len = count(static_cast<std::size_t>(end_ - p_));
+      strings_.emplace_back(p_, len);
+      p_ += len;
+    }
+    types_.resize(count(strings_.size() + 1));
+    for (const TypeInfo*& t : types_) {
+      const std::string& name = str();
+      t = registry_.find(name);
+      if (!t || !t->isComponent || !t->addTo) fail("component type " + name + " is not a component of this game");
+    }
+    fields_.resize(count(static_cast<std::size_t>(end_ - p_)));
+    for (FieldRef& field : fields_) {
+      field.owner = &str();
+      field.name = &str();
+    }
+    const std::size_t layers = count(32);
+    for (std::size_t i = 0; i < layers; ++i) {
+      const std::size_t slot = index(32, "layer");
+      const std::string& name = str();
+      const int now = layerIndex(name);
+      if (now < 0) fail("no free layer for '" + name + "' (all 32 layers are named)");
+      layerMap_[slot] = now;
+    }
+  }
+
+  void scene(SceneDescription& out) {
+    out.name = str();
+    const std::size_t objects = count(kMaxObjects);
+    objectCount_ = objects;
+    out.objects.resize(objects);
+    for (std::size_t n = 0; n < objects; ++n) object(out, n);
+    out.pendingParts.resize(count(objects));
+    for (PendingPart& part : out.pendingParts) {
+      part.root = static_cast<int>(index(objects, "object"));
+      part.end = static_cast<int>(index(objects + 1, "object"));
+      part.components = count(kMaxObjects * 64);
+      part.releaseOrder.resize(count(objects));
+      for (int& o : part.releaseOrder) o = static_cast<int>(index(objects, "object"));
+    }
+    if (p_ != end_) fail("the compact scene has bytes after its end");
+  }
+
+ private:
+  static constexpr std::size_t kMaxObjects = 1000000;
+
+  struct FieldRef {
+    const std::string* owner = nullptr;
+    const std::string* name = nullptr;
+    const FieldInfo* field = nullptr;  // resolved at its first use
+  };
+
+  void object(SceneDescription& out, std::size_t n) {
+    ObjectDesc& d = out.objects[n];
+    d.parent = ref(n);
+    d.name = str();
+    d.tag = str();
+    const std::size_t layer = index(32, "layer");
+    d.layer = layerMap_[layer] >= 0 ? layerMap_[layer] : static_cast<int>(layer);
+    const unsigned flags = byte();
+    d.active = flags & kActive;
+    d.screenSpace = flags & kScreenSpace;
+    for (float* v : {&d.position.x, &d.euler.x, &d.scale.x})
+      for (int i = 0; i < 3; ++i) v[i] = f();
+    if (flags & kRect)
+      for (float* v : {&d.anchoredPosition.x, &d.size.x, &d.anchorMin.x, &d.anchorMax.x, &d.pivot.x})
+        for (int i = 0; i < 2; ++i) v[i] = f();
+    d.components.resize(count(static_cast<std::size_t>(end_ - p_)));
+    for (ComponentDesc& c : d.components) {
+      c.type = types_[index(types_.size(), "type")];
+      c.enabled = byte() != 0;
+      assignments(*c.type, c.fields);
+    }
+  }
+
+  void assignments(const TypeInfo& owner, std::vector<FieldAssignment>& list) {
+    list.resize(count(static_cast<std::size_t>(end_ - p_)));
+    for (FieldAssignment& a : list) {
+      FieldRef& r = fields_[index(fields_.size(), "field")];
+      if (!r.field) {
+        if (*r.owner != owner.name) fail("field " + *r.owner + "." + *r.name + " is used on a " + owner.name);
+        r.field = owner.findField(*r.name);
+        if (!r.field) fail(owner.name + " has no field '" + *r.name + "' in this game");
+      } else if (*r.owner != owner.name) {
+        fail("field " + *r.owner + "." + *r.name + " is used on a " + owner.name);
+      }
+      a.field = r.field;
+      value(*a.field->type, a.value, *r.name);
+    }
+  }
+
+  void value(const TypeDesc& t, FieldValue& v, const std::string& name) {
+    const unsigned kind = byte();
+    if (kind != static_cast<unsigned>(t.kind)) fail("field '" + name + "' is not a " + t.name + " in this game");
+    v.kind = t.kind;
+    switch (t.kind) {
+      case FieldKind::Int:
+      case FieldKind::Enum:
+        v.i = static_cast<std::int32_t>(s());
+        break;
+      case FieldKind::Float:
+        v.f = f();
+        break;
+      case FieldKind::Bool:
+        v.b = byte() != 0;
+        break;
+      case FieldKind::String:
+      case FieldKind::Picture:
+      case FieldKind::Sound:
+        v.s = str();
+        break;
+      case FieldKind::Vec2:
+      case FieldKind::Vec3:
+      case FieldKind::Color:
+        for (int i = 0; i < 4; ++i) v.v[i] = f();
+        break;
+      case FieldKind::Object:
+        v.node = ref(objectCount_);
+        break;
+      case FieldKind::Component:
+        v.node = ref(objectCount_);
+        v.component = ref(1u << 20);
+        break;
+      case FieldKind::Record: {
+        v.s = str();
+        const std::uint64_t form = u();
+        if (form == kSeenRecord) {
+          v.record = records_[index(records_.size(), "record")];
+        } else if (form == kNewRecord) {
+          if (!t.structInfo->createRecord) fail("record type " + t.structInfo->name + " cannot be created");
+          std::shared_ptr<Reflected> r = t.structInfo->createRecord();
+          records_.push_back(r);
+          std::vector<FieldAssignment> values;
+          assignments(*t.structInfo, values);
+          for (const FieldAssignment& a : values) applyFieldValue(*a.field->type, a.field->address(*r), a.value, nullptr, nullptr);
+          v.record = std::move(r);
+        } else if (form != kNoRecord) {
+          fail("a record value is damaged");
+        }
+        break;
+      }
+      case FieldKind::List:
+        v.items.resize(count(static_cast<std::size_t>(end_ - p_)));
+        for (FieldValue& item : v.items) value(*t.element, item, name);
+        break;
+      case FieldKind::Struct:
+        assignments(*t.structInfo, v.fields);
+        break;
+      case FieldKind::Operations:
+        v.operations.resize(count(static_cast<std::size_t>(end_ - p_)));
+        for (OperationDesc& d : v.operations) {
+          d.node = ref(objectCount_);
+          d.component = str();
+          d.operation = str();
+        }
+        break;
+    }
+  }
+
+ public:
+  std::size_t objectCount_ = kMaxObjects;  // references are checked against the object count once known
+
+ private:
+  const char* p_;
+  const char* end_;
+  const TypeRegistry& registry_;
+  std::vector<std::string> strings_;
+  std::vector<const TypeInfo*> types_;
+  std::vector<FieldRef> fields_;
+  std::vector<std::shared_ptr<Reflected>> records_;
+  int layerMap_[32] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                       -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+};
+
+}  // namespace
+
+std::string entryName(std::string_view scene) { return "scenes/" + std::string(scene) + ".scene"; }
+
+bool write(const SceneDescription& scene, const std::vector<std::string>& layers,
+           const std::vector<std::string>& defaultLayers, const RecordFields& records, std::string& out,
+           std::string& error) {
+  Writer w(records);
+  w.str(scene.name);
+  w.u(scene.objects.size());
+  for (const ObjectDesc& d : scene.objects) {
+    w.u(static_cast<std::uint64_t>(d.parent + 1));
+    w.str(d.name);
+    w.str(d.tag);
+    w.u(static_cast<std::uint64_t>(d.layer));
+    const bool rect = d.screenSpace || !isDefaultRect(d);
+    w.body.push_back(static_cast<char>((d.active ? kActive : 0) | (d.screenSpace ? kScreenSpace : 0) |
+                                       (rect ? kRect : 0)));
+    w.vec(&d.position.x, 3);
+    w.vec(&d.euler.x, 3);
+    w.vec(&d.scale.x, 3);
+    if (rect)
+      for (const Vec2* v : {&d.anchoredPosition, &d.size, &d.anchorMin, &d.anchorMax, &d.pivot}) w.vec(&v->x, 2);
+    w.u(d.components.size());
+    for (const ComponentDesc& c : d.components) {
+      w.u(w.typeIndex(*c.type));
+      w.body.push_back(c.enabled ? 1 : 0);
+      w.assignments(*c.type, c.fields);
+    }
+  }
+  w.u(scene.pendingParts.size());
+  for (const PendingPart& part : scene.pendingParts) {
+    w.u(static_cast<std::uint64_t>(part.root));
+    w.u(static_cast<std::uint64_t>(part.end));
+    w.u(part.components);
+    w.u(part.releaseOrder.size());
+    for (int o : part.releaseOrder) w.u(static_cast<std::uint64_t>(o));
+  }
+  if (!w.error.empty()) {
+    error = scene.name + ": " + w.error;
+    return false;
+  }
+  // The layer names this scene gave beyond the engine's own, by the slot the read put them in.
+  std::vector<std::pair<int, std::string>> named;
+  for (std::size_t i = 0; i < layers.size() && i < 32; ++i)
+    if (!layers[i].empty() && (i >= defaultLayers.size() || defaultLayers[i] != layers[i]))
+      named.emplace_back(static_cast<int>(i), layers[i]);
+  const std::string body = w.tablesAndBody(named);
+  out.assign(kMagic, sizeof kMagic);
+  pack::putU32(out, kVersion);
+  pack::putU32(out, pack::crc32(body));
+  pack::putU64(out, body.size());
+  out += body;
+  return true;
+}
+
+bool checkHeader(std::string_view bytes, std::string& error) {
+  if (bytes.size() < kHeaderBytes || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
+    error = "not a compact scene";
+    return false;
+  }
+  const auto* h = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::uint32_t version = pack::getU32(h + 8);
+  if (version != kVersion) {
+    error = "compact scene format version " + std::to_string(version) + " (this game reads " +
+            std::to_string(kVersion) + "); pack the content again";
+    return false;
+  }
+  return true;
+}
+
+bool read(std::string_view bytes, const TypeRegistry& registry,
+          const std::function<int(std::string_view)>& layerIndex, SceneDescription& out, std::string& error) {
+  if (!checkHeader(bytes, error)) return false;
+  const auto* h = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::uint64_t length = pack::getU64(h + 16);
+  const std::string_view body = bytes.substr(kHeaderBytes);
+  if (body.size() != length || pack::crc32(body) != pack::getU32(h + 12)) {
+    error = "compact scene is damaged: " + std::string(body.size() != length ? "its length" : "its checksum") +
+            " does not match";
+    return false;
+  }
+  out = SceneDescription{};
+  Reader r(body, registry);
+  try {
+    r.tables(layerIndex);
+    r.scene(out);
+  } catch (const Fault&) {
+    error = "compact scene does not match this game: " + r.error;
+    out = SceneDescription{};
+    return false;
+  }
+  return true;
+}
+
+bool addCompactScenes(const std::string& folderPath, const TypeRegistry& registry, std::vector<pack::PackFile>& files,
+                      std::vector<std::string>& errors) {
+  const ContentFolder folder(folderPath);
+  if (!folder.exists("scenes.json")) return true;
+  nlohmann::json list;
+  std::string why;
+  if (!folder.readJson("scenes.json", list, why)) {
+    errors.push_back(why);
+    return false;
+  }
+  if (!list.is_array()) {
+    errors.push_back("scenes.json: expected a list of scene names [\"Loader\", \"Level1\", ...]");
+    return false;
+  }
+  // A scene's layer table starts as the engine's own, as in the game.
+  const std::vector<std::string> defaultLayers = Engine().layerNames();
+  bool ok = true;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (!list[i].is_string() || !ContentFolder::isBareName(list[i].get_ref<const std::string&>())) {
+      errors.push_back("scenes.json: [" + std::to_string(i) + "]: expected a scene name");
+      ok = false;
+      continue;
+    }
+    const std::string& name = list[i].get_ref<const std::string&>();
+    std::vector<std::string> layers = defaultLayers;
+    ContentReader reader(folder, registry, &layers);
+    reader.keepRecordFields();
+    SceneDescription scene;
+    if (!reader.readScene(name, scene)) {
+      errors.insert(errors.end(), reader.errors().begin(), reader.errors().end());
+      ok = false;
+      continue;
+    }
+    planPendingParts(scene);
+    pack::PackFile f;
+    f.name = entryName(name);
+    if (!write(scene, layers, defaultLayers, [&reader](const Reflected* r) { return reader.recordFields(r); },
+               f.bytes, why)) {
+      errors.push_back(why);
+      ok = false;
+      continue;
+    }
+    files.push_back(std::move(f));
+  }
+  return ok;
+}
+
+}  // namespace platform::compact
