@@ -12,11 +12,11 @@
 #include "app/autoplay/TrackView.h"
 #include "app/map/MapPicture.h"
 #include "framework/managers/LevelScript.h"
-#include "framework/records/GameConfig.h"
-#include "framework/singleton/GameConfigBehaviour.h"
 #include "game/final/FinalAreaScript.h"
 #include "game/final/FinalScoreScript.h"
 #include "game/run/DoorScript.h"
+#include "game/run/GameConfig.h"
+#include "game/run/GameConfigBehaviour.h"
 #include "game/run/GameManager.h"
 #include "platform/content/SceneManager.h"
 #include "platform/core/SceneObject.h"
@@ -88,7 +88,7 @@ std::string oneLine(std::string s) {
 }
 
 /// The doneness label the game shows for a cooking value (the bands of the tuning record).
-std::string donenessOf(const Reusable::DataRecords::GameConfig& cfg, float v) {
+std::string donenessOf(const GameConfig& cfg, float v) {
   if (v < cfg.rawMealHeatRange.y) return "RAW";
   const float c0 = cfg.cookedMealHeatRange.x, c1 = cfg.cookedMealHeatRange.y;
   if (c0 <= v && v < c1) return v < c0 + (c1 - c0) * 0.5f ? "MEDIUM" : "WELL";
@@ -163,7 +163,7 @@ void readBoard(SceneObject& layout, LayoutPlan& plan) {
 
 /// The autoplayer's lane through each stretch of doors before a deposit, from a fresh raw meal, with the
 /// cooked band as it has learnt it (the tuning record's bands).
-void planAutoplay(const Reusable::DataRecords::GameConfig& cfg, LayoutPlan& plan) {
+void planAutoplay(const GameConfig& cfg, LayoutPlan& plan) {
   autoplay::DonenessBelief belief;
   belief.observe(cfg.rawMealHeatRange.y - 0.01f, autoplay::Doneness::Raw);
   belief.observe(cfg.cookedMealHeatRange.x, autoplay::Doneness::Medium);
@@ -454,8 +454,8 @@ int drawLevelMap(const Options& options) {
   session.step(1.f / 60.f);  // the level's start-up: the layout of the chosen level comes up
   const std::string& now = platform::SceneManager::of(engine).activeSceneName();
   if (now != o.scene) {
-    std::fprintf(stderr, "error: the scene '%s' goes on to '%s' at once; name a level scene\n", o.scene.c_str(),
-                 now.c_str());
+    std::fprintf(stderr, "error: the scene '%s' goes on to '%s' at once; name a level scene\n",
+                 o.scene.c_str(), now.c_str());
     return 1;
   }
   SceneObject* gmObject = engine.find("GameManager");
@@ -486,7 +486,7 @@ int drawLevelMap(const Options& options) {
   readBoard(layout, plan);
   for (const MapArea& a : plan.areas) plan.length = std::max(plan.length, a.box.z1 + 5.f);
   for (const MapDoor& d : plan.doors) plan.length = std::max(plan.length, d.box.z1 + 5.f);
-  const Reusable::DataRecords::GameConfig* cfg = Reusable::Singleton::GameConfigBehaviour::currentConfig();
+  const GameConfig* cfg = GameConfigBehaviour::currentConfig();
   if (o.autoplay) {
     if (!cfg) {
       std::fprintf(stderr,

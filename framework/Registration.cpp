@@ -8,20 +8,17 @@
 #include "framework/managers/LevelLoader.h"
 #include "framework/managers/LevelManager.h"
 #include "framework/managers/LevelScript.h"
-#include "framework/records/GameConfig.h"
-#include "framework/records/LevelType1.h"
-#include "framework/records/RunnerTouchConfig.h"
-#include "framework/records/BooleanList.h"
-#include "framework/records/StringList.h"
-#include "framework/save/SaveSystem.h"
-#include "framework/singleton/GameConfigBehaviour.h"
-#include "framework/singleton/Haptic.h"
-#include "framework/ui/TestActions.h"
-#include "framework/ui/TestControlBehaviour.h"
 #include "framework/managers/SettingsManager.h"
 #include "framework/misc/BackgroundColorChange.h"
 #include "framework/misc/LevelMusic.h"
+#include "framework/records/BooleanList.h"
 #include "framework/records/ColorList.h"
+#include "framework/records/LevelType1.h"
+#include "framework/records/RunnerTouchConfig.h"
+#include "framework/records/StringList.h"
+#include "framework/save/SaveSystem.h"
+#include "framework/singleton/Haptic.h"
+#include "framework/singleton/LevelConfigBehaviour.h"
 #include "framework/tutorial/TutorialHandSwipeAB.h"
 #include "framework/ui/LevelCanvasManager.h"
 #include "framework/ui/LevelTextUI.h"
@@ -29,6 +26,8 @@
 #include "framework/ui/ProgressBar.h"
 #include "framework/ui/SettingsPanel.h"
 #include "framework/ui/SettingsToggle.h"
+#include "framework/ui/TestActions.h"
+#include "framework/ui/TestControlBehaviour.h"
 #include "framework/utils/DisableOnFail.h"
 #include "framework/utils/DisableOnLevelComplete.h"
 #include "framework/utils/DisableOnLevelStart.h"
@@ -41,7 +40,6 @@ namespace Reusable {
 void registerFrameworkTypes() {
   platform::TypeRegistry& r = platform::TypeRegistry::global();
   // records
-  r.add(DataRecords::GameConfig::staticType());
   r.add(DataRecords::RunnerTouchConfig::staticType());
   r.add(DataRecords::StringList::staticType());
   r.add(DataRecords::BooleanList::staticType());
@@ -49,7 +47,7 @@ void registerFrameworkTypes() {
   // components
   r.add(Actions::GameFlowActions::staticType());
   r.add(Save::SaveSystem::staticType());
-  r.add(Singleton::GameConfigBehaviour::staticType());
+  r.add(Singleton::LevelConfigBehaviour::staticType());
   r.add(Singleton::Haptic::staticType());
   r.add(Analytics::AnalyticsManager::staticType());
   r.add(UI::TestActions::staticType());

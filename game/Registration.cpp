@@ -5,6 +5,8 @@
 #include "game/run/CameraFollow.h"
 #include "game/run/CameraShake.h"
 #include "game/run/DoorScript.h"
+#include "game/run/GameConfig.h"
+#include "game/run/GameConfigBehaviour.h"
 #include "game/run/GameManager.h"
 #include "game/run/GameSounds.h"
 #include "game/run/MealProgressionInfo.h"
@@ -20,6 +22,8 @@
 void registerGameTypes() {
   platform::TypeRegistry& r = platform::TypeRegistry::global();
   // ---- run ----
+  r.add(GameConfig::staticType());
+  r.add(GameConfigBehaviour::staticType());
   r.add(MealProgressionInfo::staticType());
   r.add(GameManager::staticType());
   r.add(MealScript::staticType());

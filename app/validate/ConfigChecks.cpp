@@ -7,23 +7,23 @@
 #include "app/validate/Checks.h"
 #include "framework/misc/BackgroundColorChange.h"
 #include "framework/records/ColorList.h"
-#include "framework/records/GameConfig.h"
-#include "framework/singleton/GameConfigBehaviour.h"
 #include "framework/zoning/SharedMaterialColorChanger.h"
+#include "game/run/GameConfig.h"
+#include "game/run/GameConfigBehaviour.h"
 
 namespace app::validate {
 namespace {
 
-using Reusable::DataRecords::GameConfig;
-
 using Band = std::pair<const char*, float>;
 
 /// The first value of `bands` below the one before it, as one finding on the record.
-void checkAscending(const std::string& file, const std::vector<Band>& bands, const std::string& expected, Findings& out) {
+void checkAscending(const std::string& file, const std::vector<Band>& bands, const std::string& expected,
+                    Findings& out) {
   for (std::size_t i = 1; i < bands.size(); ++i) {
     if (bands[i].second >= bands[i - 1].second) continue;
     out.add(file, "", std::string("GameConfig.") + bands[i].first,
-            number(bands[i].second) + " is below " + bands[i - 1].first + " " + number(bands[i - 1].second), expected);
+            number(bands[i].second) + " is below " + bands[i - 1].first + " " + number(bands[i - 1].second),
+            expected);
     return;
   }
 }
@@ -31,7 +31,8 @@ void checkAscending(const std::string& file, const std::vector<Band>& bands, con
 void checkGameConfig(const std::string& file, const GameConfig& c, Findings& out) {
   // The pans' needles and fire probes divide by the maximum heat, the meal needle by the full scale.
   if (!(c.panMaxHeat > 0.f)) out.add(file, "", "GameConfig.panMaxHeat", number(c.panMaxHeat), "more than 0");
-  if (!(c.mealMaxValue > 0.f)) out.add(file, "", "GameConfig.mealMaxValue", number(c.mealMaxValue), "more than 0");
+  if (!(c.mealMaxValue > 0.f))
+    out.add(file, "", "GameConfig.mealMaxValue", number(c.mealMaxValue), "more than 0");
   // The smoke and doneness tests take the first band that matches, so the bands follow each other.
   checkAscending(file,
                  {{"whiteSmokeStartHeat", c.whiteSmokeStartHeat},
@@ -53,9 +54,10 @@ void checkGameConfig(const std::string& file, const GameConfig& c, Findings& out
 }  // namespace
 
 void checkConfiguration(const SceneUnderCheck& scene, Findings& out) {
-  for (const auto* b : scene.all<Reusable::Singleton::GameConfigBehaviour>()) {
+  for (const auto* b : scene.all<GameConfigBehaviour>()) {
     if (!b->cfg) {
-      out.add(scene.file, b->object().path(), "GameConfigBehaviour.cfg", "not set", "the level's GameConfig record");
+      out.add(scene.file, b->object().path(), "GameConfigBehaviour.cfg", "not set",
+              "the level's GameConfig record");
       continue;
     }
     checkGameConfig(b->cfg.path, *b->cfg, out);
@@ -68,7 +70,8 @@ void checkConfiguration(const SceneUnderCheck& scene, Findings& out) {
 
   for (const auto* changer : scene.all<Reusable::Zoning::SharedMaterialColorChanger>()) {
     if (!changer->colors)
-      out.add(scene.file, changer->object().path(), "SharedMaterialColorChanger.colors", "not set", "a ColorList of level colours");
+      out.add(scene.file, changer->object().path(), "SharedMaterialColorChanger.colors", "not set",
+              "a ColorList of level colours");
     else if (changer->colors->items.empty())
       out.add(changer->colors.path, "", "ColorList.items", "empty", "at least one colour");
   }

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "framework/actions/GameFlowActions.h"
-#include "framework/singleton/GameConfigBehaviour.h"
+#include "framework/singleton/LevelConfigBehaviour.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
@@ -38,9 +38,13 @@ void TouchControlRunnerDrag::start() {
   EnableInteraction();
 }
 
-void TouchControlRunnerDrag::EnableInteraction() { platform::startRoutine(*this, DelayedEnable()); }
+void TouchControlRunnerDrag::EnableInteraction() {
+  platform::startRoutine(*this, DelayedEnable());
+}
 
-void TouchControlRunnerDrag::DisableInteraction() { interactionEnabled = false; }
+void TouchControlRunnerDrag::DisableInteraction() {
+  interactionEnabled = false;
+}
 
 platform::Routine TouchControlRunnerDrag::DelayedEnable() {
   co_await platform::wait(initialDelayToPreventInput);
@@ -72,13 +76,13 @@ void TouchControlRunnerDrag::update() {
 
 void TouchControlRunnerDrag::SetOffset(float offset) {
   difference = lastOffset - startingOffset + offset;
-  const Singleton::GameConfigBehaviour* config = Singleton::GameConfigBehaviour::Instance();
+  const Singleton::LevelConfigBehaviour* config = Singleton::LevelConfigBehaviour::Instance();
   const DataRecords::RunnerTouchConfig* touchCfg = config ? config->runnerTouchCfg.get() : nullptr;
   if (!touchCfg) {
     if (!warnedNoConfig) {
       warnedNoConfig = true;
       platform::log::warning("TouchControlRunnerDrag on '" + object().path() +
-                             "': no GameConfigBehaviour with a runnerTouchCfg; the drag is not scaled");
+                             "': no LevelConfigBehaviour with a runnerTouchCfg; the drag is not scaled");
     }
     return;
   }

@@ -2,9 +2,9 @@
 // Small look-ups shared by the final game, service, score and outcome sources of the run controller.
 #include <cstddef>
 
-#include "framework/records/GameConfig.h"
-#include "framework/singleton/GameConfigBehaviour.h"
 #include "game/final/FinalAreaScript.h"
+#include "game/run/GameConfig.h"
+#include "game/run/GameConfigBehaviour.h"
 #include "game/run/PanScript.h"
 #include "platform/core/Handle.h"
 #include "platform/core/SceneObject.h"

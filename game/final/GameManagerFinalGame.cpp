@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "framework/singleton/GameConfigBehaviour.h"
 #include "game/final/FinalLookup.h"
+#include "game/run/GameConfigBehaviour.h"
 #include "game/run/GameManager.h"
 #include "game/run/GameSounds.h"
 #include "game/run/MealScript.h"
@@ -37,7 +37,7 @@ constexpr float kCreateInterval = 0.1f;
 constexpr float kSwipeThreshold = 0.02f;  // world units of pointer movement in one frame
 constexpr float kLegTime = 0.04f;         // each leg of a stack toss
 constexpr float kSpinTime = 0.08f;
-constexpr float kTossRise = 2.5f;         // the apex is this far above the landing slot
+constexpr float kTossRise = 2.5f;  // the apex is this far above the landing slot
 constexpr float kTossMidZ = 1.f;
 
 /// Removes the last occurrence of `meal` from a stack.
@@ -123,7 +123,7 @@ platform::Routine GameManager::FinalMealCreatorCoroutine(int count) {
 }
 
 void GameManager::FinalGameUpdate() {
-  const auto* cfg = Reusable::Singleton::GameConfigBehaviour::currentConfig();
+  const auto* cfg = GameConfigBehaviour::currentConfig();
   if (playerParent && cfg)
     playerParent->translate(Vec3(0.f, 0.f, cfg->movementSpeed * object().engine().time().deltaTime));
   // While a toss flies the reference point stays where it was, so the movement made meanwhile counts
@@ -156,9 +156,10 @@ void GameManager::MoveMealFinalGame(platform::SceneObject& meal) {
   mealInTargetPan = PanScript::mealTemplateOf(targetPan, currentMealIndex);
   const MealScript* ms = meal.getComponent<MealScript>();
   if (!mealInTargetPan || !ms) {
-    platform::log::error("GameManager " + object().path() + ": cannot toss " + meal.path() +
-                         (ms ? ": the target pan has no template for meal kind " + std::to_string(currentMealIndex)
-                             : std::string(": it has no MealScript")));
+    platform::log::error(
+        "GameManager " + object().path() + ": cannot toss " + meal.path() +
+        (ms ? ": the target pan has no template for meal kind " + std::to_string(currentMealIndex)
+            : std::string(": it has no MealScript")));
     oneTimeMoveControl = true;
     return;
   }
@@ -168,8 +169,8 @@ void GameManager::MoveMealFinalGame(platform::SceneObject& meal) {
   // In flight the meal belongs to neither stack; it joins the target when it lands.
   removeFrom(source, meal);
 
-  const float spin = fromRight ? ms->mealAdditionalAnglePositiveAndNegative.y
-                               : ms->mealAdditionalAnglePositiveAndNegative.x;
+  const float spin =
+      fromRight ? ms->mealAdditionalAnglePositiveAndNegative.y : ms->mealAdditionalAnglePositiveAndNegative.x;
   const Vec3 landing(slot.x, yPosInTargetPan, slot.z);
   const bool ontoRight = !fromRight;
   ObjectRef mealRef(meal);

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "framework/actions/GameFlowActions.h"
-#include "framework/singleton/GameConfigBehaviour.h"
 #include "game/final/FinalLookup.h"
+#include "game/run/GameConfigBehaviour.h"
 #include "game/run/GameKeys.h"
 #include "game/run/GameManager.h"
 #include "game/run/GameSounds.h"
@@ -27,9 +27,9 @@ using platform::Vec3;
 
 namespace {
 
-constexpr float kPollInterval = 0.02f;    // the display waits for the win panel in steps of this
-constexpr float kEnterDelay = 0.5f;       // from the panel showing to the first percent step
-constexpr float kFillTime = 0.8f;         // all percent steps of one level, whatever their number
+constexpr float kPollInterval = 0.02f;  // the display waits for the win panel in steps of this
+constexpr float kEnterDelay = 0.5f;     // from the panel showing to the first percent step
+constexpr float kFillTime = 0.8f;       // all percent steps of one level, whatever their number
 constexpr float kStepPulse = 1.025f;
 constexpr float kUnlockPulse = 1.3f;
 constexpr float kUnlockPulseTime = 0.15f;
@@ -58,12 +58,14 @@ void GameManager::ShowLevelResult() {
     const std::size_t k = std::min(resultTitles.size(), static_cast<std::size_t>(resultStarCount)) - 1;
     resultTitleText->setText(resultTitles[k]);
   }
-  if (levelEarningsText) levelEarningsText->setText("EARNED $" + MoneyText::format(collectedMoneyInLevel).str());
+  if (levelEarningsText)
+    levelEarningsText->setText("EARNED $" + MoneyText::format(collectedMoneyInLevel).str());
   // Icons still flying are the player's already: they land in the wallet, or are settled when the level goes
   // (and the wallet stops at its largest amount).
   if (walletResultText) {
     const int64_t wallet = int64_t{GameKeys::readMoney(platform::Prefs::get())} + moneyInFlight;
-    walletResultText->setText("WALLET $" + MoneyText::format(std::min<int64_t>(wallet, GameKeys::kMaxMoney)).str());
+    walletResultText->setText("WALLET $" +
+                              MoneyText::format(std::min<int64_t>(wallet, GameKeys::kMaxMoney)).str());
   }
 }
 
@@ -76,7 +78,8 @@ void GameManager::Success() {
   if (auto* hub = Reusable::Actions::GameFlowActions::Instance())
     hub->LevelCompleted(Reusable::Enumeration::LevelType::LevelType_1);
   else
-    platform::log::error("GameManager " + object().path() + ": no GameFlowActions in the scene; the win is not raised");
+    platform::log::error("GameManager " + object().path() +
+                         ": no GameFlowActions in the scene; the win is not raised");
   platform::startRoutine(*this, Progression());
 }
 
@@ -95,19 +98,21 @@ void GameManager::Fail() {
   if (auto* hub = Reusable::Actions::GameFlowActions::Instance())
     hub->LevelFailed();
   else
-    platform::log::error("GameManager " + object().path() + ": no GameFlowActions in the scene; the loss is not raised");
+    platform::log::error("GameManager " + object().path() +
+                         ": no GameFlowActions in the scene; the loss is not raised");
 }
 
 platform::Routine GameManager::Progression() {
   co_await platform::wait(kPollInterval);
 
-  const auto* cfg = Reusable::Singleton::GameConfigBehaviour::currentConfig();
+  const auto* cfg = GameConfigBehaviour::currentConfig();
   float fillStep = cfg ? cfg->progressionAddValue : 0.f;
   if (platform::Prefs::get().getInt(GameKeys::kAllMealsUnlocked) != 1 && currentMealIndex == 0)
     fillStep = cfg ? cfg->progressionAddValueForFirstMeal : 0.f;
 
   if (!WinPanel) {
-    platform::log::warning("GameManager " + object().path() + ": WinPanel is not set; no unlock progress is shown");
+    platform::log::warning("GameManager " + object().path() +
+                           ": WinPanel is not set; no unlock progress is shown");
     co_return;
   }
   if (!WinPanel->activeInHierarchy()) {
@@ -155,11 +160,12 @@ platform::Routine GameManager::Progression() {
   const CompRef<GameManager> self(this);
   platform::Tween ghostPulse;
   if (progressionImageBackground)
-    ghostPulse = tweens.scaleTo(progressionImageBackground->object(), pictureScale * kUnlockPulse, kUnlockPulseTime)
-                     .pingPong(1)
-                     .onComplete([self] {
-                       if (GameManager* gm = self.get()) gm->UnlockNextMeal();
-                     });
+    ghostPulse =
+        tweens.scaleTo(progressionImageBackground->object(), pictureScale * kUnlockPulse, kUnlockPulseTime)
+            .pingPong(1)
+            .onComplete([self] {
+              if (GameManager* gm = self.get()) gm->UnlockNextMeal();
+            });
   // Without a ghost picture (or a tween to carry it) the unlock happens at once.
   if (!ghostPulse.alive()) UnlockNextMeal();
 }
@@ -194,7 +200,8 @@ void GameManager::UnlockNextMeal() {
     newMealText->setActive(true);
     bannerShown = tweens.scaleTo(*newMealText, Vec3(1.f), kBannerTime)
                       .onComplete([self] {
-                        if (GameManager* gm = self.get()) platform::invoke(*gm, "ShowNextButton", kNextButtonDelay);
+                        if (GameManager* gm = self.get())
+                          platform::invoke(*gm, "ShowNextButton", kNextButtonDelay);
                       })
                       .alive();
   }

@@ -7,7 +7,7 @@
 #include "framework/managers/LevelManager.h"
 #include "framework/managers/LevelScript.h"
 #include "framework/save/SaveSystem.h"
-#include "framework/singleton/GameConfigBehaviour.h"
+#include "game/run/GameConfigBehaviour.h"
 #include "game/run/GameKeys.h"
 #include "game/run/GameManager.h"
 #include "game/run/GameSounds.h"
@@ -193,7 +193,7 @@ void GameManager::TouchUp() {
 void GameManager::update() {
   RefreshMoneyBarText();
   if (isGameStarted) {
-    const auto* cfg = Reusable::Singleton::GameConfigBehaviour::currentConfig();
+    const auto* cfg = GameConfigBehaviour::currentConfig();
     if (playerParent && cfg)
       playerParent->translate(Vec3(0.f, 0.f, cfg->movementSpeed * object().engine().time().deltaTime));
     if (!currentMeal) return;
@@ -291,7 +291,7 @@ void GameManager::SetNewRawMealToCurrentMeal() {
 
 void GameManager::SetMealStatus() {
   const MealScript* meal = mealOf(currentMeal);
-  const auto* cfg = Reusable::Singleton::GameConfigBehaviour::currentConfig();
+  const auto* cfg = GameConfigBehaviour::currentConfig();
   if (!meal || !cfg || !mealStatusText) return;
   platform::TextLabel& label = *mealStatusText;
   const float v = meal->mealValue;
@@ -341,7 +341,7 @@ void GameManager::SetMealStatus() {
 void GameManager::SetMealNeedle() {
   if (!mealHeatNeedle) return;
   const MealScript* meal = mealOf(currentMeal);
-  const auto* cfg = Reusable::Singleton::GameConfigBehaviour::currentConfig();
+  const auto* cfg = GameConfigBehaviour::currentConfig();
   const float v = meal ? meal->mealValue : 0.f;
   const float full = cfg ? cfg->mealMaxValue : 0.f;
   const float ratio = full > 0.f ? v / full : 0.f;

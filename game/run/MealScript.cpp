@@ -1,8 +1,8 @@
 #include "game/run/MealScript.h"
 
-#include "framework/singleton/GameConfigBehaviour.h"
 #include "framework/singleton/Haptic.h"
 #include "game/run/DoorScript.h"
+#include "game/run/GameConfigBehaviour.h"
 #include "game/run/GameManager.h"
 #include "game/run/GameSounds.h"
 #include "game/run/PanScript.h"
@@ -33,19 +33,20 @@ constexpr float kPanelPulseTime = 0.1f;
 }  // namespace
 
 const platform::TypeInfo& MealScript::staticType() {
-  static const platform::TypeInfo info = platform::TypeBuilder<MealScript>("MealScript")
-                                             .base(platform::Component::staticType())
-                                             .SKILLET_FIELD(MealScript, gameManScr)
-                                             .SKILLET_FIELD(MealScript, mealValue)
-                                             .SKILLET_FIELD(MealScript, mealMaxValue)
-                                             .SKILLET_FIELD(MealScript, currentPan)
-                                             .SKILLET_FIELD(MealScript, isDeposited)
-                                             .SKILLET_FIELD(MealScript, mealAdditionalAnglePositiveAndNegative)
-                                             .SKILLET_FIELD(MealScript, mealRotationAxis)
-                                             .SKILLET_FIELD(MealScript, mealFinalGameDiffY)
-                                             .SKILLET_FIELD(MealScript, isPizza)
-                                             .SKILLET_FIELD(MealScript, isEgg)
-                                             .build();
+  static const platform::TypeInfo info =
+      platform::TypeBuilder<MealScript>("MealScript")
+          .base(platform::Component::staticType())
+          .SKILLET_FIELD(MealScript, gameManScr)
+          .SKILLET_FIELD(MealScript, mealValue)
+          .SKILLET_FIELD(MealScript, mealMaxValue)
+          .SKILLET_FIELD(MealScript, currentPan)
+          .SKILLET_FIELD(MealScript, isDeposited)
+          .SKILLET_FIELD(MealScript, mealAdditionalAnglePositiveAndNegative)
+          .SKILLET_FIELD(MealScript, mealRotationAxis)
+          .SKILLET_FIELD(MealScript, mealFinalGameDiffY)
+          .SKILLET_FIELD(MealScript, isPizza)
+          .SKILLET_FIELD(MealScript, isEgg)
+          .build();
   return info;
 }
 
@@ -53,8 +54,7 @@ void MealScript::start() {
   if (SceneObject* gm = object().engine().find("GameManager")) gameManScr = gm->getComponent<GameManager>();
   if (!gameManScr)
     platform::log::warning("MealScript " + object().path() + ": no GameManager object in the scene");
-  if (const auto* cfg = Reusable::Singleton::GameConfigBehaviour::currentConfig())
-    mealMaxValue = cfg->mealMaxValue;
+  if (const auto* cfg = GameConfigBehaviour::currentConfig()) mealMaxValue = cfg->mealMaxValue;
 }
 
 void MealScript::onTriggerEnter(platform::Collider& other) {
@@ -163,7 +163,7 @@ void MealScript::ArrangeSteakTextureValues() {
 void MealScript::update() {
   GameManager* gm = gameManScr.get();
   if (!gm || !gm->isFinalGameStarted || isDeposited) return;
-  const auto* cfg = Reusable::Singleton::GameConfigBehaviour::currentConfig();
+  const auto* cfg = GameConfigBehaviour::currentConfig();
   if (!cfg) return;
   const float k =
       (cfg->mealCookingFirstSpeed / 10.f) * cfg->movementSpeed * cfg->finalMealCookingSpeedMultiplier;

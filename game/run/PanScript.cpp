@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "framework/singleton/GameConfigBehaviour.h"
+#include "game/run/GameConfigBehaviour.h"
 #include "game/run/GameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -69,12 +69,15 @@ const platform::TypeInfo& PanScript::staticType() {
 
 void PanScript::start() {
   if (SceneObject* gm = object().engine().find("GameManager")) gameManScr = gm->getComponent<GameManager>();
-  if (!gameManScr) platform::log::warning("PanScript " + object().path() + ": no GameManager object in the scene");
-  if (const auto* cfg = Reusable::Singleton::GameConfigBehaviour::currentConfig()) maxPanHeat = cfg->panMaxHeat;
+  if (!gameManScr)
+    platform::log::warning("PanScript " + object().path() + ": no GameManager object in the scene");
+  if (const auto* cfg = GameConfigBehaviour::currentConfig()) maxPanHeat = cfg->panMaxHeat;
   PlaceNeedle();  // the level's first frame shows the gauge at the pan's heat already
 }
 
-void PanScript::update() { PlaceNeedle(); }
+void PanScript::update() {
+  PlaceNeedle();
+}
 
 void PanScript::PlaceNeedle() {
   if (!needle) return;
@@ -96,7 +99,8 @@ void PanScript::onTriggerEnter(platform::Collider& other) {
     if (SceneObject* area = nearestWith(hit, "DepositAreaScript"))
       gm->MealToDepositArea(*area);
     else
-      platform::log::warning("PanScript: deposit trigger " + hit.path() + " has no DepositAreaScript on it or a parent");
+      platform::log::warning("PanScript: deposit trigger " + hit.path() +
+                             " has no DepositAreaScript on it or a parent");
   } else if (hit.compareTag("DepositNewMeal")) {
     other.setEnabled(false);
     gm->SetNewRawMealToCurrentMeal();
@@ -123,7 +127,7 @@ void PanScript::SetPanColorByHeat() {
 }
 
 void PanScript::StartPanFogByMealHeat(float h) {
-  const auto* cfg = Reusable::Singleton::GameConfigBehaviour::currentConfig();
+  const auto* cfg = GameConfigBehaviour::currentConfig();
   if (!cfg) return;
   const auto& c = *cfg;
   if (c.whiteSmokeStartHeat <= h && h < c.whiteSmokeStopHeat) {

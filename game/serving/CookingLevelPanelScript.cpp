@@ -1,6 +1,6 @@
 #include "game/serving/CookingLevelPanelScript.h"
 
-#include "framework/singleton/GameConfigBehaviour.h"
+#include "game/run/GameConfigBehaviour.h"
 #include "game/run/GameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -30,9 +30,11 @@ const platform::TypeInfo& CookingLevelPanelScript::staticType() {
 
 void CookingLevelPanelScript::awake() {
   cookingLevelPanel = &object();
-  if (platform::SceneObject* gm = object().engine().find("GameManager")) gameManScr = gm->getComponent<GameManager>();
+  if (platform::SceneObject* gm = object().engine().find("GameManager"))
+    gameManScr = gm->getComponent<GameManager>();
   if (!gameManScr)
-    platform::log::warning("CookingLevelPanelScript " + object().path() + ": no GameManager object in the scene");
+    platform::log::warning("CookingLevelPanelScript " + object().path() +
+                           ": no GameManager object in the scene");
 }
 
 void CookingLevelPanelScript::ActivateCookingLevelPanel(float mealValue) {
@@ -41,7 +43,7 @@ void CookingLevelPanelScript::ActivateCookingLevelPanel(float mealValue) {
   platform::Tweens& tweens = platform::Tweens::get();
   if (tweens.isTweening(panel)) return;
 
-  const auto* b = Reusable::Singleton::GameConfigBehaviour::Instance();
+  const auto* b = GameConfigBehaviour::Instance();
   GameManager* gm = gameManScr.get();
   platform::TextLabel* text = cookingLevelText.get();
   if (b && b->cfg && gm && text) {

@@ -1,6 +1,6 @@
 #include "game/serving/DepositAreaScript.h"
 
-#include "framework/singleton/GameConfigBehaviour.h"
+#include "game/run/GameConfigBehaviour.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 
@@ -16,7 +16,9 @@ const platform::TypeInfo& DepositAreaScript::staticType() {
   return info;
 }
 
-void DepositAreaScript::start() { bandMask_ = platform::Physics::get().layerMask("BandLayer"); }
+void DepositAreaScript::start() {
+  bandMask_ = platform::Physics::get().layerMask("BandLayer");
+}
 
 void DepositAreaScript::update() {
   if (!canPlateGo || !plate) return;
@@ -30,7 +32,7 @@ void DepositAreaScript::update() {
     p.setPosition(platform::Vec3(from.x, from.y, hit.object->position().z - kParkingGap));
     return;
   }
-  const auto* cfg = Reusable::Singleton::GameConfigBehaviour::currentConfig();
+  const auto* cfg = GameConfigBehaviour::currentConfig();
   const float speed = cfg ? cfg->plateInBandSpeed : 0.f;
   p.translate(platform::Vec3(0.f, 0.f, speed * object().engine().time().deltaTime));
 }

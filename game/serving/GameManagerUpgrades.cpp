@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "framework/save/SaveSystem.h"
-#include "framework/singleton/GameConfigBehaviour.h"
+#include "game/run/GameConfigBehaviour.h"
 #include "game/run/GameKeys.h"
 #include "game/run/GameManager.h"
 #include "game/run/GameSounds.h"
@@ -47,9 +47,10 @@ int upgradeCost(int first, int change, int level) {
 
 void GameManager::GetUpgradeInfos() {
   platform::PrefsStore& prefs = platform::Prefs::get();
-  const auto* b = Reusable::Singleton::GameConfigBehaviour::Instance();
+  const auto* b = GameConfigBehaviour::Instance();
   if (!b || !b->cfg) {
-    platform::log::warning("GameManager " + object().path() + ": no GameConfig; the upgrades are not refreshed");
+    platform::log::warning("GameManager " + object().path() +
+                           ": no GameConfig; the upgrades are not refreshed");
     return;
   }
   const auto& cfg = *b->cfg;
@@ -59,30 +60,32 @@ void GameManager::GetUpgradeInfos() {
     prefs.setInt(GameKeys::kIncomeUpgradeLevel, 1);
     prefs.setInt(GameKeys::kBonusUpgradeLevel, 1);
   }
-  // Levels within their bounds, costs in 64 bits: a stored level at the int limits costs at most the largest wallet.
-  incomeUpgradeLevel = GameKeys::readInRange(prefs, GameKeys::kIncomeUpgradeLevel, 0, GameKeys::kMaxIncomeUpgradeLevel);
+  // Levels within their bounds, costs in 64 bits: a stored level at the int limits costs at most the largest
+  // wallet.
+  incomeUpgradeLevel =
+      GameKeys::readInRange(prefs, GameKeys::kIncomeUpgradeLevel, 0, GameKeys::kMaxIncomeUpgradeLevel);
   setLabel(incomeUpgradeLevelText, "Level " + std::to_string(incomeUpgradeLevel));
-  incomeUpgradeCost = upgradeCost(cfg.incomeFirstUpgradeCost, cfg.incomeUpgradeCostChange, incomeUpgradeLevel);
+  incomeUpgradeCost =
+      upgradeCost(cfg.incomeFirstUpgradeCost, cfg.incomeUpgradeCostChange, incomeUpgradeLevel);
   const bool incomeMaxed = incomeUpgradeLevel >= GameKeys::kMaxIncomeUpgradeLevel;
   setLabel(incomeUpgradeCostText, incomeMaxed ? kMaxedOut : MoneyText::format(incomeUpgradeCost).view());
 
-  bonusUpgradeLevel = GameKeys::readInRange(prefs, GameKeys::kBonusUpgradeLevel, 0, GameKeys::kMaxBonusUpgradeLevel);
+  bonusUpgradeLevel =
+      GameKeys::readInRange(prefs, GameKeys::kBonusUpgradeLevel, 0, GameKeys::kMaxBonusUpgradeLevel);
   setLabel(bonusUpgradeLevelText, "Level " + std::to_string(bonusUpgradeLevel));
   bonusUpgradeCost = upgradeCost(cfg.bonusFirstUpgradeCost, cfg.bonusUpgradeCostChange, bonusUpgradeLevel);
   const bool bonusMaxed = bonusUpgradeLevel >= GameKeys::kMaxBonusUpgradeLevel;
   setLabel(bonusUpgradeCostText, bonusMaxed ? kMaxedOut : MoneyText::format(bonusUpgradeCost).view());
 
-  // Both buttons are judged against one reading of the wallet; an upgrade at its top level is never affordable
-  // (its button stays grey and cannot be pressed).
+  // Both buttons are judged against one reading of the wallet; an upgrade at its top level is never
+  // affordable (its button stays grey and cannot be pressed).
   const int money = GameKeys::readMoney(prefs);
-  RefreshUpgradeButton(incomeMaxed ? -1 : money, incomeUpgradeCost,
-                       incomeUpgradeButton, incomeButtonScaleTemp, incomeUpgradeButtonClicker,
-                       incomeImage, incomeBackColored, incomeBackGray, incomeImageColored, incomeImageGray,
-                       incomeButtonPulsing);
-  RefreshUpgradeButton(bonusMaxed ? -1 : money, bonusUpgradeCost,
-                       bonusUpgradeButton, bonusButtonScaleTemp, bonusUpgradeButtonClicker,
-                       bonusImage, bonusBackColored, bonusBackGray, bonusImageColored, bonusImageGray,
-                       bonusButtonPulsing);
+  RefreshUpgradeButton(incomeMaxed ? -1 : money, incomeUpgradeCost, incomeUpgradeButton,
+                       incomeButtonScaleTemp, incomeUpgradeButtonClicker, incomeImage, incomeBackColored,
+                       incomeBackGray, incomeImageColored, incomeImageGray, incomeButtonPulsing);
+  RefreshUpgradeButton(bonusMaxed ? -1 : money, bonusUpgradeCost, bonusUpgradeButton, bonusButtonScaleTemp,
+                       bonusUpgradeButtonClicker, bonusImage, bonusBackColored, bonusBackGray,
+                       bonusImageColored, bonusImageGray, bonusButtonPulsing);
 
   const int L = incomeUpgradeLevel;
   // +38 at level 20, +39 at level 21, +40 at level 22, ...
@@ -90,16 +93,15 @@ void GameManager::GetUpgradeInfos() {
                                                  : int64_t{cfg.mealGoodCookedMoneyValue} + 18 + L;
   cookedMealMoneyValue = GameKeys::clampToInt(cooked, -GameKeys::kMaxMoney, GameKeys::kMaxMoney);
   rawAndBurntMealMoneyValue = cfg.mealBadCookedMoneyValue;
-  bonusMealCount = GameKeys::clampToInt(int64_t{bonusUpgradeLevel} + cfg.bonusMealFirstCount - 1, -GameKeys::kMaxMoney,
-                                        GameKeys::kMaxMoney);
+  bonusMealCount = GameKeys::clampToInt(int64_t{bonusUpgradeLevel} + cfg.bonusMealFirstCount - 1,
+                                        -GameKeys::kMaxMoney, GameKeys::kMaxMoney);
 }
 
-void GameManager::RefreshUpgradeButton(int money, int cost, const platform::ObjectRef& button, platform::Vec3 restScale,
-                                       const platform::CompRef<platform::Button>& clicker,
-                                       const platform::CompRef<platform::Image>& icon,
-                                       const platform::PictureRef& backColored, const platform::PictureRef& backGray,
-                                       const platform::PictureRef& iconColored, const platform::PictureRef& iconGray,
-                                       bool& pulsing) {
+void GameManager::RefreshUpgradeButton(
+    int money, int cost, const platform::ObjectRef& button, platform::Vec3 restScale,
+    const platform::CompRef<platform::Button>& clicker, const platform::CompRef<platform::Image>& icon,
+    const platform::PictureRef& backColored, const platform::PictureRef& backGray,
+    const platform::PictureRef& iconColored, const platform::PictureRef& iconGray, bool& pulsing) {
   Tweens& tweens = Tweens::get();
   const bool affordable = money >= cost;
   if (SceneObject* b = button.get()) {
@@ -116,7 +118,8 @@ void GameManager::RefreshUpgradeButton(int money, int cost, const platform::Obje
   }
   if (platform::Button* c = clicker.get()) {
     c->interactable = affordable;
-    if (auto* back = c->object().getComponent<platform::Image>()) back->picture = affordable ? backColored : backGray;
+    if (auto* back = c->object().getComponent<platform::Image>())
+      back->picture = affordable ? backColored : backGray;
   }
   if (platform::Image* i = icon.get()) i->picture = affordable ? iconColored : iconGray;
 }
@@ -124,15 +127,17 @@ void GameManager::RefreshUpgradeButton(int money, int cost, const platform::Obje
 void GameManager::BuyUpgrade(const char* eventName, const char* levelKey, int cost) {
   platform::PrefsStore& prefs = platform::Prefs::get();
   const int money = GameKeys::readMoney(prefs);
-  const int topLevel = std::string_view(levelKey) == GameKeys::kBonusUpgradeLevel ? GameKeys::kMaxBonusUpgradeLevel
-                                                                                  : GameKeys::kMaxIncomeUpgradeLevel;
+  const int topLevel = std::string_view(levelKey) == GameKeys::kBonusUpgradeLevel
+                           ? GameKeys::kMaxBonusUpgradeLevel
+                           : GameKeys::kMaxIncomeUpgradeLevel;
   const int level = GameKeys::readInRange(prefs, levelKey, 0, topLevel);
   // The button may still look affordable when the wallet changed since the last refresh: the wallet
   // never goes below zero, a negative cost (a broken tuning record) never pays the player, and an
   // upgrade at its top level is not sold again.
   if (cost < 0 || money < cost || level >= topLevel) {
-    platform::log::warning("GameManager: upgrade \"" + std::string(levelKey) + "\" costs " + std::to_string(cost) +
-                           " and the wallet holds " + std::to_string(money) + "; not bought");
+    platform::log::warning("GameManager: upgrade \"" + std::string(levelKey) + "\" costs " +
+                           std::to_string(cost) + " and the wallet holds " + std::to_string(money) +
+                           "; not bought");
     GetUpgradeInfos();
     return;
   }
@@ -157,9 +162,9 @@ void GameManager::BonusUpgradeButtonEvent() {
 void GameManager::DeleteEconomyPlayerPrefs() {
   platform::PrefsStore& prefs = platform::Prefs::get();
   // Everything of the economy but the high score.
-  for (const char* key : {GameKeys::kAllMealsUnlocked, GameKeys::kCurrentMealIndex, GameKeys::kProgressionImageIndex,
-                          GameKeys::kProgressionValue, GameKeys::kIncomeUpgradeLevel, GameKeys::kBonusUpgradeLevel,
-                          GameKeys::kMoney})
+  for (const char* key : {GameKeys::kAllMealsUnlocked, GameKeys::kCurrentMealIndex,
+                          GameKeys::kProgressionImageIndex, GameKeys::kProgressionValue,
+                          GameKeys::kIncomeUpgradeLevel, GameKeys::kBonusUpgradeLevel, GameKeys::kMoney})
     prefs.setInt(key, 0);
 }
 

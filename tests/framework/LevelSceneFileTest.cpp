@@ -12,7 +12,7 @@
 #include "framework/managers/LevelManager.h"
 #include "framework/managers/LevelScript.h"
 #include "framework/save/SaveSystem.h"
-#include "framework/singleton/GameConfigBehaviour.h"
+#include "framework/singleton/LevelConfigBehaviour.h"
 #include "platform/content/SceneManager.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/RenderComponents.h"
@@ -41,20 +41,19 @@ TEST(LevelSceneFile, LoadsAndStartsUpInOrder) {
   Managers::LevelManager* manager = Managers::LevelManager::Instance();
   ASSERT_NE(manager, nullptr);
   ASSERT_TRUE(manager->currentLevelType1Content);
-  EXPECT_EQ(manager->currentLevelType1Content->levelIndex, 2) << "counter 3 is past allLevels: repeatLevels[2 % 1]";
+  EXPECT_EQ(manager->currentLevelType1Content->levelIndex, 2)
+      << "counter 3 is past allLevels: repeatLevels[2 % 1]";
   EXPECT_EQ(manager->currentLevelType1Content.path, "records/Level2.json");
   ASSERT_NE(Managers::Level2Manager::Instance(), nullptr);
   EXPECT_EQ(Managers::Level2Manager::Instance()->levelType, Enumeration::LevelType::LevelType_2);
   // Both managers announce the creation of their level; the analytics hook reports each.
   EXPECT_EQ(platform::Services::get().recordedAnalytics().events(),
-            (std::vector<AnalyticsEvent>{{AnalyticsEventKind::LevelStarted, {}, 3}, {AnalyticsEventKind::LevelStarted, {}, 3}}));
+            (std::vector<AnalyticsEvent>{{AnalyticsEventKind::LevelStarted, {}, 3},
+                                         {AnalyticsEventKind::LevelStarted, {}, 3}}));
 
-  const Singleton::GameConfigBehaviour* config = Singleton::GameConfigBehaviour::Instance();
+  const Singleton::LevelConfigBehaviour* config = Singleton::LevelConfigBehaviour::Instance();
   ASSERT_NE(config, nullptr);
-  ASSERT_TRUE(config->cfg);
-  EXPECT_FLOAT_EQ(config->cfg->movementSpeed, 6.5f);
-  EXPECT_EQ(config->cfg->cookedMealHeatRange, platform::Vec2(30, 70));
-  EXPECT_EQ(config->cfg->bonusMealFirstCount, 3);
+  ASSERT_TRUE(config->runnerTouchCfg);
   EXPECT_FLOAT_EQ(config->runnerTouchCfg->sensitivity, 1.5f);
 
   const Managers::LevelLoader* loader = Managers::LevelLoader::Instance();

@@ -2,10 +2,10 @@
 
 #include "../support/LevelScene.h"
 #include "framework/interaction/TouchControl.h"
-#include "support/AllocationCounter.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/TouchSurface.h"
+#include "support/AllocationCounter.h"
 
 using platform::Engine;
 using Reusable::Interaction::TouchControl;
@@ -23,11 +23,13 @@ class ProbeTouch : public TouchControl {
   void Up() { TouchUp(); }
 };
 const platform::TypeInfo& ProbeTouch::staticType() {
-  static const platform::TypeInfo info = platform::TypeBuilder<ProbeTouch>("ProbeTouch").base(TouchControl::staticType()).build();
+  static const platform::TypeInfo info =
+      platform::TypeBuilder<ProbeTouch>("ProbeTouch").base(TouchControl::staticType()).build();
   return info;
 }
 
-// Frames of 1/60 s: the delayed enabling starts in frame 1 and a 0.25 s wait begun in frame 1 is over in frame 16.
+// Frames of 1/60 s: the delayed enabling starts in frame 1 and a 0.25 s wait begun in frame 1 is over in
+// frame 16.
 constexpr int kFramesBeforeEnabled = 15;
 
 struct TouchScene : ::testing::Test {
@@ -39,7 +41,8 @@ struct TouchScene : ::testing::Test {
     s = fwtest::loadLevelScene(engine);
   }
   void TearDown() override { platform::log::setEchoToStderr(true); }
-  // Moves the pointer to a horizontal viewport position (0..1) and steps a frame so the input stage applies it.
+  // Moves the pointer to a horizontal viewport position (0..1) and steps a frame so the input stage applies
+  // it.
   void pointerTo(float viewportX, bool down = false) {
     const float x = viewportX * static_cast<float>(platform::Input::get().screenWidth());
     if (down)
@@ -146,7 +149,7 @@ TEST_F(TouchScene, DragWithoutTouchConfigurationWarnsOnceAndStillTracks) {
   EXPECT_NEAR(s.drag->difference, 0.2f, 1e-5f);
   int warnings = 0;
   for (const platform::LogLine& l : log.lines())
-    if (l.text.find("no GameConfigBehaviour with a runnerTouchCfg") != std::string::npos) ++warnings;
+    if (l.text.find("no LevelConfigBehaviour with a runnerTouchCfg") != std::string::npos) ++warnings;
   EXPECT_EQ(warnings, 1);
 }
 
@@ -161,8 +164,10 @@ platform::TouchSurface& touchImageFor(Engine& engine, TouchControlRunnerDrag& dr
   image.setAnchors({0, 0}, {1, 1});
   image.setSize({0, 0});
   auto& surface = image.addComponent<platform::TouchSurface>();
-  surface.onPress.bindings.push_back({platform::ObjectRef(drag.object()), "TouchControlRunnerDrag", "TouchDown"});
-  surface.onRelease.bindings.push_back({platform::ObjectRef(drag.object()), "TouchControlRunnerDrag", "TouchUp"});
+  surface.onPress.bindings.push_back(
+      {platform::ObjectRef(drag.object()), "TouchControlRunnerDrag", "TouchDown"});
+  surface.onRelease.bindings.push_back(
+      {platform::ObjectRef(drag.object()), "TouchControlRunnerDrag", "TouchUp"});
   return surface;
 }
 }  // namespace

@@ -10,8 +10,8 @@
 #include "framework/interaction/TouchControlRunnerDrag.h"
 #include "framework/managers/LevelManager.h"
 #include "framework/save/SaveSystem.h"
-#include "framework/singleton/GameConfigBehaviour.h"
 #include "framework/singleton/Haptic.h"
+#include "framework/singleton/LevelConfigBehaviour.h"
 #include "framework/ui/TestActions.h"
 #include "framework/ui/TestControlBehaviour.h"
 #include "platform/core/Engine.h"
@@ -23,7 +23,7 @@ struct LevelSceneParts {
   Reusable::Actions::GameFlowActions* hub = nullptr;
   Reusable::Save::SaveSystem* save = nullptr;
   Reusable::Analytics::AnalyticsManager* analytics = nullptr;
-  Reusable::Singleton::GameConfigBehaviour* config = nullptr;
+  Reusable::Singleton::LevelConfigBehaviour* config = nullptr;
   Reusable::Managers::LevelManager* manager = nullptr;
   Reusable::Interaction::TouchControlRunnerDrag* drag = nullptr;
   Reusable::UI::TestControlBehaviour* testControl = nullptr;
@@ -48,7 +48,7 @@ inline LevelSceneParts loadLevelScene(platform::Engine& e, const LevelSceneOptio
   p.save = &addOn<Save::SaveSystem>(e, "SaveSystem");
   if (!opt.analyticsBeforeSave) p.analytics = &addOn<Analytics::AnalyticsManager>(e, "AnalyticsManager");
   addOn<Singleton::Haptic>(e, "Haptic");
-  p.config = &addOn<Singleton::GameConfigBehaviour>(e, "GameConfig");
+  p.config = &addOn<Singleton::LevelConfigBehaviour>(e, "GameConfig");
   p.config->runnerTouchCfg.record = std::make_shared<DataRecords::RunnerTouchConfig>();
   p.config->runnerTouchCfg->sensitivity = 2.f;
   p.config->runnerTouchCfg->horizontalClampValue = 0.5f;

@@ -19,7 +19,7 @@ using gametest::LevelFixture;
 namespace {
 
 struct DoorPair {
-  float z;           // world z of both doors
+  float z;            // world z of both doors
   float right, left;  // values of the right-lane and the left-lane door
 };
 
@@ -47,7 +47,7 @@ float laneAt(const platform::InputScript& script, double t, float startLane) {
 }
 
 /// The label the fixture's bands give a value (raw below 20, cooked [25, 75) halved, burnt [80, 100]).
-std::string labelFor(const Reusable::DataRecords::GameConfig& c, float v, const std::string& before) {
+std::string labelFor(const GameConfig& c, float v, const std::string& before) {
   if (v < c.rawMealHeatRange.y) return "RAW!";
   const float c0 = c.cookedMealHeatRange.x, c1 = c.cookedMealHeatRange.y;
   if (v >= c0 && v < c1) return v < c0 + (c1 - c0) * 0.5f ? "MEDIUM!" : "WELL!";
@@ -60,8 +60,8 @@ std::string labelFor(const Reusable::DataRecords::GameConfig& c, float v, const 
 TEST(ScriptedRun, SwipesChooseTheDoorsAndTheCookingValueFollows) {
   platform::InputScript script;
   std::string error;
-  ASSERT_TRUE(platform::loadInputScript(std::string(SKILLET_TEST_FIXTURES) + "/game/run/fixtures/swipe_right_left.input",
-                                        script, error))
+  ASSERT_TRUE(platform::loadInputScript(
+      std::string(SKILLET_TEST_FIXTURES) + "/game/run/fixtures/swipe_right_left.input", script, error))
       << error;
 
   for (uint32_t seed : {1u, 2u, 3u, 4u}) {  // both starting pans

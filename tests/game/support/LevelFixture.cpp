@@ -10,15 +10,16 @@
 #include "framework/managers/LevelScript.h"
 #include "framework/records/LevelType1.h"
 #include "framework/save/SaveSystem.h"
-#include "framework/singleton/GameConfigBehaviour.h"
 #include "framework/singleton/Haptic.h"
 #include "game/Registration.h"
 #include "game/final/FinalAreaScript.h"
 #include "game/final/FinalScoreScript.h"
 #include "game/run/DoorScript.h"
+#include "game/run/GameConfigBehaviour.h"
 #include "game/run/GameManager.h"
 #include "game/run/MealScript.h"
 #include "game/run/PanScript.h"
+#include "game/support/UiObjects.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/BoxCollider.h"
@@ -32,7 +33,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/TouchSurface.h"
-#include "game/support/UiObjects.h"
 
 using platform::SceneObject;
 using platform::Vec2;
@@ -86,7 +86,9 @@ LevelFixture::LevelFixture() {
 
 LevelFixture::~LevelFixture() = default;
 
-platform::PrefsStore& LevelFixture::prefs() { return platform::Prefs::of(engine).store(); }
+platform::PrefsStore& LevelFixture::prefs() {
+  return platform::Prefs::of(engine).store();
+}
 
 SceneObject& LevelFixture::makeMealTemplate(int kind, bool right, SceneObject& parent) {
   static const char* const names[kFixtureMealKinds] = {"Steak", "Pancake", "Pizza", "Egg"};
@@ -132,8 +134,8 @@ void LevelFixture::build() {
   engine.createObject("GameFlowActions").addComponent<Reusable::Actions::GameFlowActions>();
   engine.createObject("SaveSystem").addComponent<Reusable::Save::SaveSystem>();
   engine.createObject("Haptic").addComponent<Reusable::Singleton::Haptic>();
-  auto& cfgHolder = engine.createObject("GameConfig").addComponent<Reusable::Singleton::GameConfigBehaviour>();
-  cfgHolder.cfg.record = std::make_shared<Reusable::DataRecords::GameConfig>(config);
+  auto& cfgHolder = engine.createObject("GameConfig").addComponent<GameConfigBehaviour>();
+  cfgHolder.cfg.record = std::make_shared<GameConfig>(config);
   cfgHolder.cfg.path = "records/FixtureGameConfig.json";
   SceneObject& lmObj = engine.createObject("LevelManager");
   auto& creator = lmObj.addComponent<Reusable::Managers::LevelCreator>();
@@ -207,8 +209,10 @@ void LevelFixture::build() {
   SceneObject& tutorial = uiObject(engine, "TutorialText", hud, Vec2(0.f, -300.f), Vec2(600.f, 100.f));
   SceneObject& slider = uiObject(engine, "SliderImage", hud, Vec2(0.f, -500.f), Vec2(600.f, 100.f));
   upgradeBar = &uiObject(engine, "UpgradeBar", hud, Vec2(0.f, -800.f), Vec2(900.f, 200.f));
-  SceneObject& income = uiObject(engine, "IncomeUpgradeButton", *upgradeBar, Vec2(-200.f, 0.f), Vec2(300.f, 180.f));
-  SceneObject& bonus = uiObject(engine, "BonusUpgradeButton", *upgradeBar, Vec2(200.f, 0.f), Vec2(300.f, 180.f));
+  SceneObject& income =
+      uiObject(engine, "IncomeUpgradeButton", *upgradeBar, Vec2(-200.f, 0.f), Vec2(300.f, 180.f));
+  SceneObject& bonus =
+      uiObject(engine, "BonusUpgradeButton", *upgradeBar, Vec2(200.f, 0.f), Vec2(300.f, 180.f));
   SceneObject& money = uiObject(engine, "MoneyBar", hud, Vec2(300.f, 850.f), Vec2(300.f, 100.f));
   auto& moneyText = label(engine, "MoneyText", money);
   touchImage = &uiObject(engine, "TouchImage", hud, Vec2(0.f), Vec2(0.f));
@@ -250,8 +254,8 @@ void LevelFixture::build() {
 DoorScript& LevelFixture::addDoor(float heat, float z, float x) {
   SceneObject& root = engine.createObject("Door");
   root.setPosition(Vec3(x, 0.3f, z));
-  auto makeSide = [&](const char* name, const char* tag, platform::ObjectRef& body, platform::ObjectRef& centre,
-                      platform::CompRef<platform::TextLabel>& text) {
+  auto makeSide = [&](const char* name, const char* tag, platform::ObjectRef& body,
+                      platform::ObjectRef& centre, platform::CompRef<platform::TextLabel>& text) {
     SceneObject& side = engine.createObject(name, &root);
     SceneObject& trigger = engine.createObject(std::string(name) + "Trigger", &side);
     trigger.setTag(tag);
@@ -286,7 +290,9 @@ void LevelFixture::step(int frames) {
   for (int i = 0; i < frames; ++i) engine.step(kDt);
 }
 
-void LevelFixture::stepSeconds(float seconds) { step(static_cast<int>(seconds / kDt + 0.5f)); }
+void LevelFixture::stepSeconds(float seconds) {
+  step(static_cast<int>(seconds / kDt + 0.5f));
+}
 
 void LevelFixture::runUntilZ(float z, float maxSeconds) {
   const int maxFrames = static_cast<int>(maxSeconds / kDt);
@@ -316,7 +322,9 @@ void LevelFixture::dragBy(float dx, int frames) {
   for (int i = 0; i < frames; ++i) moveTo(pointerX_ + dx / static_cast<float>(frames), pointerY_);
 }
 
-SceneObject* LevelFixture::meal() const { return gm ? gm->currentMeal.get() : nullptr; }
+SceneObject* LevelFixture::meal() const {
+  return gm ? gm->currentMeal.get() : nullptr;
+}
 
 MealScript* LevelFixture::mealScript() const {
   SceneObject* m = meal();
@@ -333,6 +341,8 @@ float LevelFixture::mealLocalX() const {
   return m ? m->localPosition().x : 0.f;
 }
 
-platform::MeshRenderer* LevelFixture::rendererOf(SceneObject& o) { return o.getComponent<platform::MeshRenderer>(); }
+platform::MeshRenderer* LevelFixture::rendererOf(SceneObject& o) {
+  return o.getComponent<platform::MeshRenderer>();
+}
 
 }  // namespace gametest

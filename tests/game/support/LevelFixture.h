@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/records/GameConfig.h"
+#include "game/run/GameConfig.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
 #include "platform/core/SceneObject.h"
@@ -47,7 +47,7 @@ class LevelFixture {
 
   platform::Engine engine;
   /// The level's tuning; edit before build().
-  Reusable::DataRecords::GameConfig config;
+  GameConfig config;
   /// Start heats of the pans (edited in the level editor); edit before build().
   float rightPanHeat = 30.f;
   float leftPanHeat = 30.f;

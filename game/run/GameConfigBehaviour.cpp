@@ -1,14 +1,9 @@
-#include "framework/singleton/GameConfigBehaviour.h"
-
-namespace Reusable::Singleton {
+#include "game/run/GameConfigBehaviour.h"
 
 const platform::TypeInfo& GameConfigBehaviour::staticType() {
   static const platform::TypeInfo info = platform::TypeBuilder<GameConfigBehaviour>("GameConfigBehaviour")
-                                             .base(platform::Component::staticType())
+                                             .base(Reusable::Singleton::LevelConfigBehaviour::staticType())
                                              .SKILLET_FIELD(GameConfigBehaviour, cfg)
-                                             .SKILLET_FIELD(GameConfigBehaviour, runnerTouchCfg)
                                              .build();
   return info;
 }
-
-}  // namespace Reusable::Singleton
