@@ -41,6 +41,10 @@
 // the first N (default 5) allocations made in steady frames, with their level, phase and frame;
 // `--alloc-backtrace-events[=N]` prints those of event frames too (at most 64 per frame). The frames are
 // printed as `game_bench(+0xOFFSET)`; `addr2line -Cfpie game_bench 0xOFFSET...` names them.
+//
+// `--hold-prefs-writer` holds the store's writer thread for the whole play (only a commit waited for, as a
+// purchase's, gets through): every hand-over then finds the last one still waiting for it, as behind a slow
+// commit on a loaded machine, and the steady frames show what that hand-over costs.
 #include <benchmark/benchmark.h>
 #include <execinfo.h>
 #include <unistd.h>
@@ -70,6 +74,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/routine/Routines.h"
 #include "platform/tween/Tweens.h"
 
@@ -222,6 +227,7 @@ struct PlayResult {
   std::string error;             // empty when every level was played through
 };
 
+bool gHoldWriter = false;       // --hold-prefs-writer
 int gBacktraceBudget = 0;       // --alloc-backtrace: allocations still to print
 bool gBacktraceEvents = false;  // --alloc-backtrace-events: event frames' allocations are printed too
 
@@ -258,6 +264,7 @@ PlayResult playLevels(int run, int levelCount) {
     return result;
   }
   platform::Engine& engine = session.engine();
+  if (gHoldWriter) platform::Prefs::of(engine).store().holdWriter(true);
   result.levels.reserve(static_cast<std::size_t>(levelCount));
 
   app::Autoplayer* autoplayer = nullptr;
@@ -432,6 +439,10 @@ int main(int argc, char** argv) {
   }
   std::vector<char*> args;
   for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--hold-prefs-writer") == 0) {
+      gHoldWriter = true;
+      continue;
+    }
     if (std::strncmp(argv[i], "--alloc-backtrace-events", 24) == 0) {
       gBacktraceEvents = true;
       gBacktraceBudget = argv[i][24] == '=' ? std::max(1, std::atoi(argv[i] + 25)) : 5;

@@ -11,14 +11,13 @@ using Constants::PlayerPrefConstants;
 using Enumeration::LevelType;
 
 const platform::TypeInfo& SaveSystem::staticType() {
-  static const platform::TypeInfo info =
-      platform::TypeBuilder<SaveSystem>("SaveSystem")
-          .base(platform::Component::staticType())
-          .SKILLET_FIELD(SaveSystem, resetSaveFile)
-          .SKILLET_FIELD(SaveSystem, currentLevelsForEachGameType)
-          .SKILLET_FIELD(SaveSystem, currentLevel)
-          .SKILLET_FIELD(SaveSystem, levelCountIncreased)
-          .build();
+  static const platform::TypeInfo info = platform::TypeBuilder<SaveSystem>("SaveSystem")
+                                             .base(platform::Component::staticType())
+                                             .SKILLET_FIELD(SaveSystem, resetSaveFile)
+                                             .SKILLET_FIELD(SaveSystem, currentLevelsForEachGameType)
+                                             .SKILLET_FIELD(SaveSystem, currentLevel)
+                                             .SKILLET_FIELD(SaveSystem, levelCountIncreased)
+                                             .build();
   return info;
 }
 
@@ -37,8 +36,9 @@ void SaveSystem::onEnable() {
   if (Actions::GameFlowActions* hub = Actions::GameFlowActions::Instance())
     hub->onLevelCompleted.add<&SaveSystem::LevelCompleted>(*this);
   else
-    platform::log::error("SaveSystem on '" + object().path() +
-                         "': no GameFlowActions in the scene (it must be created first); level completions will not be saved");
+    platform::log::error(
+        "SaveSystem on '" + object().path() +
+        "': no GameFlowActions in the scene (it must be created first); level completions will not be saved");
 }
 
 void SaveSystem::onDisable() {
@@ -54,13 +54,15 @@ void SaveSystem::LevelCompleted(LevelType levelType) {
   if (t >= 0 && t < static_cast<int>(currentLevelsForEachGameType.size())) {
     // The list in memory keeps the scene-start value; the next scene reads the new one.
     const int32_t counter = currentLevelsForEachGameType[static_cast<std::size_t>(t)];
-    prefs.setInt(PlayerPrefConstants::gameTypeKey(levelType), counter < kMaxLevelNumber ? counter + 1 : counter);
+    prefs.setInt(PlayerPrefConstants::gameTypeKey(levelType),
+                 counter < kMaxLevelNumber ? counter + 1 : counter);
   } else {
-    platform::log::error("SaveSystem on '" + object().path() + "': completed level type " + std::to_string(t) +
-                         " has no counter; only the overall level is saved");
+    platform::log::error("SaveSystem on '" + object().path() + "': completed level type " +
+                         std::to_string(t) + " has no counter; only the overall level is saved");
   }
   prefs.setInt(PlayerPrefConstants::CURRENT_LEVEL_KEY, currentLevel);
-  prefs.save();
+  // On disk before the win is shown or reported: a phone may kill the game right after it.
+  prefs.commitNow();
 }
 
 void SaveSystem::onApplicationQuit() {

@@ -141,14 +141,15 @@ void GameManager::BuyUpgrade(const char* eventName, const char* levelKey, int co
     GetUpgradeInfos();
     return;
   }
-  auto* save = Reusable::Save::SaveSystem::Instance();
-  platform::Services::get().analytics().customEvent(eventName, save ? save->levelBeingPlayed() : 1);
   prefs.setInt(GameKeys::kMoney, money - cost);
   prefs.setInt(levelKey, level + 1);
+  // On disk (money and level in one commit) before anything tells of it: a phone may kill the game right
+  // after the sound or the analytics event, and the player paid.
+  prefs.commitNow();
+  auto* save = Reusable::Save::SaveSystem::Instance();
+  platform::Services::get().analytics().customEvent(eventName, save ? save->levelBeingPlayed() : 1);
   GameSounds::Play(&GameSounds::upgrade);
   GetUpgradeInfos();
-  // Handed to the disk at once, as a completed level is: a phone may kill the game right after a purchase.
-  prefs.save();
 }
 
 void GameManager::IncomeUpgradeButtonEvent() {

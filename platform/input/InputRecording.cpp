@@ -1,13 +1,13 @@
 #include "platform/input/InputRecording.h"
 
-#include "platform/assets/AssetSource.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <sstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/assets/AssetSource.h"
 
 namespace platform {
 

@@ -9,7 +9,9 @@
 
 namespace platform {
 
-PrefsStore::PrefsStore() : lastTick_(-std::numeric_limits<double>::infinity()) { makeSpareNodes(); }
+PrefsStore::PrefsStore() : lastTick_(-std::numeric_limits<double>::infinity()) {
+  makeSpareNodes();
+}
 
 void PrefsStore::makeSpareNodes() {
   // Room for more new keys than the game writes in a run, each with room for a usual key's name: the
@@ -34,7 +36,9 @@ PrefsStore::Entries::node_type PrefsStore::spareNode() {
 }
 
 PrefsStore::PrefsStore(std::string path, PrefsOptions options)
-    : path_(std::move(path)), options_(std::move(options)), lastTick_(-std::numeric_limits<double>::infinity()) {
+    : path_(std::move(path)),
+      options_(std::move(options)),
+      lastTick_(-std::numeric_limits<double>::infinity()) {
   prefsdetail::OpenedStore opened = prefsdetail::openStore(path_, options_);
   openResult_ = opened.result;
   openProblem_ = std::move(opened.problem);
@@ -48,8 +52,8 @@ PrefsStore::PrefsStore(std::string path, PrefsOptions options)
   }
   if (opened.valuesPending && !entries_.empty()) markDirty();
   if (!openProblem_.empty()) {
-    // A file kept aside with the game carrying on (on its values or on defaults) is recovered: a warning. Only a
-    // session that cannot save at all is an error.
+    // A file kept aside with the game carrying on (on its values or on defaults) is recovered: a warning.
+    // Only a session that cannot save at all is an error.
     if (openResult_ == PrefsOpenResult::Unreadable) {
       log::error(openProblem_);
     } else {
@@ -151,6 +155,16 @@ bool PrefsStore::flush() {
   save();
   if (!writer_) return openResult_ == PrefsOpenResult::InMemory;
   return writer_->waitCommitted(lastSubmitted_);
+}
+
+bool PrefsStore::commitNow() {
+  save();
+  if (!writer_) return openResult_ == PrefsOpenResult::InMemory;
+  return writer_->waitCommitted(lastSubmitted_, false);
+}
+
+void PrefsStore::holdWriter(bool held) {
+  if (writer_) writer_->hold(held);
 }
 
 void PrefsStore::tick(double nowSeconds) {

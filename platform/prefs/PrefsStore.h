@@ -49,13 +49,14 @@ struct PrefsOptions {
   double autoSaveDelay = 0.5;
   /// Real seconds between the writer's retries of a commit that failed.
   double retrySeconds = 1.0;
-  /// Damaged copies kept beside the store (prefs.sqlite3.damaged-1 is the oldest). When they are all there, the
-  /// oldest goes, the others move down one number and the newest takes the last one: a damaged store is always
-  /// moved out of the way, and the newest copies are kept.
+  /// Damaged copies kept beside the store (prefs.sqlite3.damaged-1 is the oldest). When they are all there,
+  /// the oldest goes, the others move down one number and the newest takes the last one: a damaged store is
+  /// always moved out of the way, and the newest copies are kept.
   int maxDamagedCopies = 5;
   /// Tests only: no journal and no syncs, so that a kill can tear the store.
   bool journalOff = false;
-  /// Tests only: SQLite page cache of the writer in pages (0 = SQLite's default); small makes big commits spill early.
+  /// Tests only: SQLite page cache of the writer in pages (0 = SQLite's default); small makes big commits
+  /// spill early.
   int cachePages = 0;
   /// Tests only: name of a registered SQLite VFS to use (empty = the default one).
   std::string vfsName;
@@ -63,14 +64,14 @@ struct PrefsOptions {
 
 /// What opening the store found.
 enum class PrefsOpenResult {
-  InMemory,      ///< no file at all (default constructor)
-  Opened,        ///< an existing store was read
-  Created,       ///< no file or a zero-length file: a new store
-  MovedAside,    ///< the file was damaged or foreign and is now beside the store; starting from defaults
-  CarriedOver,   ///< the file could not be saved to (or SQLite saw damage) but its values check out: they are in a
-                 ///< fresh store and the file is kept beside it
+  InMemory,     ///< no file at all (default constructor)
+  Opened,       ///< an existing store was read
+  Created,      ///< no file or a zero-length file: a new store
+  MovedAside,   ///< the file was damaged or foreign and is now beside the store; starting from defaults
+  CarriedOver,  ///< the file could not be saved to (or SQLite saw damage) but its values check out: they are
+                ///< in a fresh store and the file is kept beside it
   NewerVersion,  ///< written by a newer game: playing on defaults in memory, the file is never written
-  Unreadable,    ///< could not be read or moved aside: playing on defaults in memory, the file is never written
+  Unreadable,  ///< could not be read or moved aside: playing on defaults in memory, the file is never written
 };
 
 /// What a look at a store file found, without changing anything (`skillet-sprint prefs`).
@@ -90,7 +91,8 @@ struct PrefsInspection {
 /// The engine's stored preferences. Used from the game's thread only; the store owns one writer thread.
 class PrefsStore {
  public:
-  /// Opens (or creates) the store file at `path` (e.g. DATA/prefs.sqlite3). Never throws; damaged files are moved aside.
+  /// Opens (or creates) the store file at `path` (e.g. DATA/prefs.sqlite3). Never throws; damaged files are
+  /// moved aside.
   explicit PrefsStore(std::string path, PrefsOptions options = PrefsOptions());
   /// Reads the store at `path` without moving, making or writing anything.
   static PrefsInspection inspect(const std::string& path, const PrefsOptions& options = PrefsOptions());
@@ -114,10 +116,20 @@ class PrefsStore {
   void deleteAll();
   /// Explicit save: hands the pending writes to the writer thread (non-blocking).
   void save();
-  /// Blocks until everything written so far is committed (quit, going to background). Returns false when the disk refuses
-  /// or the store plays in memory because its file could not be used (true for the file-less store).
+  /// Blocks until everything written so far is committed (quit, going to background). Returns false when the
+  /// disk refuses or the store plays in memory because its file could not be used (true for the file-less
+  /// store).
   bool flush();
-  /// Call once per frame with the game time since start in seconds; hands writes over `autoSaveDelay` after they were made.
+  /// Hands the pending writes over and blocks until they are committed: for a write nothing may report
+  /// before it is on disk (a purchase), so a kill after the report never loses it. Returns sooner than
+  /// flush() (the -wal is cut back afterwards, on the writer's time). False when the commit failed: the
+  /// writes stay pending and are retried (true for the file-less store).
+  bool commitNow();
+  /// Tests and benches: holds the writer thread, so that hand-overs wait for it as behind a slow commit
+  /// (commitNow() and flush() still commit everything); false lets it go on.
+  void holdWriter(bool held);
+  /// Call once per frame with the game time since start in seconds; hands writes over `autoSaveDelay` after
+  /// they were made.
   void tick(double nowSeconds);
   /// Every stored key with its value, sorted by key (for `skillet-sprint prefs`).
   std::vector<std::pair<std::string, int32_t>> all() const;

@@ -26,6 +26,26 @@ void PrefsBatch::add(std::string_view key, int32_t value, bool erase) {
   c.erase = erase;
 }
 
+void PrefsBatch::merge(const PrefsBatch& later) {
+  if (later.clearAll) {
+    reset();
+    clearAll = true;
+  }
+  const size_t mine = count;
+  for (size_t i = 0; i < later.count; ++i) {
+    const Change& c = later.changes[i];
+    Change* slot = nullptr;
+    for (size_t j = 0; j < mine && !slot; ++j)
+      if (changes[j].key == c.key) slot = &changes[j];
+    if (slot) {
+      slot->value = c.value;
+      slot->erase = c.erase;
+    } else {
+      add(c.key, c.value, c.erase);
+    }
+  }
+}
+
 PrefsWriter::PrefsWriter(std::string path, const PrefsOptions& options)
     : path_(std::move(path)), options_(options), thread_([this] { run(); }) {}
 
@@ -46,14 +66,8 @@ uint64_t PrefsWriter::submit() {
     if (inbox_.empty()) {
       std::swap(inbox_, outbox_);  // the usual case: the writer took the last one already
     } else {
-      if (outbox_.clearAll) {
-        inbox_.reset();
-        inbox_.clearAll = true;
-      }
-      for (size_t i = 0; i < outbox_.count; ++i) {
-        const PrefsBatch::Change& c = outbox_.changes[i];
-        inbox_.add(c.key, c.value, c.erase);
-      }
+      // The writer has not taken the last one yet (a slow commit): this one joins it, each key once.
+      inbox_.merge(outbox_);
     }
     outbox_.reset();
     seq = ++submitted_;
@@ -62,13 +76,22 @@ uint64_t PrefsWriter::submit() {
   return seq;
 }
 
-bool PrefsWriter::waitCommitted(uint64_t seq) {
+bool PrefsWriter::waitCommitted(uint64_t seq, bool settled) {
   std::unique_lock<std::mutex> lock(mutex_);
-  if (committed_ >= seq) return true;
+  const uint64_t& done = settled ? settled_ : committed_;
+  if (done >= seq) return true;
   const uint64_t ticket = ++flushTicket_;
   wake_.notify_all();
-  wake_.wait(lock, [&] { return committed_ >= seq || ticketServed_ >= ticket; });
-  return committed_ >= seq;
+  wake_.wait(lock, [&] { return done >= seq || ticketServed_ >= ticket; });
+  return done >= seq;
+}
+
+void PrefsWriter::hold(bool held) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    held_ = held;
+  }
+  wake_.notify_all();
 }
 
 std::string PrefsWriter::lastError() const {
@@ -84,7 +107,7 @@ void PrefsWriter::run() {
   for (;;) {
     // Sleep until there is a snapshot, a flush request, a retry due, or the store closes.
     for (;;) {
-      if (stop_ || submitted_ > taken_ || flushTicket_ > ticketServed_) break;
+      if (stop_ || (submitted_ > taken_ && !held_) || flushTicket_ > ticketServed_) break;
       if (!retryWaiting_) {
         wake_.wait(lock);
       } else if (wake_.wait_until(lock, retryAt_) == std::cv_status::timeout) {
@@ -93,10 +116,14 @@ void PrefsWriter::run() {
     }
     if (stop_) break;
     const uint64_t ticket = flushTicket_;
-    const uint64_t seq = submitted_;
-    std::swap(work_, inbox_);
-    inbox_.reset();
-    taken_ = seq;
+    // A held writer only retries what it has, unless a commit is waited for.
+    const bool take = !held_ || flushTicket_ > ticketServed_;
+    const uint64_t seq = take ? submitted_ : taken_;
+    if (take) {
+      std::swap(work_, inbox_);
+      inbox_.reset();
+      taken_ = seq;
+    }
     lock.unlock();
 
     mergeWork();
@@ -105,9 +132,12 @@ void PrefsWriter::run() {
     const bool ok = !hasWork || commitPending(error);
     if (ok) clearPending();
     if (ok && hasWork && !options_.journalOff) {
+      // On disk now: a caller waiting for this commit alone (a purchase) goes on while the -wal is cut back.
       // The -wal is copied into the store and cut back once no other snapshot waits: a burst of hand-overs is
       // committed first, and the log never holds more than that burst (a nearly full disk still saves).
       lock.lock();
+      committed_ = seq;
+      wake_.notify_all();
       const bool moreWaiting = submitted_ > taken_;
       lock.unlock();
       if (!moreWaiting) sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
@@ -117,6 +147,7 @@ void PrefsWriter::run() {
     lock.lock();
     if (ok) {
       committed_ = seq;
+      settled_ = seq;
       retryWaiting_ = false;
       if (failing_ && hasWork) {
         failing_ = false;

@@ -40,6 +40,9 @@ struct PrefsBatch {
     clearAll = false;
   }
   void add(std::string_view key, int32_t value, bool erase);
+  /// Takes `later`'s changes after its own: a key already here gets the later value in its slot, so a
+  /// batch that waits through many hand-overs holds each key once and grows no slot.
+  void merge(const PrefsBatch& later);
   bool empty() const { return count == 0 && !clearAll; }
 };
 
@@ -59,7 +62,11 @@ class PrefsWriter {
   /// Hands the outbox to the writer; returns the number of this hand-over. The outbox comes back empty.
   uint64_t submit();
   /// Blocks until hand-over `seq` is committed (true) or an attempt that included it failed (false).
-  bool waitCommitted(uint64_t seq);
+  /// `settled`: also until the -wal is cut back after it (flush); else only until its commit is done.
+  bool waitCommitted(uint64_t seq, bool settled = true);
+  /// Tests and benches: while held, the writer takes no hand-over (they wait in the inbox, as behind a
+  /// slow commit); a wait for a commit still takes and commits everything at once.
+  void hold(bool held);
   /// Reason of the last failed commit (empty once a commit succeeded again).
   std::string lastError() const;
 
@@ -83,6 +90,8 @@ class PrefsWriter {
   uint64_t submitted_ = 0;     // last hand-over put in the inbox
   uint64_t taken_ = 0;         // last hand-over the writer took
   uint64_t committed_ = 0;     // last hand-over on disk
+  uint64_t settled_ = 0;       // last hand-over on disk with the -wal cut back after it
+  bool held_ = false;          // hold(): hand-overs wait until a commit is waited for
   uint64_t flushTicket_ = 0;   // flush requests so far
   uint64_t ticketServed_ = 0;  // flush requests seen by the last finished attempt
   bool retryWaiting_ = false;  // a failed commit waits for its retry

@@ -1,16 +1,15 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "../support/FrameworkTestSupport.h"
 #include "framework/actions/GameFlowActions.h"
 #include "framework/save/FrameworkPrefs.h"
 #include "framework/save/SaveSystem.h"
 #include "platform/prefs/Prefs.h"
-#include "../support/FrameworkTestSupport.h"
 
 using platform::Engine;
 using Reusable::Actions::GameFlowActions;
@@ -63,7 +62,8 @@ TEST_F(SaveScene, CompletingLevelOneAdvancesAndStoresTheCounters) {
   EXPECT_EQ(save->currentLevel, 2);
   EXPECT_TRUE(save->levelCountIncreased);
   EXPECT_EQ(save->levelBeingPlayed(), 1);
-  EXPECT_EQ(save->currentLevelsForEachGameType, (std::vector<int32_t>{1, 1, 1})) << "memory keeps the scene-start value";
+  EXPECT_EQ(save->currentLevelsForEachGameType, (std::vector<int32_t>{1, 1, 1}))
+      << "memory keeps the scene-start value";
   EXPECT_FALSE(prefs().hasUnsavedWrites()) << "the completion saves explicitly";
   loadScene();
   EXPECT_EQ(save->currentLevel, 2);
@@ -126,7 +126,8 @@ TEST_F(SaveScene, ResetOnQuitRemovesOnlyTheLevelKeys) {
   save->resetSaveFile = true;
   engine.applicationQuit();
   EXPECT_TRUE(log.contains("Reset save file successful!", platform::LogLevel::Info));
-  for (const char* key : {"CURRENT_LEVEL", "GAME_TYPE_0", "GAME_TYPE_1", "GAME_TYPE_2"}) EXPECT_FALSE(prefs().hasKey(key)) << key;
+  for (const char* key : {"CURRENT_LEVEL", "GAME_TYPE_0", "GAME_TYPE_1", "GAME_TYPE_2"})
+    EXPECT_FALSE(prefs().hasKey(key)) << key;
   EXPECT_EQ(prefs().getInt("money"), 41);
   loadScene();
   EXPECT_EQ(save->currentLevel, 1);
@@ -141,7 +142,8 @@ TEST_F(SaveScene, QuitWithoutResetKeepsProgress) {
 }
 
 TEST(SaveSystemLaunches, ResetOnQuitMeansTheNextLaunchStartsAtLevelOneWithTheGameKeysKept) {
-  const std::string path = ::testing::TempDir() + "/framework-save-reset-" + std::to_string(getpid()) + ".sqlite3";
+  const std::string path =
+      ::testing::TempDir() + "/framework-save-reset-" + std::to_string(getpid()) + ".sqlite3";
   auto removeStore = [&] {
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::remove((path + suffix).c_str());
   };
@@ -171,5 +173,30 @@ TEST(SaveSystemLaunches, ResetOnQuitMeansTheNextLaunchStartsAtLevelOneWithTheGam
     EXPECT_EQ(save.currentLevelsForEachGameType, (std::vector<int32_t>{1, 1, 1}));
     EXPECT_EQ(prefs.getInt("money"), 41);
   });
+  removeStore();
+}
+
+// A completed level is on disk when LevelCompleted returns, the store's writer thread busy (held) or not:
+// a kill right after the win panel shows finds it at the next launch.
+TEST(SaveSystemLaunches, ACompletionIsCommittedBeforeItReturns) {
+  const std::string path =
+      ::testing::TempDir() + "/framework-save-commit-" + std::to_string(getpid()) + ".sqlite3";
+  auto removeStore = [&] {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::remove((path + suffix).c_str());
+  };
+  removeStore();
+  {
+    Engine engine;
+    platform::Prefs::of(engine).open(path);
+    engine.beginLoadBatch();
+    auto& hub = fwtest::addOn<GameFlowActions>(engine, "GameFlowActions");
+    fwtest::addOn<SaveSystem>(engine, "SaveSystem");
+    engine.endLoadBatch();
+    platform::Prefs::get().holdWriter(true);
+    hub.LevelCompleted(LevelType::LevelType_1);
+    const auto values = platform::PrefsStore::inspect(path).values;
+    const std::vector<std::pair<std::string, int32_t>> expected{{"CURRENT_LEVEL", 2}, {"GAME_TYPE_0", 2}};
+    EXPECT_EQ(values, expected);
+  }
   removeStore();
 }

@@ -1,6 +1,6 @@
-// A phone kills the game whenever it likes: a purchase on the start screen, then SIGKILL 50 ms later, must still
-// be in the store at the next launch. The child plays in real time (a frame every 1/60 s), as on a phone.
-// Process-spawning suites start with "Native" and are skipped under SKILLET_NO_FORK.
+// A phone kills the game whenever it likes: a purchase on the start screen, then SIGKILL 50 ms later, must
+// still be in the store at the next launch. The child plays in real time (a frame every 1/60 s), as on a
+// phone. Process-spawning suites start with "Native" and are skipped under SKILLET_NO_FORK.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -17,6 +17,8 @@
 #include "platform/core/Log.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/prefs/PrefsStore.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/Services.h"
 
 namespace {
 
@@ -72,6 +74,53 @@ TEST(NativePurchaseKill, APurchaseKilled50MsLaterIsKept) {
     platform::PrefsStore next(path);
     EXPECT_EQ(next.getInt(GameKeys::kIncomeUpgradeLevel), 2);
     EXPECT_EQ(next.getInt(GameKeys::kMoney), 1000 - 100);  // the fixture's first income upgrade costs 100
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
+namespace {
+// Analytics that looks at the store file as the next launch would, the moment an event is reported.
+class StoreAtReport : public platform::AnalyticsBase {
+ public:
+  explicit StoreAtReport(std::string path) : path_(std::move(path)) {}
+  int upgradeLevel = -1, money = -1;
+
+ protected:
+  void deliver(const platform::AnalyticsEvent&, std::string_view) override {
+    for (const auto& [key, value] : platform::PrefsStore::inspect(path_).values) {
+      if (key == GameKeys::kIncomeUpgradeLevel) upgradeLevel = value;
+      if (key == GameKeys::kMoney) money = value;
+    }
+  }
+
+ private:
+  std::string path_;
+};
+}  // namespace
+
+// The purchase is committed before the analytics event tells of it, even with the writer thread busy
+// (held here): a kill right after the report finds it in the store.
+TEST(PurchaseCommit, IsOnDiskBeforeAnythingReportsIt) {
+  char pattern[] = "/tmp/skillet-purchase-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  const std::string path = dir + "/prefs.sqlite3";
+  {
+    gametest::LevelFixture f;
+    platform::Prefs::of(f.engine).open(path);
+    f.currentLevel = 3;
+    f.prefs().setInt(GameKeys::kMoney, 1000);
+    ASSERT_TRUE(f.prefs().flush());
+    auto probe = std::make_unique<StoreAtReport>(path);
+    StoreAtReport& seen = *probe;
+    platform::Services::of(f.engine).setAnalytics(std::move(probe));
+    f.build();
+    f.step();
+    f.prefs().holdWriter(true);
+    f.gm->IncomeUpgradeButtonEvent();
+    EXPECT_EQ(seen.upgradeLevel, 2);
+    EXPECT_EQ(seen.money, 1000 - 100);
   }
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);

@@ -5,6 +5,7 @@
 
 #include <iterator>
 
+#include "PrefsTestFiles.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/prefs/PrefsWriter.h"
 #include "support/AllocationCounter.h"
@@ -33,9 +34,18 @@ TEST(PrefsBatchTest, RefilledSlotsTakeLongerKeysWithoutAllocating) {
 
 // A level's first write of a key (the new meal's progress, a first high score) happens in a frame.
 TEST(PrefsBatchTest, FirstWritesOfNewKeysAllocateNothing) {
-  const char* keys[] = {"money",           "incomeUpgradeLevel", "bonusUpgradeLevel", "currentMealIndex",
-                        "progressionValue", "progressionImageIndex", "allMealsUnlocked", "highScore",
-                        "CURRENT_LEVEL",   "GAME_TYPE_1",        "displayStartCanvas", "ssCount"};
+  const char* keys[] = {"money",
+                        "incomeUpgradeLevel",
+                        "bonusUpgradeLevel",
+                        "currentMealIndex",
+                        "progressionValue",
+                        "progressionImageIndex",
+                        "allMealsUnlocked",
+                        "highScore",
+                        "CURRENT_LEVEL",
+                        "GAME_TYPE_1",
+                        "displayStartCanvas",
+                        "ssCount"};
   PrefsBatch batch;  // a new batch: every slot is made already
   platform::PrefsStore store;
   const uint64_t before = testsupport::allocationCount();
@@ -54,4 +64,38 @@ TEST(PrefsBatchTest, FirstWritesOfNewKeysAllocateNothing) {
   const auto all = store.all();
   ASSERT_EQ(all.size(), std::size(keys));
   EXPECT_EQ(all.front().first, "CURRENT_LEVEL");  // sorted by key, the spare entries nowhere
+}
+
+// A writer still busy with the last hand-over (held here, as a slow commit on a loaded phone holds it) gets
+// hand-over after hand-over in its inbox: they join it without allocating, each key once, and the last
+// value of every key is the one committed.
+TEST(PrefsBatchTest, HandOversWaitingForABusyWriterJoinWithoutAllocating) {
+  skillet_test::TempDir dir;
+  const std::string path = dir.file("prefs.sqlite3");
+  const char* keys[] = {"progressionImageIndex", "incomeUpgradeLevel", "money",
+                        "aKeyOfThirtyTwoCharactersExactly"};
+  {
+    platform::PrefsStore store(path);
+    store.setInt("CURRENT_LEVEL", 1);
+    ASSERT_TRUE(store.flush());  // the writer's connection is open and its statements made
+    store.holdWriter(true);
+    for (const char* k : keys) store.setInt(k, 0);
+    store.save();  // the writer's inbox now holds a hand-over it does not take
+    const uint64_t before = testsupport::allocationCount();
+    for (int round = 1; round <= 100; ++round) {
+      for (const char* k : keys) store.setInt(k, round);
+      if (round == 50) store.deleteKey("money");
+      store.save();
+    }
+    EXPECT_EQ(testsupport::allocationCount() - before, 0u);
+    store.setInt("CURRENT_LEVEL", 2);
+    EXPECT_TRUE(store.commitNow());  // a commit waited for is taken at once, held or not
+  }
+  const auto rows = skillet_test::rawRows(path);
+  const std::vector<std::pair<std::string, int32_t>> expected{{"CURRENT_LEVEL", 2},
+                                                              {"aKeyOfThirtyTwoCharactersExactly", 100},
+                                                              {"incomeUpgradeLevel", 100},
+                                                              {"money", 100},
+                                                              {"progressionImageIndex", 100}};
+  EXPECT_EQ(rows, expected);
 }
