@@ -48,7 +48,8 @@ void SaveSystem::onDisable() {
 
 void SaveSystem::LevelCompleted(LevelType levelType) {
   levelCountIncreased = true;
-  if (currentLevel < kMaxLevelNumber) ++currentLevel;
+  advanced_ = currentLevel < kMaxLevelNumber;
+  if (advanced_) ++currentLevel;
   platform::PrefsStore& prefs = frameworkPrefs();
   const int t = Enumeration::levelTypeNumber(levelType);
   if (t >= 0 && t < static_cast<int>(currentLevelsForEachGameType.size())) {

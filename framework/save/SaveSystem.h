@@ -14,13 +14,16 @@ namespace Reusable::Save {
 class SaveSystem : public Singleton::NonPersistentSingleton<SaveSystem> {
   SKILLET_COMPONENT(SaveSystem)
  public:
-  bool resetSaveFile = false;                       ///< erase the level progress when the application quits
+  bool resetSaveFile = false;                         ///< erase the level progress when the application quits
   std::vector<int32_t> currentLevelsForEachGameType;  ///< per LevelType, 1-based, as read at scene start
-  int32_t currentLevel = 1;                         ///< 1-based overall level; the next one once completed here
-  bool levelCountIncreased = false;                 ///< the completion handler has run in this scene
+  int32_t currentLevel = 1;          ///< 1-based overall level; the next one once completed here
+  bool levelCountIncreased = false;  ///< the completion handler has run in this scene
 
-  /// The overall number of the level being played, whether or not its completion has been counted.
-  int32_t levelBeingPlayed() const { return levelCountIncreased ? currentLevel - 1 : currentLevel; }
+  /// The overall number of the level being played, whether or not its completion has been counted. At
+  /// the top level a completion leaves currentLevel where it is, so it is that level still.
+  int32_t levelBeingPlayed() const {
+    return levelCountIncreased && advanced_ ? currentLevel - 1 : currentLevel;
+  }
 
   void awake() override;
   void onEnable() override;
@@ -29,6 +32,8 @@ class SaveSystem : public Singleton::NonPersistentSingleton<SaveSystem> {
 
  private:
   void LevelCompleted(Enumeration::LevelType levelType);
+
+  bool advanced_ = false;  ///< the last completion moved currentLevel on (not at the top level)
 };
 
 }  // namespace Reusable::Save

@@ -72,14 +72,16 @@ TEST_F(SaveScene, CompletingLevelOneAdvancesAndStoresTheCounters) {
 }
 
 // Stored level numbers at the int limits (damage, tampering) are played within 1..kMaxLevelNumber, and a
-// completion at the top stays there: nothing overflows, and the same numbers are stored again.
+// completion at the top stays there: nothing overflows, the same numbers are stored again, and the level
+// completed is still the top one (not the one below it).
 TEST_F(SaveScene, StoredLevelsAtTheIntLimitsArePlayedWithinTheirRange) {
   struct Case {
     int32_t stored;
     int32_t played;
   };
   const int32_t top = Reusable::Save::kMaxLevelNumber;
-  for (const Case& c : {Case{INT32_MAX, top}, Case{INT32_MIN, 1}, Case{0, 1}, Case{top, top}}) {
+  for (const Case& c :
+       {Case{INT32_MAX, top}, Case{INT32_MIN, 1}, Case{0, 1}, Case{top, top}, Case{top - 1, top - 1}}) {
     SCOPED_TRACE(c.stored);
     log.clear();
     prefs().setInt("CURRENT_LEVEL", c.stored);
@@ -91,7 +93,7 @@ TEST_F(SaveScene, StoredLevelsAtTheIntLimitsArePlayedWithinTheirRange) {
     hub->LevelCompleted(LevelType::LevelType_1);
     const int32_t next = c.played < top ? c.played + 1 : top;
     EXPECT_EQ(save->currentLevel, next);
-    EXPECT_EQ(save->levelBeingPlayed(), next == top && c.played == top ? top - 1 : c.played);
+    EXPECT_EQ(save->levelBeingPlayed(), c.played) << "a completion at the top is still of the top level";
     EXPECT_EQ(prefs().getInt("CURRENT_LEVEL"), next);
     EXPECT_EQ(prefs().getInt("GAME_TYPE_0"), next);
   }
