@@ -45,6 +45,29 @@ class EntryStream final : public AssetStream {
   std::uint64_t pos_ = 0;
 };
 
+/// A compressed entry once inflated, as a stream (seeks are free).
+class MemoryStream final : public AssetStream {
+ public:
+  explicit MemoryStream(std::string bytes) : bytes_(std::move(bytes)) {}
+  std::size_t read(void* out, std::size_t bytes) override {
+    const std::size_t n = std::min(bytes, bytes_.size() - pos_);
+    std::memcpy(out, bytes_.data() + pos_, n);
+    pos_ += n;
+    return n;
+  }
+  bool seek(std::uint64_t offset) override {
+    if (offset > bytes_.size()) return false;
+    pos_ = static_cast<std::size_t>(offset);
+    return true;
+  }
+  std::uint64_t tell() const override { return pos_; }
+  std::uint64_t size() const override { return bytes_.size(); }
+
+ private:
+  std::string bytes_;
+  std::size_t pos_ = 0;
+};
+
 bool validName(std::string_view n) {
   if (n.empty() || n.front() == '/' || n.back() == '/') return false;
   if (n.find('\0') != std::string_view::npos || n.find('\\') != std::string_view::npos) return false;
@@ -122,12 +145,14 @@ bool PackAssets::load(std::string& why) {
   for (std::uint32_t i = 0; i < count; ++i) {
     if (index.size() - at < 2) break;
     const std::size_t nameLen = pack::getU16(p + at);
-    if (nameLen > pack::kMaxNameBytes || index.size() - at < 2 + nameLen + 20) break;
+    if (nameLen > pack::kMaxNameBytes || index.size() - at < nameLen + pack::kEntryBytes) break;
     std::string name(index.data() + at + 2, nameLen);
-    Entry e{pack::getU64(p + at + 2 + nameLen), pack::getU64(p + at + 10 + nameLen),
-            pack::getU32(p + at + 18 + nameLen)};
-    at += 2 + nameLen + 20;
-    if (!validName(name) || e.offset != next || e.length > length - next) {
+    const unsigned char* f = p + at + 2 + nameLen;
+    const unsigned method = f[20];
+    Entry e{pack::getU64(f), pack::getU64(f + 8), pack::getU32(f + 16), method == 1, pack::getU64(f + 21)};
+    at += nameLen + pack::kEntryBytes;
+    if (!validName(name) || e.offset != next || e.length > length - next || method > 1 ||
+        (!e.zlib && e.size != e.length)) {
       why = "is damaged: bad index entry " + std::to_string(i);
       return false;
     }
@@ -179,15 +204,23 @@ bool PackAssets::read(std::string_view name, std::string& out, std::size_t maxBy
     return false;
   }
   const Entry& e = it->second;
-  if (e.length > maxBytes) {
+  if (e.size > maxBytes || e.length > maxBytes) {
     error = "larger than " + std::to_string(maxBytes / (1024 * 1024)) + " MB";
     return false;
   }
-  out.resize(static_cast<std::size_t>(e.length));
-  std::lock_guard<std::mutex> lock(readMutex_);
-  if (!file_->seek(e.offset) || !readExact(*file_, out.data(), out.size()) || pack::crc32(out) != e.crc) {
-    out.clear();
-    error = "changed in the content archive '" + path_ + "' since it was opened";
+  std::string deflated;
+  std::string& raw = e.zlib ? deflated : out;
+  raw.resize(static_cast<std::size_t>(e.length));
+  {
+    std::lock_guard<std::mutex> lock(readMutex_);
+    if (!file_->seek(e.offset) || !readExact(*file_, raw.data(), raw.size()) || pack::crc32(raw) != e.crc) {
+      out.clear();
+      error = "changed in the content archive '" + path_ + "' since it was opened";
+      return false;
+    }
+  }
+  if (e.zlib && !pack::inflateExact(deflated, static_cast<std::size_t>(e.size), out)) {
+    error = "cannot be inflated (a damaged entry of the content archive '" + path_ + "')";
     return false;
   }
   return true;
@@ -198,6 +231,11 @@ std::unique_ptr<AssetStream> PackAssets::open(std::string_view name, std::string
   if (it == entries_.end()) {
     error = "missing file";
     return nullptr;
+  }
+  if (it->second.zlib) {
+    std::string bytes;
+    if (!read(name, bytes, static_cast<std::size_t>(-1) / 2, error)) return nullptr;
+    return std::make_unique<MemoryStream>(std::move(bytes));
   }
   std::unique_ptr<AssetStream> f = opener_(path_, error);
   if (!f || f->size() < it->second.offset + it->second.length || !f->seek(it->second.offset)) {

@@ -2,7 +2,8 @@
 // Assets served from one content archive (see PackFormat.h). Opening checks the whole archive: its
 // length, the header's and the index's checksums, and every entry's bytes against its checksum, so a
 // truncated or altered archive is refused before the first scene loads. Reads check the entry again
-// (the file could change under a running game).
+// (the file could change under a running game) and inflate a compressed one; a compressed entry opened
+// as a stream is inflated whole and served from memory.
 #include <map>
 #include <memory>
 #include <mutex>
@@ -16,8 +17,10 @@ class PackAssets final : public AssetSource {
  public:
   struct Entry {
     std::uint64_t offset = 0;  ///< bytes from the archive's start
-    std::uint64_t length = 0;  ///< bytes
-    std::uint32_t crc = 0;     ///< CRC-32 of the bytes
+    std::uint64_t length = 0;  ///< bytes in the archive
+    std::uint32_t crc = 0;     ///< CRC-32 of the bytes in the archive
+    bool zlib = false;         ///< deflated (else stored)
+    std::uint64_t size = 0;    ///< bytes once inflated
   };
 
   /// Opens and checks an archive through the opener; nullptr with one line ("content archive 'PATH'

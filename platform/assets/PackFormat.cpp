@@ -1,28 +1,22 @@
 #include "platform/assets/PackFormat.h"
 
-#include <array>
+#include <zlib.h>
+
+#include <algorithm>
 
 namespace platform::pack {
-namespace {
-
-constexpr std::array<std::uint32_t, 256> makeCrcTable() {
-  std::array<std::uint32_t, 256> t{};
-  for (std::uint32_t i = 0; i < 256; ++i) {
-    std::uint32_t c = i;
-    for (int k = 0; k < 8; ++k) c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    t[i] = c;
-  }
-  return t;
-}
-constexpr std::array<std::uint32_t, 256> kCrcTable = makeCrcTable();
-
-}  // namespace
-
+// zlib's CRC-32 is the same checksum (IEEE 802.3, reflected, ~0 in and out), several bytes a step.
 std::uint32_t crc32(const void* bytes, std::size_t size, std::uint32_t crc) {
-  const auto* p = static_cast<const unsigned char*>(bytes);
-  crc = ~crc;
-  for (std::size_t i = 0; i < size; ++i) crc = kCrcTable[(crc ^ p[i]) & 0xFFu] ^ (crc >> 8);
-  return ~crc;
+  const auto* p = static_cast<const Bytef*>(bytes);
+  uLong c = crc;
+  // zlib takes a 32-bit length; an entry of 4 GB or more is checked in pieces.
+  while (size > 0) {
+    const auto n = static_cast<uInt>(std::min<std::size_t>(size, 1u << 30));
+    c = ::crc32(c, p, n);
+    p += n;
+    size -= n;
+  }
+  return static_cast<std::uint32_t>(c);
 }
 
 void putU16(std::string& out, std::uint16_t v) {
@@ -46,4 +40,32 @@ std::uint64_t getU64(const unsigned char* p) {
   return v;
 }
 
+bool inflateExact(std::string_view in, std::size_t size, std::string& out) {
+  out.resize(size);
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return false;
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  int rc = Z_OK;
+  // Pieces of at most 1 GB: zlib counts in 32 bits.
+  std::size_t inLeft = in.size(), outLeft = size;
+  while (rc == Z_OK) {
+    if (z.avail_in == 0 && inLeft > 0) {
+      z.avail_in = static_cast<uInt>(std::min<std::size_t>(inLeft, 1u << 30));
+      inLeft -= z.avail_in;
+    }
+    if (z.avail_out == 0 && outLeft > 0) {
+      z.avail_out = static_cast<uInt>(std::min<std::size_t>(outLeft, 1u << 30));
+      outLeft -= z.avail_out;
+    }
+    rc = inflate(&z, Z_NO_FLUSH);
+    if (rc == Z_BUF_ERROR && z.avail_in == 0 && inLeft == 0) break;  // the stream stops short
+  }
+  const bool ok = rc == Z_STREAM_END && z.total_out == size && z.avail_in == 0 && inLeft == 0;
+  inflateEnd(&z);
+  if (!ok) out.clear();
+  return ok;
+}
+
 }  // namespace platform::pack
+

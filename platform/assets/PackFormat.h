@@ -4,15 +4,23 @@
 //
 //   header   36 bytes
 //     0   8  magic "SKILPACK"
-//     8   4  format version (1)
+//     8   4  format version (2)
 //     12  4  entry count
 //     16  8  archive length in bytes (header + index + data): a truncated copy is caught at once
 //     24  4  index length in bytes
 //     28  4  CRC-32 of the index
 //     32  4  CRC-32 of header bytes 0..31
 //   index    per entry, in name order: u16 name length, the name (content-relative, '/' between
-//            folder and file), u64 offset from the archive's start, u64 length, u32 CRC-32 of the bytes
+//            folder and file), u64 offset from the archive's start, u64 length in the archive, u32 CRC-32
+//            of those bytes, u8 method (0 stored, 1 zlib), u64 length once inflated (a stored entry's
+//            own length)
 //   data     the entries' bytes back to back in index order, the first right after the index
+//
+// An entry is compressed with zlib (a zlib stream, RFC 1950, with its own Adler-32 of the inflated
+// bytes) when that makes it at least an eighth smaller, and stored otherwise: music that is compressed
+// already, and the fonts, which the text renderer reads by seeking (a stored entry streams straight
+// from the archive). The CRC-32 covers the bytes as they lie in the archive, so a whole archive is
+// checked without inflating anything.
 //
 // Every number is little-endian, read and written byte by byte (no struct layout, no alignment).
 #include <cstddef>
@@ -23,7 +31,11 @@
 namespace platform::pack {
 
 inline constexpr char kMagic[8] = {'S', 'K', 'I', 'L', 'P', 'A', 'C', 'K'};
-inline constexpr std::uint32_t kVersion = 1;
+inline constexpr std::uint32_t kVersion = 2;
+/// Bytes of one index entry besides its name.
+inline constexpr std::size_t kEntryBytes = 2 + 8 + 8 + 4 + 1 + 8;
+/// How an entry's bytes lie in the archive.
+enum class Method : std::uint8_t { Stored = 0, Zlib = 1 };
 inline constexpr std::size_t kHeaderBytes = 36;
 /// Caps that keep a hostile header from asking for absurd allocations.
 inline constexpr std::uint32_t kMaxEntries = 65536;
@@ -41,5 +53,8 @@ void putU64(std::string& out, std::uint64_t v);
 std::uint16_t getU16(const unsigned char* p);
 std::uint32_t getU32(const unsigned char* p);
 std::uint64_t getU64(const unsigned char* p);
+
+/// Inflates a zlib stream that must come out exactly `size` bytes; false on any fault.
+bool inflateExact(std::string_view in, std::size_t size, std::string& out);
 
 }  // namespace platform::pack

@@ -1,5 +1,7 @@
 #include "platform/assets/PackWriter.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cassert>
 #include <cstdio>
@@ -38,20 +40,54 @@ bool collectFolder(const std::string& folder, std::vector<PackFile>& files, std:
   return true;
 }
 
+namespace {
+
+bool isFont(const std::string& name) {
+  const auto dot = name.rfind('.');
+  const std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
+  return ext == ".ttf" || ext == ".otf";
+}
+
+/// The entry's bytes as they go into the archive: deflated when that saves at least an eighth.
+Method compressed(const PackFile& f, std::string& out) {
+  if (isFont(f.name) || f.bytes.size() < 64) return Method::Stored;
+  uLongf room = compressBound(static_cast<uLong>(f.bytes.size()));
+  out.resize(room);
+  if (compress2(reinterpret_cast<Bytef*>(out.data()), &room, reinterpret_cast<const Bytef*>(f.bytes.data()),
+                static_cast<uLong>(f.bytes.size()), Z_BEST_COMPRESSION) != Z_OK ||
+      room > f.bytes.size() - f.bytes.size() / 8) {
+    out.clear();
+    return Method::Stored;
+  }
+  out.resize(room);
+  return Method::Zlib;
+}
+
+}  // namespace
+
 std::string packFiles(std::vector<PackFile> files) {
   std::sort(files.begin(), files.end(), [](const PackFile& a, const PackFile& b) { return a.name < b.name; });
+  std::vector<Method> methods(files.size(), Method::Stored);
+  std::vector<std::string> deflated(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) methods[i] = compressed(files[i], deflated[i]);
+  auto stored = [&](std::size_t i) -> const std::string& {
+    return methods[i] == Method::Zlib ? deflated[i] : files[i].bytes;
+  };
   std::string index;
   std::uint64_t indexBytes = 0;
-  for (const PackFile& f : files) indexBytes += 2 + f.name.size() + 20;
+  for (const PackFile& f : files) indexBytes += f.name.size() + kEntryBytes;
   std::uint64_t offset = kHeaderBytes + indexBytes;
-  for (const PackFile& f : files) {
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const PackFile& f = files[i];
     assert(!f.name.empty() && f.name.size() <= kMaxNameBytes && "packFiles: a name must be 1 to 1024 bytes");
     putU16(index, static_cast<std::uint16_t>(f.name.size()));
     index += f.name;
     putU64(index, offset);
+    putU64(index, stored(i).size());
+    putU32(index, crc32(stored(i)));
+    index.push_back(static_cast<char>(methods[i]));
     putU64(index, f.bytes.size());
-    putU32(index, crc32(f.bytes));
-    offset += f.bytes.size();
+    offset += stored(i).size();
   }
   std::string out(kMagic, sizeof kMagic);
   putU32(out, kVersion);
@@ -61,7 +97,7 @@ std::string packFiles(std::vector<PackFile> files) {
   putU32(out, crc32(index));
   putU32(out, crc32(out));
   out += index;
-  for (const PackFile& f : files) out += f.bytes;
+  for (std::size_t i = 0; i < files.size(); ++i) out += stored(i);
   return out;
 }
 

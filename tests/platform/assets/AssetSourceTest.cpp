@@ -47,7 +47,15 @@ const std::string kBinary = [] {
   return b;
 }();
 
+// Sound samples that deflate well: the archive holds them compressed, and serves them inflated.
+const std::string kCompressible = [] {
+  std::string b;
+  for (int i = 0; i < 4000; ++i) b.push_back(static_cast<char>((i * i / 7) % 11));
+  return b;
+}();
+
 void writeFixture(const Scratch& s) {
+  s.write("content/sounds/hum.wav", kCompressible);
   s.write("content/scenes.json", "[\"A\"]");
   s.write("content/scenes/A.json", "{\"objects\": []}");
   s.write("content/scenes/B.json", "{}");
@@ -104,7 +112,19 @@ TEST(AssetSource, AFolderAndItsArchiveServeTheSameAssets) {
     EXPECT_EQ(names, (std::vector<std::string>{"empty.txt", "scenes.json"}));
     ASSERT_TRUE(src->list("scenes", names, error)) << error;
     EXPECT_EQ(names, (std::vector<std::string>{"scenes/A.json", "scenes/B.json"}));
-    EXPECT_FALSE(src->list("sounds", names, error));
+    EXPECT_FALSE(src->list("music", names, error));
+
+    // A compressed entry reads, and streams with seeks, as the file it was made from.
+    ASSERT_TRUE(src->read("sounds/hum.wav", bytes, 1u << 20, error)) << error;
+    EXPECT_EQ(bytes, kCompressible);
+    EXPECT_FALSE(src->read("sounds/hum.wav", bytes, 3999, error));
+    std::unique_ptr<AssetStream> hum = src->open("sounds/hum.wav", error);
+    ASSERT_NE(hum, nullptr) << error;
+    EXPECT_EQ(hum->size(), kCompressible.size());
+    ASSERT_TRUE(hum->seek(3990));
+    char tail[16];
+    EXPECT_EQ(hum->read(tail, sizeof tail), 10u);
+    EXPECT_EQ(std::string(tail, 10), kCompressible.substr(3990));
 
     // A stream keeps to its own asset: seeking inside it, reading up to its end and no further.
     std::unique_ptr<AssetStream> st = src->open("fonts/face.ttf", error);
@@ -122,6 +142,39 @@ TEST(AssetSource, AFolderAndItsArchiveServeTheSameAssets) {
     EXPECT_EQ(std::string(buf, 4), kBinary.substr(0, 4));
     EXPECT_EQ(src->open("nothing.json", error), nullptr);
   }
+  // In the archive the samples are deflated, the font is stored as it is (it is read by seeking).
+  const std::string packed = fileBytes(archive);
+  EXPECT_LT(packed.size(), kCompressible.size());
+  EXPECT_NE(packed.find(kBinary), std::string::npos);
+}
+
+TEST(AssetSource, ACompressedEntryThatDoesNotInflateIsNotServed) {
+  // The deflated bytes changed and every checksum of the archive made again to match: zlib's own check
+  // of the inflated bytes catches it.
+  std::string b = pack::packFiles({{"a.txt", std::string(4000, 'a')}});
+  const std::size_t nameAt = pack::kHeaderBytes;
+  const auto* idx = reinterpret_cast<const unsigned char*>(b.data()) + nameAt + 2 + 5;
+  const std::uint64_t offset = pack::getU64(idx), length = pack::getU64(idx + 8);
+  ASSERT_EQ(idx[20], 1) << "deflated";
+  b[offset + length - 5] = static_cast<char>(b[offset + length - 5] ^ 0x01);  // inside the Adler-32
+  std::string crc;
+  pack::putU32(crc, pack::crc32(b.data() + offset, length));
+  b.replace(nameAt + 2 + 5 + 16, 4, crc);
+  crc.clear();
+  pack::putU32(crc, pack::crc32(b.data() + nameAt, offset - nameAt));
+  b.replace(28, 4, crc);
+  crc.clear();
+  pack::putU32(crc, pack::crc32(b.data(), 32));
+  b.replace(32, 4, crc);
+  Scratch s;
+  const std::string path = (s.path / "a.pack").string();
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << b;
+  std::string error, out;
+  auto src = PackAssets::open(path, error);
+  ASSERT_NE(src, nullptr) << error;
+  EXPECT_FALSE(src->read("a.txt", out, 1u << 20, error));
+  EXPECT_EQ(error, "cannot be inflated (a damaged entry of the content archive '" + path + "')");
+  EXPECT_EQ(src->open(std::string_view("a.txt"), error), nullptr);
 }
 
 TEST(AssetSource, AnArchiveWithAnyByteChangedOrCutShortIsRefusedNamingIt) {
@@ -175,26 +228,35 @@ TEST(AssetSource, AHostileIndexIsRefusedWithoutBelievingItsSizes) {
     pack::putU32(h, pack::crc32(h));
     return h + index;
   };
-  std::string escaping;  // an entry named out of the content
-  pack::putU16(escaping, 5);
-  escaping += "../x1";
-  pack::putU64(escaping, pack::kHeaderBytes + 27);
-  pack::putU64(escaping, 0);
-  pack::putU32(escaping, 0);
-  std::string overlong = escaping;  // an entry running past the archive
-  overlong.replace(2, 5, "a/b/c");
-  overlong.replace(15, 8, std::string("\x10\0\0\0\0\0\0\0", 8));
+  const std::uint32_t v = pack::kVersion;
+  const std::uint64_t entry = 5 + pack::kEntryBytes;  // one index entry with a 5-byte name
+  auto entryOf = [&](const std::string& name, std::uint64_t length, unsigned method, std::uint64_t size) {
+    std::string e;
+    pack::putU16(e, static_cast<std::uint16_t>(name.size()));
+    e += name;
+    pack::putU64(e, pack::kHeaderBytes + entry);
+    pack::putU64(e, length);
+    pack::putU32(e, 0);
+    e.push_back(static_cast<char>(method));
+    pack::putU64(e, size);
+    return e;
+  };
   struct Case {
     std::string bytes;
     const char* phrase;
   };
   const Case cases[] = {
-      {header(2, 0, 36, 0, ""), "format version 2"},
-      {header(1, 1u << 30, 36, 0, ""), "impossible index"},
-      {header(1, 1, 36 + 0xFFFFFFF0ull, 0xFFFFFFF0u, ""), "truncated"},
-      {header(1, 1, 36, 0, ""), "does not cover"},
-      {header(1, 1, 36 + 27, 27, escaping), "bad index entry 0"},
-      {header(1, 1, 36 + 27, 27, overlong), "bad index entry 0"},
+      {header(v + 1, 0, 36, 0, ""), "format version 3"},
+      {header(v - 1, 0, 36, 0, ""), "format version 1"},
+      {header(v, 1u << 30, 36, 0, ""), "impossible index"},
+      {header(v, 1, 36 + 0xFFFFFFF0ull, 0xFFFFFFF0u, ""), "truncated"},
+      {header(v, 1, 36, 0, ""), "does not cover"},
+      // named out of the content; running past the archive; an unknown method; a stored entry whose
+      // inflated length is not its own
+      {header(v, 1, 36 + entry, static_cast<std::uint32_t>(entry), entryOf("../x1", 0, 0, 0)), "bad index entry 0"},
+      {header(v, 1, 36 + entry, static_cast<std::uint32_t>(entry), entryOf("a/b/c", 16, 0, 16)), "bad index entry 0"},
+      {header(v, 1, 36 + entry, static_cast<std::uint32_t>(entry), entryOf("a/b/c", 0, 2, 0)), "bad index entry 0"},
+      {header(v, 1, 36 + entry, static_cast<std::uint32_t>(entry), entryOf("a/b/c", 0, 0, 9)), "bad index entry 0"},
   };
   Scratch s;
   const std::string bad = (s.path / "bad.pack").string();
@@ -220,7 +282,7 @@ TEST(AssetSource, AnArchiveChangedUnderARunningGameIsNotServed) {
   std::string out;
   EXPECT_TRUE(src->read("empty.txt", out, 1024, error)) << error;
   bool anyRefused = false;
-  for (const char* name : {"scenes.json", "scenes/A.json", "scenes/B.json", "fonts/face.ttf"})
+  for (const char* name : {"scenes.json", "scenes/A.json", "scenes/B.json", "fonts/face.ttf", "sounds/hum.wav"})
     anyRefused |= !src->read(name, out, 1u << 20, error);
   EXPECT_TRUE(anyRefused);
   EXPECT_NE(error.find("since it was opened"), std::string::npos) << error;
