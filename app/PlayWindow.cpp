@@ -18,6 +18,20 @@
 #include "platform/sdl/SdlHaptics.h"
 #include "platform/services/Services.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <string>
+
+#include "platform/prefs/Prefs.h"
+
+// Called by the page (web/pre.js): hidden or closing, and shown again.
+extern "C" void skillet_web_pause();
+extern "C" void skillet_web_resume();
+#endif
+
 namespace app {
 
 namespace {
@@ -25,10 +39,17 @@ double secondsNow() {
   return static_cast<double>(SDL_GetPerformanceCounter()) /
          static_cast<double>(SDL_GetPerformanceFrequency());
 }
-}  // namespace
 
-int playInWindow(const Options& options) {
-  Options o = options;
+/// Everything a game in a window holds while it plays.
+struct WindowGame {
+  Options options;
+  GameSession session;
+  std::unique_ptr<platform::sdl::PlayLoop> loop;
+};
+
+/// Opens the content, the window, sound and haptics and starts the game; 0 when it plays, else the exit code.
+int openWindowGame(WindowGame& g, platform::sdl::WindowOptions wo) {
+  Options& o = g.options;
   if (o.dataDir.empty()) {
     // The platform's own folder for the player's progress (~/.local/share/Skillet/SkilletSprint here).
     if (char* pref = SDL_GetPrefPath("Skillet", "SkilletSprint")) {
@@ -36,15 +57,13 @@ int playInWindow(const Options& options) {
       SDL_free(pref);
     }
   }
-  GameSession session;
-  platform::Engine& engine = session.engine();
+  platform::Engine& engine = g.session.engine();
   std::string error;
   int code = 0;
-  if (!session.openContent(o, error, code)) {  // its scenes are read while the window opens
+  if (!g.session.openContent(o, error, code)) {  // its scenes are read while the window opens
     std::fprintf(stderr, "error: %s\n", error.c_str());
     return code;
   }
-  platform::sdl::WindowOptions wo;
   wo.width = o.windowWidth;
   wo.height = o.windowHeight;
   auto& graphics = platform::sdl::Graphics::of(engine);
@@ -67,13 +86,52 @@ int playInWindow(const Options& options) {
     platform::log::warning("audio: " + error + "; the game plays without sound");
   auto haptics = std::make_unique<platform::sdl::SdlHaptics>();
   if (haptics->open()) services.setHaptics(std::move(haptics));
-  if (!session.start(o, error, code)) {
+  if (!g.session.start(o, error, code)) {
     std::fprintf(stderr, "error: %s\n", error.c_str());
     return code;
   }
-  platform::sdl::PlayLoop loop(engine, graphics);
+  g.loop = std::make_unique<platform::sdl::PlayLoop>(engine, graphics);
   if (!o.recordFile.empty())
-    loop.setLifecycleListener([&engine](const char* what) { markRecording(engine, what); });
+    g.loop->setLifecycleListener([&engine](const char* what) { markRecording(engine, what); });
+  return 0;
+}
+
+void printFirstFrame() {
+  // The time the first picture reached the screen, for whoever started the game to subtract from its own.
+  const auto presented = std::chrono::steady_clock::now().time_since_epoch();
+  std::printf(
+      "first_frame_presented_ns %lld\n",
+      static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(presented).count()));
+  std::fflush(stdout);
+}
+}  // namespace
+
+#ifndef __EMSCRIPTEN__
+
+namespace {
+/// Quits the game and closes the window; the exit code.
+int closeWindowGame(WindowGame& g) {
+  platform::Engine& engine = g.session.engine();
+  g.session.quit();
+  platform::sdl::Graphics::of(engine).close();
+  std::string error;
+  if (!endRecording(engine, error)) {
+    std::fprintf(stderr, "error: %s: %s\n", g.options.recordFile.c_str(), error.c_str());
+    return 1;
+  }
+  return g.session.errorCount() > 0 ? 1 : 0;
+}
+
+}  // namespace
+
+// The desktop's frame driver: a loop that sleeps out each frame's budget.
+int playInWindow(const Options& options) {
+  auto game = std::make_unique<WindowGame>();
+  WindowGame& g = *game;
+  g.options = options;
+  if (const int code = openWindowGame(g, platform::sdl::WindowOptions())) return code;
+  platform::sdl::PlayLoop& loop = *g.loop;
+  auto& graphics = platform::sdl::Graphics::of(g.session.engine());
   bool running = true;
   while (running) {
     double now = secondsNow();
@@ -87,28 +145,145 @@ int playInWindow(const Options& options) {
     if (!running) break;
     const double start = secondsNow();
     loop.frame(start);
-    if (o.firstFrameProbe && graphics.isOpen()) {
-      // The time the first picture reached the screen, for whoever started the game to subtract from its own.
-      const auto presented = std::chrono::steady_clock::now().time_since_epoch();
-      std::printf(
-          "first_frame_presented_ns %lld\n",
-          static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(presented).count()));
-      std::fflush(stdout);
+    if (g.options.firstFrameProbe && graphics.isOpen()) {
+      printFirstFrame();
       break;
     }
     const double budget = loop.frameBudget(start);
     const double spent = secondsNow() - start;
     if (budget > spent) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
   }
-  session.quit();
-  graphics.close();
-  if (!endRecording(engine, error)) {
-    std::fprintf(stderr, "error: %s: %s\n", o.recordFile.c_str(), error.c_str());
-    return 1;
-  }
-  return session.errorCount() > 0 ? 1 : 0;
+  return closeWindowGame(g);
 }
 
+#else  // __EMSCRIPTEN__
+
+// The browser's frame driver: the page's frame callback runs one frame at a time and main() returns
+// at once; the game lives until the page goes. The page (web/pre.js) mounts the data folder on
+// IndexedDB and loads it before main() runs; every change of the store's files is written through to
+// IndexedDB as soon as a frame sees it (each commit), and at once when the page is hidden or closed.
+namespace {
+
+/// The store's files as last seen (modification time and size), to tell when a commit changed them.
+class StoreFiles {
+ public:
+  void watch(const std::string& storePath) {
+    paths_[0] = storePath;
+    paths_[1] = storePath + "-wal";
+    changed();
+  }
+  /// Whether a file changed since the last call.
+  bool changed() {
+    bool any = false;
+    for (std::size_t i = 0; i < paths_.size(); ++i) {
+      if (paths_[i].empty()) continue;
+      struct stat st {};
+      Seen now;
+      if (::stat(paths_[i].c_str(), &st) == 0)
+        now = {static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec,
+               static_cast<long long>(st.st_size)};
+      if (now.mtime != seen_[i].mtime || now.size != seen_[i].size) any = true;
+      seen_[i] = now;
+    }
+    return any;
+  }
+
+ private:
+  struct Seen {
+    long long mtime = -1;
+    long long size = -1;
+  };
+  std::array<std::string, 2> paths_;
+  std::array<Seen, 2> seen_;
+};
+
+struct WebGame {
+  WindowGame game;
+  StoreFiles storeFiles;
+  double lastFrame = -1.0;
+  bool firstFrameShown = false;
+};
+WebGame* web = nullptr;  // made once, lives as long as the page
+
+void writeThrough() {
+  EM_ASM({ Module.skilletWriteThrough(); });
+}
+
+void webFrame(void*) {
+  WebGame& w = *web;
+  platform::sdl::PlayLoop& loop = *w.game.loop;
+  const double now = secondsNow();
+  loop.pollEvents(now);  // a page cannot quit: the browser closes it (a quit request only commits)
+  if (!loop.paused()) {
+    // The frame callback comes at the display's rate; frames are skipped to keep the game's own budget
+    // (30 a second outside a run), with a little slack for the callback's jitter.
+    const double budget = loop.frameBudget(now);
+    if (w.lastFrame < 0.0 || now - w.lastFrame >= budget - 0.004) {
+      w.lastFrame = now;
+      loop.frame(now);
+      if (!w.firstFrameShown) {
+        w.firstFrameShown = true;
+        EM_ASM({
+          if (Module.skilletFirstFrame) Module.skilletFirstFrame();
+        });
+        if (w.game.options.firstFrameProbe) printFirstFrame();
+      }
+    }
+  }
+  if (w.storeFiles.changed()) writeThrough();
+}
+
+}  // namespace
+
+int playInWindow(const Options& options) {
+  web = new WebGame();
+  web->game.options = options;
+  platform::sdl::WindowOptions wo;
+  wo.warmUp = false;  // a WebGL context belongs to the page's thread: no thread can draw with it
+  if (const int code = openWindowGame(web->game, wo)) {
+    delete web;
+    web = nullptr;
+    return code;
+  }
+  const platform::PrefsStore& store = platform::Prefs::of(web->game.session.engine()).store();
+  if (!store.path().empty()) web->storeFiles.watch(store.path());
+  // The page is hidden or closing: the application pause, committed and written through before the
+  // handler returns (the page may be gone right after). SDL's own events for it arrive only with the
+  // next frame, which a hidden page does not get.
+  SDL_AddEventWatch(
+      [](void*, SDL_Event* e) {
+        if (web && web->game.loop &&
+            ((e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_HIDDEN) ||
+             e->type == SDL_APP_TERMINATING)) {
+          skillet_web_pause();
+        }
+        return 0;
+      },
+      nullptr);
+  emscripten_set_main_loop_arg(webFrame, nullptr, 0, false);
+  return 0;
+}
+
+#endif  // __EMSCRIPTEN__
+
 }  // namespace app
+
+#ifdef __EMSCRIPTEN__
+extern "C" EMSCRIPTEN_KEEPALIVE void skillet_web_pause() {
+  if (!app::web || !app::web->game.loop) return;
+  SDL_Event e{};
+  e.type = SDL_APP_WILLENTERBACKGROUND;  // pauses, commits the store and waits for the commit
+  app::web->game.loop->handleEvent(e, app::secondsNow());
+  app::web->storeFiles.changed();
+  app::writeThrough();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void skillet_web_resume() {
+  if (!app::web || !app::web->game.loop) return;
+  SDL_Event e{};
+  e.type = SDL_APP_DIDENTERFOREGROUND;  // with the next frame (the page draws again)
+  SDL_PushEvent(&e);
+}
+#endif
 
 #endif  // SKILLET_HAS_BACKEND

@@ -2,8 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <type_traits>
 
 #include "platform/assets/AssetSource.h"
 #include "platform/core/Log.h"
@@ -37,8 +41,30 @@ bool parseNumber(std::string_view w, T& out) {
   if (w.empty()) return false;
   if (w.front() == '+') w.remove_prefix(1);
   const char* end = w.data() + w.size();
-  auto [ptr, ec] = std::from_chars(w.data(), end, out);
-  return ec == std::errc() && ptr == end && std::isfinite(out);
+#ifndef __cpp_lib_to_chars
+  // A C++ library without from_chars for floating point (the browser toolchain's): strtod on the same
+  // characters from_chars takes (no second sign, no hexadecimal, no blanks), in the "C" locale.
+  if constexpr (std::is_floating_point_v<T>) {
+    if (w.front() == '+' || w.size() > 63) return false;
+    for (char c : w)
+      if (!std::isdigit(static_cast<unsigned char>(c)) && c != '.' && c != 'e' && c != 'E' && c != '-' &&
+          c != '+')
+        return false;
+    char text[64];
+    w.copy(text, w.size());
+    text[w.size()] = '\0';
+    char* stop = nullptr;
+    errno = 0;
+    const double v = std::strtod(text, &stop);
+    if (errno != 0 || stop != text + w.size()) return false;
+    out = static_cast<T>(v);
+    return std::isfinite(out);
+  } else
+#endif
+  {
+    auto [ptr, ec] = std::from_chars(w.data(), end, out);
+    return ec == std::errc() && ptr == end && std::isfinite(out);
+  }
 }
 
 // Text from the script as it may reach a message: control characters as \xNN, cut after `limit` bytes.

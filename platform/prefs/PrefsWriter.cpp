@@ -101,7 +101,9 @@ std::string PrefsWriter::lastError() const {
 
 void PrefsWriter::run() {
   // Named, so that a debugger, top and the store's bench tell it from the game's thread.
+#ifndef __EMSCRIPTEN__
   pthread_setname_np(pthread_self(), kThreadName);
+#endif
   spareNodes_.reserve(PrefsBatch::kSlots);
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
