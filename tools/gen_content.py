@@ -45,9 +45,10 @@ GAME_CONFIG = {
     "mealBadCookedMoneyValue": 3,
     "bonusMealFirstCount": 6,               # three meals a pan in level 1's final game
     # Steep cost steps: upgrades come often early and rarer later, so a decent player's stack keeps rising
-    # for more than a hundred levels without outgrowing the board (see --economy and docs/content.md).
-    "incomeFirstUpgradeCost": 50, "incomeUpgradeCostChange": 200,
-    "bonusFirstUpgradeCost": 75, "bonusUpgradeCostChange": 200,
+    # for a career of a thousand levels, reaching the income upgrade's top level only after it (see --economy
+    # and docs/content.md).
+    "incomeFirstUpgradeCost": 50, "incomeUpgradeCostChange": 500,
+    "bonusFirstUpgradeCost": 75, "bonusUpgradeCostChange": 700,
     "progressionAddValueForFirstMeal": 34.0,  # the first new meal on the third won level
     "progressionAddValue": 20.0,              # then one every five levels
 }
@@ -659,33 +660,69 @@ def build_fork_hand():
 # Finish area: the two service triggers, the diners' table and plates with one anchor per meal kind, the
 # money stack, the money camera and the score board (100 score rows with a chef-level row after every ten).
 
-SCORE_ROWS = 100   # a decent player's stack reaches about row 75 of them on level 100 (--economy)
+# The board is made of tiers: ten score rows and a chef-level row with the tier's title. A row is as many
+# money pieces high as its tier says (1.3 units and two units of money a piece): six in the first tiers (a
+# row is 12 units of money), one more every two tiers up to nine (11.7 units: the money camera still shows a
+# reached row's badge wherever the stack's top stands in it), so the rows grow in value as a career climbs.
+# There are as many tiers as hold the stack of the richest level the game can pay (both upgrades at their top
+# level, every meal of the longest layout cooked) with a tier to spare: the stack of any level ends on the
+# board, below its top row.
+MONEY_PIECE_UNITS = 2
+MONEY_PIECE_SPACING = 1.3
 CHEF_EVERY = 10
+FIRST_ROW_PIECES = 6
+MAX_ROW_PIECES = 9
 CHEF_LEVELS = ["COMMIS", "LINE\nCOOK", "SOUS\nCHEF", "HEAD\nCHEF", "MASTER\nCHEF", "STAR\nCHEF",
                "CELEBRITY\nCHEF", "GRAND\nCHEF", "KITCHEN\nKING", "LEGEND"]
-GRADIENT = [col("#7BE495"), col("#C8F07A"), col("#FFE066"), col("#FF9F43"), col("#FF5E7E")]
-CHEF_COLORS = [col("#FFD23A"), col("#FFC83A"), col("#FFBC3A"), col("#FFB03A"), col("#FFA23A"), col("#FF943A"),
-               col("#FF863A"), col("#FF783A"), col("#FF6A3A"), col("#FF5C3A")]
-ROW_HEIGHT = 7.8   # six money pieces (1.3 apart, two units of money each): 12 units of money a row
+ROMAN = [(10, "X"), (9, "IX"), (5, "V"), (4, "IV"), (1, "I")]
+
+
+def roman(n):
+    out = ""
+    for v, r in ROMAN:
+        while n >= v:
+            out, n = out + r, n - v
+    return out
+
+
+def tier_title(t):
+    """Tier t's chef title: ten named tiers, then the legends counted ("LEGEND\nII", ...)."""
+    return CHEF_LEVELS[t] if t < len(CHEF_LEVELS) else "LEGEND\n" + roman(t - len(CHEF_LEVELS) + 2)
+
+
+def tier_pieces(t):
+    return min(MAX_ROW_PIECES, FIRST_ROW_PIECES + t // 2)
+
+
+GRADIENT = [col("#7BE495"), col("#C8F07A"), col("#FFE066"), col("#FF9F43"), col("#FF5E7E"), col("#C86BFA"),
+            col("#6B8CFF")]
+ROW_HEIGHT = FIRST_ROW_PIECES * MONEY_PIECE_SPACING   # 7.8: the first tiers' rows, and the board's interval
 BOARD_Y = ROW_HEIGHT / 2 + 0.4   # board root height over the floor: row 0 spans 0 .. ROW_HEIGHT
 MONEY_FOOT = (0.0, 0.6, 21.0)
 BOARD_Z = 23.0
 SCORE_ROW_WIDTH = 10.0
 SCORE_FONT_SHRINK = 0.9    # the game makes a row's number 10 % smaller when it paints the row
 SCORE_NUMBER_EM = 1.6      # "400" is 3.3 units wide, "40" 2.2: left of the stack, inside the row
+SCORE_NUMBER_EM_4 = 1.25   # four digits ("1230") from the hundredth row on: 3.4 units wide
 SCORE_NUMBER_X = -3.2
 BADGE_EM = 0.62            # "New High Score!" is about 6.2 units wide
 CHEF_TITLE_EM = 1.1        # two short lines at most: "CELEBRITY" is about 6.6 units wide
 BADGE_DEPTH = 2.95         # in front of the row's root: the stack's front face is 2.7 in front of it
 
 
-def build_score_row(chef):
-    """A board row. The money stack rises in front of the rows' middle (x -1.2..1.2), so the score number
-    stands to its left; the badge ("High Score!", "New High Score!", a chef-level title) lies on a plate just
-    in front of the stack, so the money never covers it."""
+def row_template(chef, pieces, four_digits=False):
+    return "%s%d%s" % ("ChefRow" if chef else "ScoreRow", pieces, "w" if four_digits and not chef else "")
+
+
+def build_score_row(chef, pieces=FIRST_ROW_PIECES, four_digits=False):
+    """A board row `pieces` money pieces high. The money stack rises in front of the rows' middle (x -1.2..1.2),
+    so the score number stands to its left; the badge ("High Score!", "New High Score!", a chef-level title) lies
+    on a plate just in front of the stack, so the money never covers it."""
     Doc.current = Doc()
+    height = pieces * MONEY_PIECE_SPACING
+    em = SCORE_NUMBER_EM_4 if four_digits else SCORE_NUMBER_EM
     x_text = O("XText", pos=(SCORE_NUMBER_X, 0, -0.45), comps=[C("TextLabel", {
-        "text": "", "fontSize": world_font(SCORE_NUMBER_EM / SCORE_FONT_SHRINK), "color": col("#2A2140")})])
+        "text": "", "fontSize": world_font(em / SCORE_FONT_SHRINK), "color": col("#2A2140")})])
     # score badges in the row's lower part, chef titles in its middle; both 0.9 higher than that, as the
     # money camera looks down on the reached row and a badge nearer to it shows that much lower
     badge_y = 0.9 if chef else -1.05
@@ -697,10 +734,13 @@ def build_score_row(chef):
         O("Plate", pos=(0, 0, 0.1), comps=[MR("roundedBox", [SCORE_ROW_WIDTH - 2.4, plate_h, 0.1, 0.45, 1, OPEN_BACK],
                                               "ChefBadge" if chef else "ScoreBadge")])])
     width = SCORE_ROW_WIDTH - 0.4 if not chef else SCORE_ROW_WIDTH + 0.4
+    script = {"xText": R(x_text), "statusText": R(status), "isChefLevelBoard": chef}
+    if pieces != FIRST_ROW_PIECES:
+        script["rowHeight"] = num(height)
     return O("ChefRow" if chef else "ScoreRow", tag="FinalScore", children=[x_text, status], comps=[
-        C("FinalScoreScript", {"xText": R(x_text), "statusText": R(status), "isChefLevelBoard": chef}),
-        BOX((SCORE_ROW_WIDTH, ROW_HEIGHT, 1.0)),
-        MR("roundedBox", [width, ROW_HEIGHT - 0.5, 0.7, 0.5, 2, OPEN_BACK], "ChefRow" if chef else "ScoreRow"),
+        C("FinalScoreScript", script),
+        BOX((SCORE_ROW_WIDTH, height, 1.0)),
+        MR("roundedBox", [width, height - 0.5, 0.7, 0.5, 2, OPEN_BACK], "ChefRow" if chef else "ScoreRow"),
     ])
 
 
@@ -777,18 +817,15 @@ def build_final_area():
         "shapeRadius": 1.5, "maxParticles": 260, "worldSpace": True})])
 
     rows, score_rows = [], []
-    b = 0
-    for i in range(SCORE_ROWS):
-        r = T("ScoreRow", name="Score%02d" % (i + 1), pos=(0, -0.4 + ROW_HEIGHT * b, 0))
-        rows.append(r)
-        score_rows.append(r)
-        b += 1
-        if (i + 1) % CHEF_EVERY == 0:
-            c = len(rows) - len(score_rows)
-            rows.append(T("ChefRow", name="Chef%d" % (c + 1), pos=(0, -0.4 + ROW_HEIGHT * b, 0),
-                          overrides=[OV("StatusText", fields={"TextLabel": {"text": CHEF_LEVELS[c]}})]))
-            b += 1
-    height = ROW_HEIGHT * b
+    for b, (chef, t, pieces, y, _) in enumerate(board_rows()):
+        if chef:
+            rows.append(T(row_template(True, pieces), name="Chef%d" % (t + 1), pos=(0, y, 0),
+                          overrides=[OV("StatusText", fields={"TextLabel": {"text": tier_title(t)}})]))
+        else:
+            r = T(row_template(False, pieces, b + 1 >= 100), name="Score%03d" % (len(score_rows) + 1), pos=(0, y, 0))
+            rows.append(r)
+            score_rows.append(r)
+    height = board_height()
     board = O("ScoreBoard", pos=(0, BOARD_Y, BOARD_Z), children=rows + [
         O("PillarLeft", pos=(-(SCORE_ROW_WIDTH / 2 + 0.6), height / 2 - 0.4 - ROW_HEIGHT / 2, 0.2),
           comps=[MR("box", [0.7, height, 1.4], "BoardFrame")]),
@@ -806,7 +843,7 @@ def build_final_area():
         "scoreList": [R(r) for r in score_rows],
         "scoreListWithLevels": [R(r) for r in rows],
         "scoreIntervalY": ROW_HEIGHT, "cursorY": -0.4,
-        "GradientColors": GRADIENT, "ChefLevelColors": CHEF_COLORS,
+        "GradientColors": GRADIENT, "ChefLevelColors": chef_colors(),
         "moneyPrefab": R(money), "vcamMoney": R(vcam), "winParticle": R(win)})])
     return area, {"rows": len(rows), "score_rows": len(score_rows), "height": height}
 
@@ -1668,9 +1705,8 @@ def check_contract(records, plans):
         assert not (a and seen_inactive), "active scenes first"
     assert len(ALL_LEVELS) >= 12 and len(REPEAT_LEVELS) >= 6
     assert all(0 <= i < len(LAYOUT_PLANS) for i in ALL_LEVELS + REPEAT_LEVELS)
-    assert len(GRADIENT) >= 2 and len(CHEF_COLORS) >= SCORE_ROWS // CHEF_EVERY
-    assert len(CHEF_LEVELS) >= SCORE_ROWS // CHEF_EVERY
-    assert SCORE_ROWS >= 30
+    assert len(GRADIENT) >= 2 and len(chef_colors()) == board_tiers()
+    assert board_tiers() * CHEF_EVERY >= 30
     for events in plans:
         for z, kind, data in events:
             if kind == "gate":
@@ -1678,9 +1714,14 @@ def check_contract(records, plans):
     assert len(progression_entries()) == len(MEALS)
 
 # ---------------------------------------------------------------------------------------------------------
-# Economy table (--economy): what a decent player earns, buys and reaches on the board over 100 levels.
+# Economy table (--economy): what a decent player earns, buys and reaches on the board over a career of
+# 1,000 levels, and the board that holds it.
 
-ECONOMY_LEVELS = 100
+ECONOMY_LEVELS = 1000
+NEW_HIGH_EVERY = 50            # the longest run of levels the model may go without a new high score
+# The upgrades' top levels, as the game keeps them (game/run/GameKeys.h): no purchase past them.
+MAX_INCOME_LEVEL = 100
+MAX_BONUS_LEVEL = 40
 
 
 def layout_of_level(n):
@@ -1688,15 +1729,74 @@ def layout_of_level(n):
     return ALL_LEVELS[n - 1] if n <= len(ALL_LEVELS) else REPEAT_LEVELS[(n - 1) % len(REPEAT_LEVELS)]
 
 
+def meal_pay(inc):
+    """Money of a cooked meal at income level inc (+2 a level up to 20, then +1)."""
+    return GAME_CONFIG["mealGoodCookedMoneyValue"] + (2 * (inc - 1) if inc <= 20 else 18 + inc)
+
+
+def richest_level():
+    """The most money one level can pay: both upgrades at their top level, every meal of the layout with the
+    most deposits cooked and every bonus meal kept."""
+    deposits = max(len(p["segments"]) for p in LAYOUT_PLANS)
+    meals = deposits + MAX_BONUS_LEVEL + GAME_CONFIG["bonusMealFirstCount"] - 1
+    return meals * meal_pay(MAX_INCOME_LEVEL)
+
+
+def stack_top(collected):
+    """World height of the top piece of the money stack of a level that collected `collected` units."""
+    return MONEY_FOOT[1] + MONEY_PIECE_SPACING * (collected // MONEY_PIECE_UNITS - 1)
+
+
+def _rows_of(tiers):
+    """(chef, tier, pieces, local y, world bottom) of every row of a board of `tiers` tiers, bottom first, as
+    the game lays them out: a row stands on the one below it, the first centred at local y -0.4."""
+    out, bottom = [], BOARD_Y - 0.4 - ROW_HEIGHT / 2
+    for t in range(tiers):
+        pieces = tier_pieces(t)
+        h = pieces * MONEY_PIECE_SPACING
+        for i in range(CHEF_EVERY + 1):
+            out.append((i == CHEF_EVERY, t, pieces, round(bottom + h / 2 - BOARD_Y, 4), bottom))
+            bottom += h
+    return out
+
+
+def board_tiers():
+    """Tiers enough that the richest level's stack stops below the top tier (one tier to spare)."""
+    t = 1
+    while _rows_of(t)[-(CHEF_EVERY + 1)][4] <= stack_top(richest_level()):
+        t += 1
+    return t
+
+
+def board_rows():
+    return _rows_of(board_tiers())
+
+
+def board_height():
+    return sum(r[2] * MONEY_PIECE_SPACING for r in board_rows())
+
+
+def chef_colors():
+    """Gold to red over the named tiers, then the legends' deepening red."""
+    named = ["#FFD23A", "#FFC83A", "#FFBC3A", "#FFB03A", "#FFA23A", "#FF943A", "#FF863A", "#FF783A", "#FF6A3A",
+             "#FF5C3A"]
+    legends = ["#F0506E", "#E0467E", "#CC3F8E", "#B53B9C", "#9C3AA8"]
+    return [col(named[t] if t < len(named) else legends[(t - len(named)) % len(legends)])
+            for t in range(board_tiers())]
+
+
 def board_slot(collected):
-    """Board row (score and chef rows counted in stacking order from 0) that the money stack of a level
-    that collected `collected` units reaches: N = collected // 2 pieces 1.3 apart from the stack's foot;
-    the top piece's height picks the row whose collider spans it. None when no piece rises."""
-    pieces = collected // 2
-    if pieces <= 0:
+    """Board row (score and chef rows counted in stacking order from 0) that the money stack of a level that
+    collected `collected` units reaches: the row whose collider spans the top piece's height. None when no
+    piece rises."""
+    if collected // MONEY_PIECE_UNITS <= 0:
         return None
-    top = MONEY_FOOT[1] + 1.3 * (pieces - 1)
-    return int((top - (BOARD_Y - 0.4 - ROW_HEIGHT / 2)) // ROW_HEIGHT)
+    top = stack_top(collected)
+    slot = None
+    for b, r in enumerate(board_rows()):
+        if r[4] <= top:
+            slot = b
+    return slot
 
 
 def score_index(slot):
@@ -1709,16 +1809,19 @@ def score_index(slot):
 def economy(levels=ECONOMY_LEVELS):
     """A decent player, as the autoplayer plays: every deposit served cooked, every bonus meal kept from the
     fork hands, on each start screen from the second level on the cheaper affordable upgrade bought (one a
-    level). Rows: (level, layout, bought, earned, wallet, income level, bonus level, board slot, score row
-    or None for a chef row, new high score, unlocked meal)."""
+    level, none past its top level). Rows: (level, layout, bought, earned, wallet, income level, bonus level,
+    board slot, score row or None for a chef row, new high score, unlocked meal)."""
     cfg = GAME_CONFIG
     money, inc, bon, progress, meal, best = 0, 1, 1, 0.0, 0, 0
     rows = []
     for n in range(1, levels + 1):
         bought = "-"
         if n > 1:
-            costs = [(cfg["incomeFirstUpgradeCost"] + cfg["incomeUpgradeCostChange"] * (inc - 1), inc, "income"),
-                     (cfg["bonusFirstUpgradeCost"] + cfg["bonusUpgradeCostChange"] * (bon - 1), bon, "bonus")]
+            costs = []
+            if inc < MAX_INCOME_LEVEL:
+                costs.append((cfg["incomeFirstUpgradeCost"] + cfg["incomeUpgradeCostChange"] * (inc - 1), inc, "income"))
+            if bon < MAX_BONUS_LEVEL:
+                costs.append((cfg["bonusFirstUpgradeCost"] + cfg["bonusUpgradeCostChange"] * (bon - 1), bon, "bonus"))
             affordable = [c for c in costs if money >= c[0]]
             if affordable:
                 cost, _, bought = min(affordable)
@@ -1729,9 +1832,8 @@ def economy(levels=ECONOMY_LEVELS):
                     bon += 1
         layout = layout_of_level(n)
         plan = LAYOUT_PLANS[layout]
-        per_meal = cfg["mealGoodCookedMoneyValue"] + (2 * (inc - 1) if inc <= 20 else 18 + inc)
         meals = len(plan["segments"]) + bon + cfg["bonusMealFirstCount"] - 1
-        earned = meals * per_meal
+        earned = meals * meal_pay(inc)
         money += earned
         progress += cfg["progressionAddValue"] if meal else cfg["progressionAddValueForFirstMeal"]
         unlocked = ""
@@ -1748,26 +1850,32 @@ def economy(levels=ECONOMY_LEVELS):
 
 
 def check_economy(rows):
-    """The board holds a decent player for every level of the table, and the high score moves on now and
-    then: at least once in each block of 20 levels."""
-    slots = SCORE_ROWS + SCORE_ROWS // CHEF_EVERY
+    """The board holds every level: no stack of the table, nor that of the richest level the game can pay, reaches
+    the board's top row; and the high score moves on at least once in every NEW_HIGH_EVERY levels."""
+    slots = len(board_rows())
     for r in rows:
         assert r[7] is None or r[7] < slots - 1, "level %d reaches the board's top row" % r[0]
-    for first in range(1, len(rows) + 1, 20):
-        block = [r for r in rows if first <= r[0] < first + 20]
-        assert any(r[9] for r in block), "no new high score in levels %d..%d" % (first, first + 19)
+    assert board_slot(richest_level()) < slots - 1, "the richest level reaches the board's top row"
+    for first in range(1, len(rows) + 1, NEW_HIGH_EVERY):
+        block = [r for r in rows if first <= r[0] < first + NEW_HIGH_EVERY]
+        assert any(r[9] for r in block), "no new high score in levels %d..%d" % (first, first + NEW_HIGH_EVERY - 1)
 
 
-def economy_markdown(rows, every=5):
-    """The table of docs/content.md: every `every`th level and the last."""
-    out = ["| level | layout | bought | earned | wallet | income | bonus | score row | high score |",
-           "|---|---|---|---|---|---|---|---|---|"]
+def economy_markdown(rows, every=25):
+    """The table of docs/content.md: level 1 and every `every`th level, with the high score so far and the new
+    high scores since the row before."""
+    out = ["| level | layout | bought | earned | wallet | income | bonus | score row | high score | new highs |",
+           "|---|---|---|---|---|---|---|---|---|---|"]
+    best, news = 0, 0
     for r in rows:
+        if r[9]:
+            best, news = r[8], news + 1
         if r[0] % every and r[0] != 1:
             continue
         score = "chef row" if r[8] is None else str(r[8])
-        out.append("| %d | %d | %s | %d | %d | %d | %d | %s | %s |" % (r[0], r[1], r[2], r[3], r[4], r[5], r[6], score,
-                                                                   "new" if r[9] else ""))
+        out.append("| %d | %d | %s | %d | %d | %d | %d | %s | %d | %d |" % (
+            r[0], r[1], r[2], r[3], r[4], r[5], r[6], score, best, news))
+        news = 0
     return "\n".join(out)
 
 # ---------------------------------------------------------------------------------------------------------
@@ -1789,8 +1897,10 @@ def generate():
     templates["NewMealTrigger"] = build_new_meal_trigger()
     templates["FinishLine"] = build_finish_line()
     templates["ForkHand"] = build_fork_hand()
-    templates["ScoreRow"] = build_score_row(False)
-    templates["ChefRow"] = build_score_row(True)
+    for b, (chef, _, pieces, _, _) in enumerate(board_rows()):
+        name = row_template(chef, pieces, b + 1 >= 100)
+        if name not in templates:
+            templates[name] = build_score_row(chef, pieces, b + 1 >= 100)
     templates["Diner"] = build_diner()
     templates["FinalArea"], _ = build_final_area()
     for name, t in sorted(templates.items()):

@@ -74,11 +74,15 @@ void FinalAreaScript::start() {
     }
   }
 
-  // Stack every row, chef-level ones included, from the bottom.
+  // Stack every row, chef-level ones included, from the bottom. A row of the board's interval stands at
+  // cursorY; a taller one stands on the row below it just the same (its foot where that of an interval row
+  // would be), and cursorY moves on by its height.
   for (std::size_t b = 0; b < scoreListWithLevels.size(); ++b) {
     SceneObject* row = scoreListWithLevels[b].get();
     if (!row) continue;
+    float height = scoreIntervalY;
     if (FinalScoreScript* score = row->getComponent<FinalScoreScript>()) {
+      if (score->rowHeight > 0.f) height = score->rowHeight;
       if (score->isChefLevelBoard) {
         if (chefLevelIndex >= 0 && chefLevelIndex < static_cast<int>(ChefLevelColors.size())) {
           score->SetScoreInfo(ChefLevelColors[static_cast<std::size_t>(chefLevelIndex)], 0);
@@ -95,8 +99,8 @@ void FinalAreaScript::start() {
       }
     }
     platform::Vec3 p = row->localPosition();
-    p.y = cursorY;
+    p.y = cursorY + (height - scoreIntervalY) * 0.5f;
     row->setLocalPosition(p);
-    cursorY += scoreIntervalY;
+    cursorY += height;
   }
 }

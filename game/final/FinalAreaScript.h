@@ -33,6 +33,7 @@ class FinalAreaScript : public platform::Component {
   platform::CompRef<platform::VirtualCamera> vcamMoney;  ///< watches the money stack (with a CameraFollow)
   platform::ObjectRef winParticle;  ///< celebration effect, switched on when the level is won
 
-  /// Paints the rows with the gradient and the chef-level colours and stacks them at scoreIntervalY.
+  /// Paints the rows with the gradient and the chef-level colours and stacks them at scoreIntervalY (a row
+  /// with a height of its own takes that much room).
   void start() override;
 };

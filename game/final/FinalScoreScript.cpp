@@ -19,6 +19,7 @@ const platform::TypeInfo& FinalScoreScript::staticType() {
                                              .SKILLET_FIELD(FinalScoreScript, xText)
                                              .SKILLET_FIELD(FinalScoreScript, statusText)
                                              .SKILLET_FIELD(FinalScoreScript, isChefLevelBoard)
+                                             .SKILLET_FIELD(FinalScoreScript, rowHeight)
                                              .build();
   return info;
 }

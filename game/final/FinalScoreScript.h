@@ -15,6 +15,9 @@ class FinalScoreScript : public platform::Component {
   platform::CompRef<platform::TextLabel> xText;       ///< the row's score number
   platform::CompRef<platform::TextLabel> statusText;  ///< the row's badge: "High Score!" / "New High Score!"
   bool isChefLevelBoard = false;                      ///< a chef-level row: no number, badge never hidden
+  /// Height of the row on the board (world units); 0: the board's interval (FinalAreaScript::scoreIntervalY).
+  /// Higher tiers of a long board have taller rows, each worth more money.
+  float rowHeight = 0.f;
 
   /// A score row starts with its badge hidden; a chef-level row leaves it as the scene has it.
   void awake() override;

@@ -118,6 +118,28 @@ TEST(ScoreBoard, ChefLevelRowsTakeTheirColoursAndAPlaceInTheStack) {
   EXPECT_NEAR(L.boardRows[3]->localPosition().y, -0.4f + 6.5f * 3.f, 1e-4f);
 }
 
+// A long board's higher tiers have taller rows: each stands on the row below it (its foot where an interval
+// row's would be), whatever the heights, and rows of the interval keep their places.
+TEST(ScoreBoard, RowsOfTheirOwnHeightStandOnTheRowBelow) {
+  FinalLevel L;
+  L.f.scoreRows = 3;
+  L.chefRowsAt = {3};
+  L.build();
+  const float heights[] = {0.f, 9.f, 13.f, 0.f};  // 0: the board's interval, 6.5
+  ASSERT_EQ(L.boardRows.size(), 4u);
+  for (std::size_t b = 0; b < 4; ++b) L.scoreOf(*L.boardRows[b])->rowHeight = heights[b];
+  L.f.step(2);
+  float foot = -0.4f - 6.5f / 2.f;
+  for (std::size_t b = 0; b < 4; ++b) {
+    SCOPED_TRACE(b);
+    const float h = heights[b] > 0.f ? heights[b] : 6.5f;
+    EXPECT_NEAR(L.boardRows[b]->localPosition().y, foot + h / 2.f, 1e-4f);
+    foot += h;
+  }
+  EXPECT_NEAR(L.boardRows[0]->localPosition().y, -0.4f, 1e-4f);
+  EXPECT_NEAR(L.boardRows[3]->localPosition().y, -0.4f + 6.5f + 9.f + 13.f, 1e-4f);
+}
+
 TEST(ScoreBoard, MoneyStackPieces) {
   struct Case {
     int units, pieces;
