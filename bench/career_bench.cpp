@@ -17,7 +17,7 @@
 #include "app/Autoplayer.h"
 #include "app/GameSession.h"
 #include "BuildContent.h"
-#include "framework/singleton/GameConfigBehaviour.h"
+#include "game/run/GameConfigBehaviour.h"
 #include "game/run/GameKeys.h"
 #include "platform/prefs/Prefs.h"
 
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     const int income = prefs.getInt(GameKeys::kIncomeUpgradeLevel);
     const int bonus = prefs.getInt(GameKeys::kBonusUpgradeLevel);
     int64_t spent = 0;
-    if (const auto* cfg = Reusable::Singleton::GameConfigBehaviour::currentConfig())
+    if (const auto* cfg = GameConfigBehaviour::currentConfig())
       spent = spentOn(cfg->incomeFirstUpgradeCost, cfg->incomeUpgradeCostChange, income) +
               spentOn(cfg->bonusFirstUpgradeCost, cfg->bonusUpgradeCostChange, bonus);
     const int high = prefs.getInt(GameKeys::kHighScore);
