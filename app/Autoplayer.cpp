@@ -6,11 +6,11 @@
 #include <limits>
 #include <memory>
 
+#include "app/autoplay/StackPlanner.h"
 #include "framework/save/SaveSystem.h"
 #include "framework/ui/LevelCanvasManager.h"
 #include "game/final/FinalAreaScript.h"
 #include "game/run/GameManager.h"
-#include "app/autoplay/StackPlanner.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/prefs/Prefs.h"
@@ -32,7 +32,7 @@ namespace app {
 namespace {
 
 // Timings of the game as a player learns them.
-constexpr double kTouchOpensAfter = 0.3;   // the touch surface takes a moment to accept presses
+constexpr double kTouchOpensAfter = 0.3;  // the touch surface takes a moment to accept presses
 constexpr double kAfterUpgradeWait = 0.25;
 constexpr double kRunStartTimeout = 0.5;   // press again when the cook has not moved by then
 constexpr float kTossTime = 0.3f;          // a toss between the pans, with a frame or two to spare
@@ -47,13 +47,17 @@ constexpr float kFinalTossSeconds = 0.1f;  // seconds one stack toss takes at th
 constexpr float kMealReach = 1.f;          // world units a stack reaches around its pan, when not seen
 constexpr float kHandMargin = 0.25f;       // world units kept from a fork hand's trigger
 constexpr double kWinSettle = 0.3;
-constexpr double kMoneyWaitLimit = 30.0;   // the slowest money flight takes about 15 s
+constexpr double kMoneyWaitLimit = 30.0;  // the slowest money flight takes about 15 s
 constexpr double kNextRetry = 1.5;
 constexpr int kMaxFailsPerLevel = 3;
 
-bool isTweening(const SceneObject& o) { return platform::Tweens::get().isTweening(o); }
+bool isTweening(const SceneObject& o) {
+  return platform::Tweens::get().isTweening(o);
+}
 
-bool shown(const platform::ObjectRef& o) { return o && o->activeInHierarchy(); }
+bool shown(const platform::ObjectRef& o) {
+  return o && o->activeInHierarchy();
+}
 
 int stackSize(const std::vector<platform::ObjectRef>& stack) {
   int n = 0;
@@ -75,8 +79,8 @@ std::string levelReportJson(const LevelReport& r) {
     std::snprintf(row, sizeof row, "%d", r.row);
   else
     std::snprintf(row, sizeof row, "null");
-  std::snprintf(buf, sizeof buf, "{\"level\":%d,\"row\":%s,\"collected\":%d,\"wallet\":%d}", r.level, row, r.collected,
-                r.wallet);
+  std::snprintf(buf, sizeof buf, "{\"level\":%d,\"row\":%s,\"collected\":%d,\"wallet\":%d}", r.level, row,
+                r.collected, r.wallet);
   return buf;
 }
 
@@ -92,9 +96,15 @@ void Finger::queue(Kind k, Vec2 p) {
   pos_ = p;
 }
 
-void Finger::press(Vec2 p) { queue(Kind::Down, p); }
-void Finger::moveTo(Vec2 p) { queue(Kind::Move, p); }
-void Finger::release() { queue(Kind::Up, pos_); }
+void Finger::press(Vec2 p) {
+  queue(Kind::Down, p);
+}
+void Finger::moveTo(Vec2 p) {
+  queue(Kind::Move, p);
+}
+void Finger::release() {
+  queue(Kind::Up, pos_);
+}
 void Finger::tap(Vec2 p) {
   press(p);
   queue(Kind::Up, p);
@@ -139,14 +149,19 @@ void Autoplayer::giveUp(std::string why) {
   error_ = std::move(why);
 }
 
-void Autoplayer::feed(platform::Input& input, double t) {
+void Autoplayer::feed(platform::Input& input, double sessionTime) {
+  (void)sessionTime;
+  platform::Engine& engine = input.engine();
+  // The player plays on the game's clock: through the game's pause it waits, finger and all, and its
+  // timers stand still with the game.
+  if (engine.gameClockStopped() && !finished_) return;
+  const double t = engine.time().time;
   if (t > lastTime_) frameTime_ = t - lastTime_;
   lastTime_ = t;
   if (finished_) {
     finger_.feed(input);
     return;
   }
-  platform::Engine& engine = input.engine();
 
   GameManager* gm = gm_.get();
   if (!gm) {
@@ -167,8 +182,9 @@ void Autoplayer::feed(platform::Input& input, double t) {
   if (gm && !finished_) {
     if (t - levelStart_ > settings_.levelTimeLimit) {
       auto* save = Reusable::Save::SaveSystem::Instance();
-      giveUp("autoplay: level " + std::to_string(save ? save->levelBeingPlayed() : 0) + " was not completed within " +
-             std::to_string(static_cast<int>(settings_.levelTimeLimit)) + " s of game time");
+      giveUp("autoplay: level " + std::to_string(save ? save->levelBeingPlayed() : 0) +
+             " was not completed within " + std::to_string(static_cast<int>(settings_.levelTimeLimit)) +
+             " s of game time");
     } else if (phase_ != Phase::Leaving && failPanelShown(engine, t)) {
       // pressed retry
     } else {
@@ -230,7 +246,8 @@ bool Autoplayer::failPanelShown(platform::Engine& engine, double t) {
   failsOnLevel_ = level == failedLevel_ ? failsOnLevel_ + 1 : 1;
   failedLevel_ = level;
   if (failsOnLevel_ > kMaxFailsPerLevel) {
-    giveUp("autoplay: level " + std::to_string(level) + " failed " + std::to_string(kMaxFailsPerLevel) + " times");
+    giveUp("autoplay: level " + std::to_string(level) + " failed " + std::to_string(kMaxFailsPerLevel) +
+           " times");
     return true;
   }
   if (finger_.held()) finger_.release();
@@ -280,7 +297,8 @@ bool Autoplayer::tryUpgrade(GameManager& gm, platform::Engine& engine) {
                       const platform::CompRef<platform::TextLabel>& levelText) {
     platform::Button* b = clicker.get();
     float cost = 0.f, level = 0.f;
-    if (!b || !b->interactable || !b->isActiveAndEnabled() || !autoplay::readNumber(costText.get(), cost, true))
+    if (!b || !b->interactable || !b->isActiveAndEnabled() ||
+        !autoplay::readNumber(costText.get(), cost, true))
       return;
     if (cost > wallet) return;
     autoplay::readNumber(levelText.get(), level, true);
@@ -289,7 +307,8 @@ bool Autoplayer::tryUpgrade(GameManager& gm, platform::Engine& engine) {
   consider(gm.incomeUpgradeButtonClicker, gm.incomeUpgradeCostText, gm.incomeUpgradeLevelText);
   consider(gm.bonusUpgradeButtonClicker, gm.bonusUpgradeCostText, gm.bonusUpgradeLevelText);
   // The cheaper one; on a tie the one with the lower level, then income.
-  if (n == 2 && (offers[1].cost < offers[0].cost || (offers[1].cost == offers[0].cost && offers[1].level < offers[0].level)))
+  if (n == 2 && (offers[1].cost < offers[0].cost ||
+                 (offers[1].cost == offers[0].cost && offers[1].level < offers[0].level)))
     std::swap(offers[0], offers[1]);
   for (int i = 0; i < n; ++i)
     if (tapButton(engine, offers[i].button->object())) return true;
@@ -401,9 +420,13 @@ void Autoplayer::steer(GameManager& gm, double t) {
   swipe(gm, plan.lanes[0] == Lane::Right ? 1 : -1);
 }
 
-float Autoplayer::doorRowMerge() { return kRowMerge; }
+float Autoplayer::doorRowMerge() {
+  return kRowMerge;
+}
 
-float Autoplayer::minTossGap(float speed) { return 2.f * kClearance + speed * (kTossTime + kDoorPulseTime) + kRowMerge; }
+float Autoplayer::minTossGap(float speed) {
+  return 2.f * kClearance + speed * (kTossTime + kDoorPulseTime) + kRowMerge;
+}
 
 void Autoplayer::swipe(GameManager& gm, int direction) {
   // Pixels for kSwipeWorld world units through the camera the game reads the pointer with.
@@ -471,8 +494,10 @@ void Autoplayer::finalGame(GameManager& gm, double t) {
   const int target = autoplay::rightStackTarget(hands_, right, left, tossSeconds);
   int from = 0;  // side to take the top meal from
   if (hands_.empty()) {
-    if (right - left >= 2) from = 1;
-    else if (left - right >= 2) from = -1;
+    if (right - left >= 2)
+      from = 1;
+    else if (left - right >= 2)
+      from = -1;
   } else if (right > target) {
     from = 1;
   } else if (right < target && left > 0) {
@@ -494,7 +519,8 @@ int Autoplayer::reachedRow(GameManager& gm) {
   if (!area) return -1;
   // The reached row (a score row or a chef-level row) keeps flashing until the level is left.
   for (std::size_t i = 0; i < area->scoreListWithLevels.size(); ++i)
-    if (SceneObject* row = area->scoreListWithLevels[i].get(); row && isTweening(*row)) return static_cast<int>(i);
+    if (SceneObject* row = area->scoreListWithLevels[i].get(); row && isTweening(*row))
+      return static_cast<int>(i);
   return -1;
 }
 

@@ -23,6 +23,7 @@
 #include "framework/ui/LevelCanvasManager.h"
 #include "framework/ui/LevelTextUI.h"
 #include "framework/ui/PanelBehaviour.h"
+#include "framework/ui/PauseMenu.h"
 #include "framework/ui/ProgressBar.h"
 #include "framework/ui/SettingsPanel.h"
 #include "framework/ui/SettingsToggle.h"
@@ -78,6 +79,7 @@ void registerFrameworkTypes() {
   r.add(Misc::LevelMusic::staticType());
   r.add(UI::SettingsPanel::staticType());
   r.add(UI::SettingsToggle::staticType());
+  r.add(UI::PauseMenu::staticType());
   r.add(Zoning::SharedMaterialColorChanger::staticType());
 }
 

@@ -1159,7 +1159,8 @@ def upgrade_button(name, x, title, caption, icon_picture, back_picture, accent):
 
 # Screen layout on the 1080 x 1920 reference canvas. On a taller phone (9:20) the canvas is about 966 x 2147
 # units, so everything is placed from the edge it belongs to and kept inside 966 units of width. The top
-# left corner (GEAR_CORNER from the edges) is kept free for the settings button of the start screen.
+# left corner (GEAR_CORNER from the edges) holds the settings gear until the first touch, then the pause
+# button.
 TOP_BAR_HEIGHT = 300     # level label, progress bar, wallet, doneness label; a backing under all of them
 GEAR_CORNER = 170
 MONEY_BAR_WIDTH = 260    # the wallet, at the top bar's right end
@@ -1254,7 +1255,7 @@ def build_ui(gm, look):
     in_game = UI("InGameCanvas", stretch=True, size=(0, 0), comps=[C("Canvas", {"sortOrder": 0}, cid=True)], children=[
         touch, top_bar, bonus_panel, meal_gauge, pan_r_gauge, pan_l_gauge,
         serving_status, serving_money, slider_hint, upgrade_bar, flight])
-    refs["in_game"] = in_game
+    refs.update(in_game=in_game, top_bar=top_bar)
 
     # ---------------- start canvas (first level scene of an application run)
     # Under the top bar: the title, then the how-to panel, which stays between the gauges at the sides (the
@@ -1396,10 +1397,11 @@ def settings_row(title, name, y):
 
 
 def build_settings(level_ui):
-    """Returns (the gear button for the start canvas, the settings canvas); both bind the SettingsPanel
-    component that build_level_scene puts on level_ui."""
+    """Returns (the gear button for the top bar, the settings canvas); both bind the SettingsPanel
+    component that build_level_scene puts on level_ui. The gear is on every level's start screen and goes
+    at the first touch (the pause button takes its corner)."""
     gear = UI("SettingsButton", (GEAR_CORNER / 2, -GEAR_CORNER / 2), (130, 130), anchor=(0, 1), comps=[
-        IMG(col("#2A2140", 0.55), "circle", catches=True), BUTTON()], children=[
+        IMG(col("#2A2140", 0.55), "circle", catches=True), BUTTON(), C("DisableOnLevelStart")], children=[
         UI("Gear", (0, 0), (96, 96), comps=[IMG(WHITE, "gear")])])
     gear["components"][1]["fields"]["onClick"] = OPS((level_ui, "SettingsPanel", "Open"))
     rows = [settings_row(title, name, 200 - 180 * i) for i, (title, name) in enumerate(SETTINGS_ROWS)]
@@ -1416,6 +1418,35 @@ def build_settings(level_ui):
     canvas = UI("SettingsCanvas", stretch=True, size=(0, 0), active=False, comps=[C("Canvas", {"sortOrder": 20})],
                 children=[backdrop, panel])
     return gear, canvas
+
+
+# The game's pause: the pause button in the top bar's left corner (shown from the first touch until the
+# level ends) stops the game's clock and opens the pause canvas, which lies over every other one: its
+# backdrop catches every touch, the switches are the settings panel's, RESUME carries on and RESTART plays
+# the level again from its start. It opens at once (no opening animation: the game's clock is stopped).
+
+def build_pause(level_ui):
+    """Returns (the pause button for the top bar, the pause canvas); both bind the PauseMenu component
+    that build_level_scene puts on level_ui."""
+    bars = [UI("Bar%d" % i, (x, 0), (24, 64), comps=[IMG(WHITE, "pill")]) for i, x in enumerate((-18, 18))]
+    button = UI("PauseButton", (GEAR_CORNER / 2, -GEAR_CORNER / 2), (130, 130), anchor=(0, 1), active=False,
+                comps=[IMG(col("#2A2140", 0.55), "circle", catches=True), BUTTON()], children=bars)
+    button["components"][1]["fields"]["onClick"] = OPS((level_ui, "PauseMenu", "Pause"))
+    rows = [settings_row(title, name, 250 - 180 * i) for i, (title, name) in enumerate(SETTINGS_ROWS)]
+    resume = UI("ResumeButton", (0, -290), (560, 150), comps=[IMG(GOOD, "button", catches=True), BUTTON()],
+                children=[label("ResumeLabel", "RESUME", (0, 0), (540, 140), 76, WHITE)])
+    resume["components"][1]["fields"]["onClick"] = OPS((level_ui, "PauseMenu", "Resume"))
+    restart = UI("RestartButton", (0, -450), (420, 120), comps=[IMG(ORANGE, "button", catches=True), BUTTON()],
+                 children=[label("RestartLabel", "RESTART", (0, 0), (400, 110), 60, WHITE)])
+    restart["components"][1]["fields"]["onClick"] = OPS((level_ui, "PauseMenu", "Resume"),
+                                                        (level_ui, "LevelCanvasManager", "RestartLevel"))
+    title = label("PauseTitle", "PAUSED", (0, 420), (700, 120), 90, INK)
+    panel = UI("PausePanel", (0, 0), (800, 1100), comps=[IMG(WHITE, "rounded", catches=True)],
+               children=[title] + rows + [resume, restart])
+    backdrop = UI("PauseBackdrop", stretch=True, size=(0, 0), comps=[IMG(col("#2A2140", 0.6), "rect", catches=True)])
+    canvas = UI("PauseCanvas", stretch=True, size=(0, 0), active=False, comps=[C("Canvas", {"sortOrder": 21})],
+                children=[backdrop, panel])
+    return button, canvas
 
 # ---------------------------------------------------------------------------------------------------------
 # Scenes.
@@ -1590,8 +1621,9 @@ def build_level_scene(name):
 
     canvases, u = build_ui(gm, look)
     gear, settings_canvas = build_settings(level_ui)
-    u["start"]["children"].append(gear)
-    objs += canvases + [settings_canvas]
+    pause_button, pause_canvas = build_pause(level_ui)
+    u["top_bar"]["children"] += [gear, pause_button]
+    objs += canvases + [settings_canvas, pause_canvas]
     objs.append(build_meal_pictures())
     objs += build_sound_objects()
     objs.append(O("DeveloperTools", comps=[
@@ -1614,6 +1646,7 @@ def build_level_scene(name):
                                  "particleDelay": 1.0, "endScreenDelay": 1.0,
                                  "victorySound": VICTORY_SOUND, "defeatSound": DEFEAT_SOUND}),
         C("SettingsPanel", {"panel": R(settings_canvas)}),
+        C("PauseMenu", {"pauseButton": R(pause_button), "panel": R(pause_canvas)}),
         C("LevelTextUI", {"textPrefix": "Level ",
                           "currentLevelTexts": [R(u["level_label"]), R(u["win_level"])],
                           "currentLevelNumberOnlyTexts": [R(u["cur_num"])],

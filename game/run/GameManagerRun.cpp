@@ -192,6 +192,8 @@ void GameManager::TouchUp() {
 
 void GameManager::update() {
   RefreshMoneyBarText();
+  // The game's pause: the cook stands where it is and no swipe tosses.
+  if (object().engine().gameClockStopped()) return;
   if (isGameStarted) {
     const auto* cfg = GameConfigBehaviour::currentConfig();
     if (playerParent && cfg)

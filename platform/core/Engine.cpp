@@ -545,8 +545,10 @@ void Engine::stageAll(FrameStage s) {
 void Engine::step(float dt) {
   if (!(dt >= 0.f)) dt = 0.f;
   if (dt > time_.maxDeltaTime) dt = time_.maxDeltaTime;
-  time_.deltaTime = dt;
-  time_.time += dt;
+  time_.frameDeltaTime = dt;
+  time_.sessionTime += dt;
+  time_.deltaTime = time_.gameClockStopped ? 0.f : dt;
+  time_.time += time_.deltaTime;
   ++time_.frameCount;
 
   stageAll(FrameStage::Input);

@@ -123,6 +123,11 @@ class Engine {
   void applicationQuit();
   /// Runs onApplicationPause(paused) on every component that has woken.
   void applicationPause(bool paused);
+  /// Stops or restarts the game's clock (the game's own pause): while stopped, frames still step (input,
+  /// the UI, drawing) but game time stands still: deltaTime is 0, and tweens, routines, delayed calls and
+  /// trigger contacts wait where they are. The session clock runs on.
+  void setGameClockStopped(bool stopped) { time_.gameClockStopped = stopped; }
+  bool gameClockStopped() const { return time_.gameClockStopped; }
   Time& time() { return time_; }
   const Time& time() const { return time_; }
   Random& random() { return random_; }

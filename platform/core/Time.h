@@ -5,13 +5,22 @@
 
 namespace platform {
 
-/// Frame clock. In play the frame time is real time clamped to maxDeltaTime; headless it is fixed.
+/// Frame clocks. In play the frame time is real time clamped to maxDeltaTime; headless it is fixed.
+///
+/// Two clocks run side by side. The session clock (sessionTime, frameDeltaTime) counts every frame
+/// stepped; input scripts, recordings and the trace follow it. The game's clock (time, deltaTime) is what
+/// the game plays on: it stands still while it is stopped (Engine::setGameClockStopped, the game's own
+/// pause), and so do tweens, routines, delayed calls and trigger contacts. Until it is first stopped the
+/// two read the same.
 struct Time {
-  float deltaTime = 0.f;        ///< seconds since the previous frame
-  double time = 0.0;            ///< seconds since start, sum of the frame times
-  int64_t frameCount = 0;       ///< frames stepped so far
-  float maxDeltaTime = 0.1f;    ///< a frame longer than this counts as this long
-  int targetFrameRate = -1;     ///< frames per second the backend aims for; -1 = platform default
+  float deltaTime = 0.f;  ///< game seconds since the previous frame (0 while the game's clock is stopped)
+  double time = 0.0;      ///< game seconds since start: the frame times, stops left out
+  float frameDeltaTime = 0.f;     ///< seconds this frame stepped on the session clock
+  double sessionTime = 0.0;       ///< seconds since start, sum of every frame time
+  bool gameClockStopped = false;  ///< the game's clock stands still (see Engine::setGameClockStopped)
+  int64_t frameCount = 0;         ///< frames stepped so far
+  float maxDeltaTime = 0.1f;      ///< a frame longer than this counts as this long
+  int targetFrameRate = -1;       ///< frames per second the backend aims for; -1 = platform default
 };
 
 /// Seedable random numbers, identical on every platform for a seed.

@@ -62,18 +62,30 @@ void Input::push(EventKind kind, int key, float x, float y) {
   observer_->inputPushed(kind, name, x, y);
 }
 
-void Input::pushPointerDown(float x, float y) { push(EventKind::PointerDown, -1, x, y); }
-void Input::pushPointerMove(float x, float y) { push(EventKind::PointerMove, -1, x, y); }
-void Input::pushPointerUp() { push(EventKind::PointerUp, -1, 0, 0); }
-void Input::pushPointerUp(float x, float y) { push(EventKind::PointerUpAt, -1, x, y); }
+void Input::pushPointerDown(float x, float y) {
+  push(EventKind::PointerDown, -1, x, y);
+}
+void Input::pushPointerMove(float x, float y) {
+  push(EventKind::PointerMove, -1, x, y);
+}
+void Input::pushPointerUp() {
+  push(EventKind::PointerUp, -1, 0, 0);
+}
+void Input::pushPointerUp(float x, float y) {
+  push(EventKind::PointerUpAt, -1, x, y);
+}
 
 void Input::pushKey(std::string_view name) {
   const int k = keyIndex(name);
   push(EventKind::KeyDown, k, 0, 0);
   push(EventKind::KeyUp, k, 0, 0);
 }
-void Input::pushKeyDown(std::string_view name) { push(EventKind::KeyDown, keyIndex(name), 0, 0); }
-void Input::pushKeyUp(std::string_view name) { push(EventKind::KeyUp, keyIndex(name), 0, 0); }
+void Input::pushKeyDown(std::string_view name) {
+  push(EventKind::KeyDown, keyIndex(name), 0, 0);
+}
+void Input::pushKeyUp(std::string_view name) {
+  push(EventKind::KeyUp, keyIndex(name), 0, 0);
+}
 
 InputSource& Input::addSource(std::unique_ptr<InputSource> source) {
   sources_.push_back(std::move(source));
@@ -95,7 +107,7 @@ void Input::onStage(FrameStage stage) {
     k.prevHeld = k.held;
     k.changedThisFrame = false;
   }
-  const double now = engine_.time().time;
+  const double now = engine_.time().sessionTime;  // scripts run on through the game's pauses
   for (std::size_t i = 0; i < sources_.size(); ++i) sources_[i]->feed(*this, now);
   applyEvents();
 }

@@ -453,7 +453,7 @@ void InputRecorder::onStage(FrameStage stage) {
   char line[64];
   const int n =
       std::snprintf(line, sizeof line, "%lld step %.9g #", static_cast<long long>(engine_.time().frameCount),
-                    static_cast<double>(engine_.time().deltaTime));
+                    static_cast<double>(engine_.time().frameDeltaTime));
   writeChecked(line, n);
 }
 

@@ -29,14 +29,24 @@ constexpr float kBroadphasePad = 0.01f;
 constexpr std::size_t kReservedColliders = 1024;
 constexpr std::size_t kReservedPairs = 256;
 
-btVector3 toBt(const Vec3& v) { return {v.x, v.y, v.z}; }
+btVector3 toBt(const Vec3& v) {
+  return {v.x, v.y, v.z};
+}
 
-bool isFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool isFinite(const Quat& q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
+bool isFinite(const Vec3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+bool isFinite(const Quat& q) {
+  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
 
-uint32_t layerBit(int layer) { return layer >= 0 && layer < 32 ? (1u << static_cast<uint32_t>(layer)) : 0u; }
+uint32_t layerBit(int layer) {
+  return layer >= 0 && layer < 32 ? (1u << static_cast<uint32_t>(layer)) : 0u;
+}
 
-Collider* colliderOf(const btCollisionObject* o) { return o ? static_cast<Collider*>(o->getUserPointer()) : nullptr; }
+Collider* colliderOf(const btCollisionObject* o) {
+  return o ? static_cast<Collider*>(o->getUserPointer()) : nullptr;
+}
 
 // Exact ray against an oriented box given by centre, rotation and half extents (all world units). A ray
 // starting inside the box misses it.
@@ -66,7 +76,8 @@ bool rayBox(const Vec3& origin, const Vec3& dir, float maxDistance, const Vec3& 
 }
 
 // Exact ray against a sphere; a ray starting inside the sphere misses it.
-bool raySphere(const Vec3& origin, const Vec3& dir, float maxDistance, const Vec3& center, float radius, float& t) {
+bool raySphere(const Vec3& origin, const Vec3& dir, float maxDistance, const Vec3& center, float radius,
+               float& t) {
   const Vec3 oc = origin - center;
   const float c = glm::dot(oc, oc) - radius * radius;
   if (c < 0.f) return false;
@@ -123,7 +134,8 @@ struct Physics::ContactCollector : btCollisionWorld::ContactResultCallback {
   const btCollisionObject* selfObject;
   std::vector<Pair>& out;
 
-  ContactCollector(Collider* s, const btCollisionObject* so, std::vector<Pair>& o) : self(s), selfObject(so), out(o) {
+  ContactCollector(Collider* s, const btCollisionObject* so, std::vector<Pair>& o)
+      : self(s), selfObject(so), out(o) {
     m_collisionFilterGroup = kMovingGroup;
     m_collisionFilterMask = kMovingGroup | kStaticGroup;
   }
@@ -181,9 +193,10 @@ struct Physics::RayCollector : btBroadphaseRayCallback {
     if (!c || !c->takesPart_ || !(mask & layerBit(c->object().layer())) || c->object().isPendingDestroy())
       return true;
     float t = 0.f;
-    const bool hit = c->shape() == ColliderShape::Box
-                         ? rayBox(origin, dir, maxDistance, c->worldCenter_, c->worldRotation_, c->halfExtents_, t)
-                         : raySphere(origin, dir, maxDistance, c->worldCenter_, c->halfExtents_.x, t);
+    const bool hit =
+        c->shape() == ColliderShape::Box
+            ? rayBox(origin, dir, maxDistance, c->worldCenter_, c->worldRotation_, c->halfExtents_, t)
+            : raySphere(origin, dir, maxDistance, c->worldCenter_, c->halfExtents_.x, t);
     if (hit && (!best || t < bestT || (t == bestT && c->serial_ < best->serial_))) {
       best = c;
       bestT = t;
@@ -205,14 +218,19 @@ Physics::~Physics() {
   while (!members_.empty()) removeFromWorld(*members_.back());
 }
 
-Physics& Physics::of(Engine& engine) { return engine.system<Physics>(); }
+Physics& Physics::of(Engine& engine) {
+  return engine.system<Physics>();
+}
 
-Physics& Physics::get() { return of(Engine::current()); }
+Physics& Physics::get() {
+  return of(Engine::current());
+}
 
 uint32_t Physics::layerMask(std::string_view layerName) {
   const int index = engine_.layerIndex(layerName);
   if (index < 0) {
-    log::error("physics: no room for layer '" + std::string(layerName) + "' (32 layers in use); the mask is empty");
+    log::error("physics: no room for layer '" + std::string(layerName) +
+               "' (32 layers in use); the mask is empty");
     return 0;
   }
   return layerBit(index);
@@ -228,7 +246,7 @@ bool Physics::isTouching(const Collider& a, const Collider& b) const {
 }
 
 void Physics::onStage(FrameStage stage) {
-  if (stage == FrameStage::Triggers) updateContacts();
+  if (stage == FrameStage::Triggers && !engine_.gameClockStopped()) updateContacts();
 }
 
 void Physics::onComponentDestroyed(Component& c) {
@@ -329,9 +347,11 @@ void Physics::applyFilter(Collider& c) {
 void Physics::sync(Collider& c) {
   // Only a collider whose object (or a parent) moved, or whose own volume was edited, is read again.
   const SceneObject& obj = c.object();
-  const Vec3 size = c.shape() == ColliderShape::Box ? static_cast<const BoxCollider&>(c).size
-                                                    : Vec3(static_cast<const SphereCollider&>(c).radius, 0.f, 0.f);
-  if (c.posed_ && !obj.poseChanged(c.syncedPose_) && c.center == c.syncedCenter_ && size == c.syncedSize_) return;
+  const Vec3 size = c.shape() == ColliderShape::Box
+                        ? static_cast<const BoxCollider&>(c).size
+                        : Vec3(static_cast<const SphereCollider&>(c).radius, 0.f, 0.f);
+  if (c.posed_ && !obj.poseChanged(c.syncedPose_) && c.center == c.syncedCenter_ && size == c.syncedSize_)
+    return;
   obj.localToWorld();  // brings the object's world matrix and its pose version up to date
   c.syncedPose_ = obj.poseVersion();
   c.syncedCenter_ = c.center;
@@ -351,7 +371,8 @@ void Physics::sync(Collider& c) {
   if (c.shape() == ColliderShape::Box)
     half = glm::abs(static_cast<const BoxCollider&>(c).size) * scale * 0.5f;
   else
-    half = Vec3(std::fabs(static_cast<const SphereCollider&>(c).radius) * std::max(scale.x, std::max(scale.y, scale.z)),
+    half = Vec3(std::fabs(static_cast<const SphereCollider&>(c).radius) *
+                    std::max(scale.x, std::max(scale.y, scale.z)),
                 0.f, 0.f);
   if (c.posed_ && center == c.worldCenter_ && rotation == c.worldRotation_ && half == c.halfExtents_) return;
   // A broken transform (NaN, infinite scale) would poison the broadphase tree; the collider keeps its
@@ -391,7 +412,8 @@ void Physics::updateContacts() {
   }
   auto byKey = [](const Pair& x, const Pair& y) { return x.key < y.key; };
   std::sort(current_.begin(), current_.end(), byKey);
-  current_.erase(std::unique(current_.begin(), current_.end(), [](const Pair& x, const Pair& y) { return x.key == y.key; }),
+  current_.erase(std::unique(current_.begin(), current_.end(),
+                             [](const Pair& x, const Pair& y) { return x.key == y.key; }),
                  current_.end());
 
   entries_.clear();
@@ -418,7 +440,8 @@ void Physics::report(Pair& entry, std::size_t entryIndex) {
   Collider* b = entry.b;
   if (!a || !b) return;
   // An earlier report of this frame may have disabled, deactivated or destroyed one side.
-  if (!a->takesPart_ || !b->takesPart_ || a->object().isPendingDestroy() || b->object().isPendingDestroy()) return;
+  if (!a->takesPart_ || !b->takesPart_ || a->object().isPendingDestroy() || b->object().isPendingDestroy())
+    return;
   if (b->moving_ && !a->moving_) std::swap(a, b);
   if (!notifyObject(a->object(), *b, entryIndex)) return;
   notifyObject(b->object(), *a, entryIndex);

@@ -6,7 +6,9 @@ Prefs::Prefs(Engine& engine) : engine_(engine), store_(std::make_unique<PrefsSto
 
 Prefs::~Prefs() = default;
 
-PrefsStore& Prefs::get() { return Engine::current().system<Prefs>().store(); }
+PrefsStore& Prefs::get() {
+  return Engine::current().system<Prefs>().store();
+}
 
 void Prefs::open(const std::string& path, PrefsOptions options) {
   if (store_) store_->flush();
@@ -20,9 +22,11 @@ void Prefs::useInMemory() {
 }
 
 void Prefs::onStage(FrameStage stage) {
-  if (stage == FrameStage::EndOfFrame) store_->tick(engine_.time().time);
+  if (stage == FrameStage::EndOfFrame) store_->tick(engine_.time().sessionTime);
 }
 
-void Prefs::onApplicationQuit() { store_->flush(); }
+void Prefs::onApplicationQuit() {
+  store_->flush();
+}
 
 }  // namespace platform

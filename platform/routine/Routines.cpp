@@ -8,7 +8,8 @@
 
 namespace platform {
 
-// ---- awaitables ----------------------------------------------------------------------------------------------
+// ---- awaitables
+// ----------------------------------------------------------------------------------------------
 
 void WaitSeconds::await_suspend(Routine::Handle h) const noexcept {
   Routine::promise_type& p = h.promise();
@@ -36,7 +37,8 @@ void WaitNextFrame::await_suspend(Routine::Handle h) const noexcept {
   p.timedWait = false;
 }
 
-// ---- the system ------------------------------------------------------------------------------------------------
+// ---- the system
+// ------------------------------------------------------------------------------------------------
 
 Routines::Routines(Engine& e) : engine_(e) {
   records_.reserve(256);
@@ -85,7 +87,9 @@ void Routines::kill(std::size_t index) {
   dirty_ = true;
 }
 
-double Routines::now() const { return resumeDepth_ > 0 ? runningClock_ : engine_.time().time; }
+double Routines::now() const {
+  return resumeDepth_ > 0 ? runningClock_ : engine_.time().time;
+}
 
 void Routines::resumeAt(std::size_t index) {
   Routine::Handle leaf = leafOf(records_[index].root);
@@ -247,7 +251,8 @@ void Routines::runDelayed() {
   dueScratch_.clear();
   for (std::size_t i = 0; i < delayed_.size(); ++i) {
     const Delayed& d = delayed_[i];
-    if (!d.dead && frame >= d.readyFrame && now + kTimeEpsilon >= d.due) dueScratch_.push_back(static_cast<uint32_t>(i));
+    if (!d.dead && frame >= d.readyFrame && now + kTimeEpsilon >= d.due)
+      dueScratch_.push_back(static_cast<uint32_t>(i));
   }
   // Due order (insertion sort: few entries, and no temporary buffer as std::stable_sort would take).
   auto before = [&](uint32_t a, uint32_t b) {
@@ -276,7 +281,7 @@ void Routines::runDelayed() {
 }
 
 void Routines::onStage(FrameStage stage) {
-  if (stage != FrameStage::Routines) return;
+  if (stage != FrameStage::Routines || engine_.gameClockStopped()) return;
   ++passDepth_;
   runRoutines();
   runDelayed();
@@ -284,7 +289,8 @@ void Routines::onStage(FrameStage stage) {
   compact();
 }
 
-// ---- free functions ------------------------------------------------------------------------------------------
+// ---- free functions
+// ------------------------------------------------------------------------------------------
 
 RoutineHandle startRoutine(Component& owner, Routine r) {
   return Routines::of(owner.object().engine()).start(owner, std::move(r));

@@ -10,7 +10,9 @@
 
 namespace platform::sdl {
 
-MixerAudio::~MixerAudio() { close(); }
+MixerAudio::~MixerAudio() {
+  close();
+}
 
 bool MixerAudio::open(std::string& error) {
   close();
@@ -73,11 +75,16 @@ void MixerAudio::countMixed(void* self, uint8_t* stream, int bytes) {
   static_cast<MixerAudio*>(self)->mixed_.fetch_add(bytes / 2, std::memory_order_acq_rel);
 }
 
-int MixerAudio::voicesPlaying() const { return open_ ? Mix_Playing(-1) : 0; }
+int MixerAudio::voicesPlaying() const {
+  return open_ ? Mix_Playing(-1) : 0;
+}
 
-double MixerAudio::outputSeconds() const { return open_ ? static_cast<double>(samplesMixed()) / kRate : -1.0; }
+double MixerAudio::outputSeconds() const {
+  return open_ ? static_cast<double>(samplesMixed()) / kRate : -1.0;
+}
 
-bool MixerAudio::decode(bool music, std::size_t index, const std::string& name, const std::vector<uint8_t>& bytes) {
+bool MixerAudio::decode(bool music, std::size_t index, const std::string& name,
+                        const std::vector<uint8_t>& bytes) {
   (void)index;
   if (!open_) return false;
   if (music) {
@@ -125,7 +132,8 @@ int MixerAudio::pickChannel() const {
   int oldest = 0;
   for (int ch = 0; ch < kVoices; ++ch) {
     if (!Mix_Playing(ch)) return ch;
-    if (voices_[static_cast<std::size_t>(ch)].order < voices_[static_cast<std::size_t>(oldest)].order) oldest = ch;
+    if (voices_[static_cast<std::size_t>(ch)].order < voices_[static_cast<std::size_t>(oldest)].order)
+      oldest = ch;
   }
   return oldest;
 }
@@ -142,7 +150,8 @@ int64_t MixerAudio::startVoice(std::size_t index, float volume, float pitch) {
     // Linear resampling into the voice's own buffer: a pitch of 2 plays twice as fast, an octave up.
     const auto* in = reinterpret_cast<const int16_t*>(source->abuf);
     const std::size_t inCount = source->alen / 2;
-    std::size_t outCount = inCount > 1 ? static_cast<std::size_t>(static_cast<double>(inCount - 1) / pitch) + 1 : inCount;
+    std::size_t outCount =
+        inCount > 1 ? static_cast<std::size_t>(static_cast<double>(inCount - 1) / pitch) + 1 : inCount;
     outCount = std::min(outCount, v.buffer.size());
     for (std::size_t i = 0; i < outCount; ++i) {
       const double pos = static_cast<double>(i) * pitch;
@@ -173,7 +182,8 @@ void MixerAudio::stopVoices() {
 void MixerAudio::startMusicLoop(std::size_t index) {
   if (!open_ || index >= loops_.size()) return;
   Mix_VolumeMusic(MIX_MAX_VOLUME);
-  if (Mix_PlayMusic(loops_[index].music, -1) != 0) log::warning(std::string("audio: the music loop did not start: ") + Mix_GetError());
+  if (Mix_PlayMusic(loops_[index].music, -1) != 0)
+    log::warning(std::string("audio: the music loop did not start: ") + Mix_GetError());
 }
 
 void MixerAudio::stopMusicLoop() {
@@ -187,8 +197,16 @@ void MixerAudio::pauseOutput(bool paused) {
     Mix_PauseMusic();
   } else {
     Mix_Resume(-1);
-    Mix_ResumeMusic();
+    if (!musicHeld()) Mix_ResumeMusic();
   }
+}
+
+void MixerAudio::holdMusicLoop(bool held) {
+  if (!open_) return;
+  if (held)
+    Mix_PauseMusic();
+  else
+    Mix_ResumeMusic();
 }
 
 }  // namespace platform::sdl

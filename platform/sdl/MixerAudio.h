@@ -50,13 +50,15 @@ class MixerAudio : public Audio {
   int64_t samplesMixed() const { return mixed_.load(std::memory_order_acquire); }
 
  protected:
-  bool decode(bool music, std::size_t index, const std::string& name, const std::vector<uint8_t>& bytes) override;
+  bool decode(bool music, std::size_t index, const std::string& name,
+              const std::vector<uint8_t>& bytes) override;
   void unloadAll() override;
   int64_t startVoice(std::size_t index, float volume, float pitch) override;
   void stopVoices() override;
   void startMusicLoop(std::size_t index) override;
   void stopMusicLoop() override;
   void pauseOutput(bool paused) override;
+  void holdMusicLoop(bool held) override;
 
  private:
   static void countMixed(void* self, uint8_t* stream, int bytes);

@@ -21,7 +21,7 @@ constexpr std::size_t kMaxFileBytes = 16u << 20;
 
 double Audio::now() const {
   const Engine* e = Engine::currentOrNull();
-  return e ? e->time().time : 0.0;
+  return e ? e->time().sessionTime : 0.0;
 }
 
 int Audio::find(const std::vector<Entry>& table, std::string_view name) {
@@ -76,6 +76,9 @@ bool Audio::load(const AssetSource& content) {
         continue;
       }
       table.push_back({std::move(name)});
+      WavInfo info;
+      std::string why;
+      if (!music && readWavHeader(bytes, info, why)) table.back().seconds = info.seconds();
     }
   }
   startMusicIfWanted();
@@ -88,8 +91,8 @@ void Audio::play(std::string_view name, float volume, float pitch) {
   if (i < 0) {
     if (std::find(warned_.begin(), warned_.end(), name) == warned_.end()) {
       warned_.emplace_back(name);
-      log::warning("audio: no sound named \"" + std::string(name) + "\" (content sounds/" + std::string(name) +
-                   ".wav)");
+      log::warning("audio: no sound named \"" + std::string(name) + "\" (content sounds/" +
+                   std::string(name) + ".wav)");
     }
     return;
   }
@@ -127,7 +130,10 @@ void Audio::startMusicIfWanted() {
   const int i = find(music_, musicName_);
   if (i < 0) return;
   startMusicLoop(static_cast<std::size_t>(i));
-  if (paused_) pauseOutput(true);
+  if (paused_)
+    pauseOutput(true);
+  else if (musicHeld_)
+    holdMusicLoop(true);
   musicPlaying_ = true;
   traceMusic(musicName_);
 }
@@ -137,8 +143,8 @@ void Audio::playMusic(std::string_view name) {
   if (find(music_, name) < 0) {
     if (std::find(warned_.begin(), warned_.end(), name) == warned_.end()) {
       warned_.emplace_back(name);
-      log::warning("audio: no music loop named \"" + std::string(name) + "\" (content music/" + std::string(name) +
-                   ".wav)");
+      log::warning("audio: no music loop named \"" + std::string(name) + "\" (content music/" +
+                   std::string(name) + ".wav)");
     }
     return;
   }
@@ -188,10 +194,24 @@ void Audio::resume() {
   pauseOutput(false);
 }
 
+void Audio::holdMusic(bool held) {
+  if (held == musicHeld_) return;
+  musicHeld_ = held;
+  // A paused output holds everything already; resume() leaves a held loop held.
+  if (musicPlaying_ && !paused_) holdMusicLoop(held);
+  Trace::write("music-hold", held ? "\"held\":true" : "\"held\":false");
+}
+
+double Audio::soundSeconds(std::string_view name) const {
+  const int i = find(sounds_, name);
+  return i < 0 ? 0.0 : sounds_[static_cast<std::size_t>(i)].seconds;
+}
+
 double WavInfo::seconds() const {
   const int frame = channels * (bitsPerSample / 8);
-  return frame > 0 && sampleRate > 0 ? static_cast<double>(dataBytes / static_cast<std::size_t>(frame)) / sampleRate
-                                     : 0.0;
+  return frame > 0 && sampleRate > 0
+             ? static_cast<double>(dataBytes / static_cast<std::size_t>(frame)) / sampleRate
+             : 0.0;
 }
 
 bool readWavHeader(const std::vector<uint8_t>& b, WavInfo& info, std::string& why) {
@@ -237,7 +257,8 @@ bool readWavHeader(const std::vector<uint8_t>& b, WavInfo& info, std::string& wh
   return false;
 }
 
-bool TraceAudio::decode(bool music, std::size_t index, const std::string& name, const std::vector<uint8_t>& bytes) {
+bool TraceAudio::decode(bool music, std::size_t index, const std::string& name,
+                        const std::vector<uint8_t>& bytes) {
   (void)music;
   (void)index;
   WavInfo info;

@@ -11,10 +11,13 @@
 //   - repeats closer than kStreakSeconds climb and fall a pentatonic scale, so a stream of coins sings;
 //   - sound off silences the voices at once and plays nothing until it is on again; music off stops the
 //     loop at once and the loop asked for last starts again when music is back on;
-//   - while paused (the game is in the background) nothing plays and nothing new starts.
+//   - while paused (the game is in the background) nothing plays and nothing new starts;
+//   - a held music loop (the game's own pause) stands where it is, through a background pause and a
+//     change of loop, until it is let go; sounds still play.
 // Each started sound writes a trace line {"kind":"sound","name":"coin","volume":1,"pitch":1.1225}; the
 // mixer adds "sample", the output position it starts at. Music writes {"kind":"music","name":"run"} when
-// a loop starts and {"kind":"music","name":null} when it stops.
+// a loop starts, {"kind":"music","name":null} when it stops, and {"kind":"music-hold","held":true} / false
+// when it is held and let go.
 //
 // The headless implementation (TraceAudio) plays nothing: its trace lines are the whole output. The
 // SDL2_mixer one lives in the backend (platform/sdl/MixerAudio.h).
@@ -31,7 +34,8 @@ namespace platform {
 
 class Audio {
  public:
-  /// A repeat of the same sound this soon (seconds of game time) after its last start is merged into it.
+  /// A repeat of the same sound this soon (seconds on the session clock) after its last start is merged into
+  /// it.
   static constexpr double kMergeSeconds = 0.03;
   /// Repeats this close together (seconds) move one step along kStreakSteps each.
   static constexpr double kStreakSeconds = 0.25;
@@ -72,8 +76,14 @@ class Audio {
   void stopMusic();
   /// The loop asked for last (playing, or waiting for music to be switched on); "" when none.
   std::string_view musicAskedFor() const { return musicName_; }
-  /// Whether a music loop is sounding now.
+  /// Whether a music loop is playing now (a held one counts: it carries on when let go).
   bool musicPlaying() const { return musicPlaying_; }
+  /// Holds the music loop where it is (true) or lets it carry on (false): the game's own pause.
+  void holdMusic(bool held);
+  bool musicHeld() const { return musicHeld_; }
+  /// Length in seconds of a loaded sound (a jingle's end); 0 when there is no such sound.
+  double soundSeconds(std::string_view name) const;
+  double soundSeconds(const SoundRef& sound) const { return sound.empty() ? 0.0 : soundSeconds(sound.name); }
 
   void setSoundEnabled(bool on);
   bool soundEnabled() const { return soundOn_; }
@@ -92,7 +102,8 @@ class Audio {
 
  protected:
   /// Decodes one file; `index` counts sounds and music loops separately. False: the file is left out.
-  virtual bool decode(bool music, std::size_t index, const std::string& name, const std::vector<uint8_t>& bytes) = 0;
+  virtual bool decode(bool music, std::size_t index, const std::string& name,
+                      const std::vector<uint8_t>& bytes) = 0;
   /// Drops every decoded file (before a new load).
   virtual void unloadAll() = 0;
   /// Starts sound `index`; returns its output position in samples, or -1 when there is none.
@@ -101,15 +112,19 @@ class Audio {
   virtual void stopVoices() = 0;
   virtual void startMusicLoop(std::size_t index) = 0;
   virtual void stopMusicLoop() = 0;
+  /// Pauses or resumes every voice and the music; resuming leaves a held music loop held.
   virtual void pauseOutput(bool paused) = 0;
-  /// The current game time in seconds (the running engine's; 0 when none runs).
+  /// Holds the playing music loop (true) or lets it go on (false); never called while the output is paused.
+  virtual void holdMusicLoop(bool held) = 0;
+  /// The current session time in seconds (the running engine's; 0 when none runs).
   virtual double now() const;
 
  private:
   struct Entry {
     std::string name;
-    double lastStart = -1e9;  ///< game time of the last start, for merging and streaks
+    double lastStart = -1e9;  ///< session time of the last start, for merging and streaks
     int streak = 0;           ///< position in kStreakSteps
+    double seconds = 0.0;     ///< length of a sound (its WAV header)
   };
   static int find(const std::vector<Entry>& table, std::string_view name);
   void startMusicIfWanted();
@@ -123,6 +138,7 @@ class Audio {
   bool soundOn_ = true;
   bool musicOn_ = true;
   bool paused_ = false;
+  bool musicHeld_ = false;
   JsonFields fields_;
 };
 
@@ -143,13 +159,15 @@ bool readWavHeader(const std::vector<uint8_t>& bytes, WavInfo& info, std::string
 /// (a WAV header with sound in it) but not decoded.
 class TraceAudio : public Audio {
  protected:
-  bool decode(bool music, std::size_t index, const std::string& name, const std::vector<uint8_t>& bytes) override;
+  bool decode(bool music, std::size_t index, const std::string& name,
+              const std::vector<uint8_t>& bytes) override;
   void unloadAll() override {}
   int64_t startVoice(std::size_t, float, float) override { return -1; }
   void stopVoices() override {}
   void startMusicLoop(std::size_t) override {}
   void stopMusicLoop() override {}
   void pauseOutput(bool) override {}
+  void holdMusicLoop(bool) override {}
 };
 
 }  // namespace platform

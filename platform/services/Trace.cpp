@@ -10,7 +10,9 @@ Trace::Trace(Engine& engine) : engine_(engine), mainThread_(std::this_thread::ge
   line_.reserve(512);
 }
 
-Trace::~Trace() { close(); }
+Trace::~Trace() {
+  close();
+}
 
 bool Trace::open(const std::string& path) {
   close();
@@ -22,7 +24,7 @@ bool Trace::open(const std::string& path) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     file_ = f;
-    time_ = engine_.time().time;
+    time_ = engine_.time().sessionTime;
     frame_ = engine_.time().frameCount;
   }
   log::addSink(&sink_);
@@ -52,7 +54,7 @@ bool Trace::isOpen() const {
 void Trace::onStage(FrameStage stage) {
   if (stage != FrameStage::Input) return;
   std::lock_guard<std::mutex> lock(mutex_);
-  time_ = engine_.time().time;
+  time_ = engine_.time().sessionTime;
   frame_ = engine_.time().frameCount;
 }
 
@@ -65,7 +67,7 @@ void Trace::writeLine(std::string_view kind, std::string_view fields) {
 void Trace::writeLocked(std::string_view kind, std::string_view fields) {
   // Never logs from here: the log may be calling us with its own lock held.
   if (std::this_thread::get_id() == mainThread_) {
-    time_ = engine_.time().time;
+    time_ = engine_.time().sessionTime;
     frame_ = engine_.time().frameCount;
   }
   char num[48];

@@ -1,10 +1,10 @@
 #pragma once
 // The run trace (--trace FILE): one JSON object a line,
 //   {"t":1.25,"frame":75,"kind":"analytics"|"haptic"|"scene"|"log",...}
-// t is the game time in seconds (rounded to 0.1 ms), frame the frame count. The app opens the file;
-// modules call Trace::write(kind, fields) whether or not a trace is open (nothing happens when none is).
-// While open it also receives every log line, as kind "log" with "level" and "text".
-// Lines are flushed one by one, so a killed run keeps its trace up to the last line.
+// t is the session time in seconds (rounded to 0.1 ms; the game's pauses count), frame the frame count. The
+// app opens the file; modules call Trace::write(kind, fields) whether or not a trace is open (nothing happens
+// when none is). While open it also receives every log line, as kind "log" with "level" and "text". Lines are
+// flushed one by one, so a killed run keeps its trace up to the last line.
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -54,7 +54,7 @@ class Trace : public EngineSystem {
   mutable std::mutex mutex_;
   std::FILE* file_ = nullptr;
   std::string line_;
-  double time_ = 0.0;  ///< game time and frame as of the last frame start (for other threads)
+  double time_ = 0.0;  ///< session time and frame as of the last frame start (for other threads)
   int64_t frame_ = 0;
   Sink sink_;
   bool sinkInstalled_ = false;

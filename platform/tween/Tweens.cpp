@@ -351,7 +351,7 @@ void Tweens::onObjectDestroyed(SceneObject& obj) {
 // ----------------------------------------------------------------------------------------------
 
 void Tweens::onStage(FrameStage stage) {
-  if (stage == FrameStage::Tweens) advance(engine_.time().deltaTime);
+  if (stage == FrameStage::Tweens && !engine_.gameClockStopped()) advance(engine_.time().deltaTime);
 }
 
 void Tweens::begin(Run& r, SceneObject& obj) {

@@ -43,13 +43,15 @@ std::vector<uint8_t> wavBytes(std::size_t samples) {
   u16(16);
   tag("data");
   u32(static_cast<uint32_t>(samples * 2));
-  for (std::size_t i = 0; i < samples; ++i) u16(static_cast<uint16_t>(static_cast<int16_t>(1000 * std::sin(i * 0.1))));
+  for (std::size_t i = 0; i < samples; ++i)
+    u16(static_cast<uint16_t>(static_cast<int16_t>(1000 * std::sin(i * 0.1))));
   return b;
 }
 
 void writeFile(const std::filesystem::path& p, const std::vector<uint8_t>& bytes) {
   std::filesystem::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(p, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 /// The shared rules over a backend that only notes what it was asked to do, on a clock the test sets.
@@ -64,6 +66,7 @@ class NotingAudio : public Audio {
   std::vector<std::size_t> loopsStarted;
   int voiceStops = 0, loopStops = 0;
   std::vector<bool> pauses;
+  std::vector<bool> holds;
 
  protected:
   double now() const override { return clock; }
@@ -77,6 +80,7 @@ class NotingAudio : public Audio {
   void startMusicLoop(std::size_t index) override { loopsStarted.push_back(index); }
   void stopMusicLoop() override { ++loopStops; }
   void pauseOutput(bool paused) override { pauses.push_back(paused); }
+  void holdMusicLoop(bool held) override { holds.push_back(held); }
 };
 
 /// Content with sounds "coin" and "tap" and loops "menu" and "run".
@@ -100,7 +104,9 @@ struct WarningCounter : LogSink {
   std::vector<std::string> lines;
 };
 
-float semitones(int n) { return std::exp2(static_cast<float>(n) / 12.f); }
+float semitones(int n) {
+  return std::exp2(static_cast<float>(n) / 12.f);
+}
 
 }  // namespace
 
@@ -172,10 +178,10 @@ TEST(Audio, RepeatsAreMergedWhenCloseAndSingAPentatonicStreakWhenNear) {
     double gap;
     float pitch;
   } steps[] = {
-      {0.0, 1.f},         {0.01, 0.f},        {0.1, semitones(2)}, {0.1, semitones(4)}, {0.1, semitones(7)},
-      {0.1, semitones(9)}, {0.1, 2.f},        {0.1, semitones(9)}, {0.1, semitones(7)}, {0.1, semitones(4)},
-      {0.1, semitones(2)}, {0.1, 1.f},        {0.1, semitones(2)}, {0.5, 1.f},         {0.029, 0.f},
-      {0.031, semitones(2)},
+      {0.0, 1.f},          {0.01, 0.f},         {0.1, semitones(2)}, {0.1, semitones(4)},
+      {0.1, semitones(7)}, {0.1, semitones(9)}, {0.1, 2.f},          {0.1, semitones(9)},
+      {0.1, semitones(7)}, {0.1, semitones(4)}, {0.1, semitones(2)}, {0.1, 1.f},
+      {0.1, semitones(2)}, {0.5, 1.f},          {0.029, 0.f},        {0.031, semitones(2)},
   };
   std::size_t expectedVoices = 0;
   for (const auto& s : steps) {
@@ -200,7 +206,8 @@ TEST(Audio, VolumeAndPitchAreKeptInRange) {
   const struct {
     float volume, pitch, wantVolume, wantPitch;
   } cases[] = {
-      {0.5f, 1.5f, 0.5f, 1.5f}, {3.f, 9.f, 1.f, 2.f}, {-1.f, 0.1f, 0.f, 0.5f}, {NAN, NAN, 0.f, 1.f}, {1.f, -2.f, 1.f, 1.f},
+      {0.5f, 1.5f, 0.5f, 1.5f}, {3.f, 9.f, 1.f, 2.f},  {-1.f, 0.1f, 0.f, 0.5f},
+      {NAN, NAN, 0.f, 1.f},     {1.f, -2.f, 1.f, 1.f},
   };
   for (const auto& c : cases) {
     audio.clock += 1.0;  // no streak
@@ -262,6 +269,48 @@ TEST(Audio, NothingStartsWhilePaused) {
   EXPECT_EQ(audio.pauses, (std::vector<bool>{true, true, false}));
 }
 
+TEST(Audio, AHeldLoopStaysHeldThroughABackgroundPauseAndNewLoopsUntilItIsLetGo) {
+  SoundFolder f;
+  NotingAudio audio;
+  audio.load(f.dir());
+  audio.holdMusic(true);  // nothing playing: only remembered
+  EXPECT_TRUE(audio.holds.empty());
+  audio.playMusic("run");  // starts held
+  EXPECT_EQ(audio.holds, (std::vector<bool>{true}));
+  EXPECT_TRUE(audio.musicPlaying());
+  audio.play("coin");  // sounds still play (a button's tap on the pause panel)
+  EXPECT_EQ(audio.voices.size(), 1u);
+
+  audio.pause();  // the game goes to the background and comes back: still held
+  audio.resume();
+  EXPECT_EQ(audio.holds, (std::vector<bool>{true}));
+  audio.setMusicEnabled(false);  // the Music switch on the pause panel: off, on again, held again
+  audio.setMusicEnabled(true);
+  audio.playMusic("menu");
+  EXPECT_EQ(audio.holds, (std::vector<bool>{true, true, true}));
+  audio.holdMusic(false);
+  EXPECT_EQ(audio.holds, (std::vector<bool>{true, true, true, false}));
+
+  // Let go while in the background: the output's own resume brings the loop back.
+  audio.holdMusic(true);
+  audio.pause();
+  audio.holdMusic(false);
+  EXPECT_EQ(audio.holds.back(), true);
+  EXPECT_FALSE(audio.musicHeld());
+  audio.resume();
+  EXPECT_EQ(audio.pauses.back(), false);
+}
+
+TEST(Audio, ASoundsLengthComesFromItsFile) {
+  SoundFolder f;
+  NotingAudio audio;
+  audio.load(f.dir());
+  EXPECT_NEAR(audio.soundSeconds("coin"), 200.0 / 22050, 1e-9);
+  EXPECT_NEAR(audio.soundSeconds(SoundRef{"tap"}), 50.0 / 22050, 1e-9);
+  EXPECT_EQ(audio.soundSeconds("run"), 0.0);  // a loop, not a sound
+  EXPECT_EQ(audio.soundSeconds(SoundRef{}), 0.0);
+}
+
 TEST(Audio, AnUnknownNameWarnsOnceAndPlaysNothing) {
   SoundFolder f;
   WarningCounter log;
@@ -291,8 +340,8 @@ TEST(Audio, TheHeadlessServiceWritesEachSoundAndLoopToTheTraceWithoutAllocating)
   audio.playMusic("run");
   audio.play("coin", 0.5f);
   engine.step(0.1f);
-  audio.play("coin");  // 0.1 s later: a streak step
-  audio.play("coin");  // the same frame: merged
+  audio.play("coin");             // 0.1 s later: a streak step
+  audio.play("coin");             // the same frame: merged
   for (int i = 0; i < 20; ++i) {  // warm: every later play is measured
     engine.step(0.5f);
     audio.play("tap");
