@@ -5,8 +5,8 @@
 #include "game/final/FinalLookup.h"
 #include "game/run/GameManager.h"
 #include "game/run/GameSounds.h"
-#include "game/run/PanScript.h"
 #include "game/run/MealScript.h"
+#include "game/run/PanScript.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Animator.h"
@@ -24,9 +24,9 @@ namespace {
 
 constexpr float kServeFlightTime = 0.35f;  // move and scale onto the plate
 constexpr float kServeTurnTime = 0.2f;
-constexpr float kServeInterval = 0.1f;     // between two served meals
+constexpr float kServeInterval = 0.1f;  // between two served meals
 constexpr float kServiceStartDelay = 0.15f;
-constexpr float kAfterClapDelay = 1.25f;   // then the money stack rises
+constexpr float kAfterClapDelay = 1.25f;  // then the money stack rises
 
 void clap(const ObjectRef& diner) {
   if (auto* anim = diner ? diner->getComponent<platform::Animator>() : nullptr) anim->setTrigger("clap");
@@ -80,7 +80,8 @@ void GameManager::HideFinalGameHints() {
 platform::Routine GameManager::FinalDepositedServiceStartCoroutine() {
   HideFinalGameHints();
   if (!finalAreaOf(currentFinalArea)) {
-    platform::log::error("GameManager " + object().path() + ": the level has no finish area with a FinalAreaScript; "
+    platform::log::error("GameManager " + object().path() +
+                         ": the level has no finish area with a FinalAreaScript; "
                          "the deposited plates are not served");
     co_return;
   }
@@ -109,7 +110,8 @@ platform::Routine GameManager::FinalServiceCoroutine() {
 
   FinalAreaScript* area = finalAreaOf(currentFinalArea);
   if (!area)
-    platform::log::error("GameManager " + object().path() + ": the level has no finish area with a FinalAreaScript; "
+    platform::log::error("GameManager " + object().path() +
+                         ": the level has no finish area with a FinalAreaScript; "
                          "the stacks are not served");
 
   for (int side = 0; side < 2 && area; ++side) {
@@ -141,5 +143,5 @@ platform::Routine GameManager::FinalServiceCoroutine() {
   }
 
   co_await platform::wait(kAfterClapDelay);
-  platform::startRoutine(*this, FinalMoneyAndScore());
+  if (!winDisplayStarted) platform::startRoutine(*this, FinalMoneyAndScore());
 }

@@ -70,6 +70,9 @@ void GameManager::ShowLevelResult() {
 }
 
 void GameManager::Success() {
+  // Completed already (the developer key during the final service): one completion per level.
+  if (winDisplayStarted) return;
+  StopPlay();
   ShowLevelResult();
   if (FinalAreaScript* area = finalAreaOf(currentFinalArea); area && area->winParticle)
     area->winParticle->setActive(true);
@@ -86,10 +89,18 @@ void GameManager::Success() {
 void GameManager::LevelCompletedElsewhere(Reusable::Enumeration::LevelType type) {
   (void)type;
   if (winDisplayStarted) return;
+  StopPlay();
   winDisplayStarted = true;
   ShowLevelResult();
   showPercent(progressionText, progressionImage, progressionValue);
   platform::startRoutine(*this, Progression());
+}
+
+void GameManager::StopPlay() {
+  isGameStarted = false;
+  isFinalGameStarted = false;
+  isTouched = false;
+  isTouchable = false;
 }
 
 void GameManager::Fail() {

@@ -54,23 +54,23 @@ class GameManager : public platform::Component {
   bool oneTimeMoveControl = true;               ///< false while a final-game toss is in flight
 
   // Pans and the meal in play.
-  platform::ObjectRef panRight;                 ///< right pan (positive world X), with a PanScript
-  platform::ObjectRef panLeft;                  ///< left pan (negative world X), with a PanScript
-  platform::ObjectRef currentMeal;              ///< the meal in the pans, or none between deposit and new meal
-  int currentMealIndex = 0;                     ///< MealType number of this level's meal kind
-  bool cpiScene = false;                        ///< fixed-meal variant: kind from currentMealType
-  MealType currentMealType = MealType::steak;   ///< meal kind when cpiScene is set
-  int finalMealCount = 0;                       ///< final-game meals when cpiScene is set
-  std::vector<platform::ObjectRef> levelList;   ///< one layout per level index
-  platform::ObjectRef currentFinalArea;         ///< finish area of the active layout
+  platform::ObjectRef panRight;                ///< right pan (positive world X), with a PanScript
+  platform::ObjectRef panLeft;                 ///< left pan (negative world X), with a PanScript
+  platform::ObjectRef currentMeal;             ///< the meal in the pans, or none between deposit and new meal
+  int currentMealIndex = 0;                    ///< MealType number of this level's meal kind
+  bool cpiScene = false;                       ///< fixed-meal variant: kind from currentMealType
+  MealType currentMealType = MealType::steak;  ///< meal kind when cpiScene is set
+  int finalMealCount = 0;                      ///< final-game meals when cpiScene is set
+  std::vector<platform::ObjectRef> levelList;  ///< one layout per level index
+  platform::ObjectRef currentFinalArea;        ///< finish area of the active layout
 
   // Status label and gauges.
   platform::CompRef<platform::TextLabel> mealStatusText;  ///< doneness label; its parent panel shows/hides it
-  platform::Vec3 mealStatusTextScaleTemp{0, 0, 0};        ///< edited scale of that panel, saved at level start
-  platform::Color mealPositiveCookingTextColor{};         ///< label colour for a cooked meal
-  platform::Color mealNegativeCookingTextColor{};         ///< label colour for a raw or burnt meal
-  platform::ObjectRef mealHeatNeedle;                     ///< local Y -140 (value 0) .. +140 (mealMaxValue)
-  platform::ObjectRef mealHeatStatusPanel;                ///< gauge panel, pulsed at doors
+  platform::Vec3 mealStatusTextScaleTemp{0, 0, 0};  ///< edited scale of that panel, saved at level start
+  platform::Color mealPositiveCookingTextColor{};   ///< label colour for a cooked meal
+  platform::Color mealNegativeCookingTextColor{};   ///< label colour for a raw or burnt meal
+  platform::ObjectRef mealHeatNeedle;               ///< local Y -140 (value 0) .. +140 (mealMaxValue)
+  platform::ObjectRef mealHeatStatusPanel;          ///< gauge panel, pulsed at doors
   platform::ObjectRef panRightHeatPanel;
   platform::ObjectRef panLeftHeatPanel;
   platform::CompRef<platform::TextLabel> bonusMealCountText;
@@ -106,10 +106,10 @@ class GameManager : public platform::Component {
   int bonusMealCount = 0;             ///< bonus meals of the final game
 
   // Money and serving feedback.
-  int collectedMoneyInLevel = 0;                 ///< units of money earned in this level
+  int collectedMoneyInLevel = 0;  ///< units of money earned in this level
   platform::ObjectRef moneyBarUI;
-  platform::ObjectRef moneyInstantiateRefUI;     ///< template and start point of a flying money icon
-  platform::ObjectRef moneyInstantiateTargetUI;  ///< end point of the flight, at the money bar
+  platform::ObjectRef moneyInstantiateRefUI;              ///< template and start point of a flying money icon
+  platform::ObjectRef moneyInstantiateTargetUI;           ///< end point of the flight, at the money bar
   platform::CompRef<platform::TextLabel> moneyBarTextUI;  ///< the wallet, rewritten every frame
   platform::CompRef<platform::TextLabel> servingMealStatusText;
   platform::CompRef<platform::TextLabel> servingMealMoneyValueText;
@@ -137,9 +137,10 @@ class GameManager : public platform::Component {
 
   // Level result on the win panel.
   platform::CompRef<platform::TextLabel> levelEarningsText;  ///< "EARNED $612": the level's money
-  platform::CompRef<platform::TextLabel> walletResultText;   ///< "WALLET $1480": stored money, flights included
-  platform::CompRef<platform::TextLabel> resultTitleText;    ///< the win title, chosen by the stars earned
-  std::vector<std::string> resultTitles;                     ///< titles for 1, 2, 3 stars (bottom first)
+  platform::CompRef<platform::TextLabel>
+      walletResultText;                                    ///< "WALLET $1480": stored money, flights included
+  platform::CompRef<platform::TextLabel> resultTitleText;  ///< the win title, chosen by the stars earned
+  std::vector<std::string> resultTitles;                   ///< titles for 1, 2, 3 stars (bottom first)
   std::vector<platform::CompRef<platform::Image>> resultStars;  ///< the stars, left to right
   platform::PictureRef starEarnedPicture;
   platform::PictureRef starMissedPicture;
@@ -222,8 +223,9 @@ class GameManager : public platform::Component {
   // ---- outcome ----
   /// The level is won.
   void Success();
-  /// The level was completed by something other than Success (the developer key N): the win panel still
-  /// gets its result, its unlock progress and, when that is over, its next button.
+  /// The level was completed by something other than Success (the developer key N): the run's play stops
+  /// as at a win, and the win panel still gets its result, its unlock progress and, when that is over, its
+  /// next button.
   void LevelCompletedElsewhere(Reusable::Enumeration::LevelType type);
   /// The level is lost.
   void Fail();
@@ -245,12 +247,12 @@ class GameManager : public platform::Component {
   void ApplyStoredHighScoreMark();
   /// This level's meal kind, or 0 when the pans have no template for the stored kind.
   int CheckedMealIndex(int index) const;
-  platform::ObjectRef mealInTargetPan;               ///< target pan's template during a toss
-  static constexpr float kTossLegTime = 0.125f;      ///< seconds per leg of a toss
+  platform::ObjectRef mealInTargetPan;           ///< target pan's template during a toss
+  static constexpr float kTossLegTime = 0.125f;  ///< seconds per leg of a toss
   /// Scale the status label's panel rests at (the edited scale from the first press, the new-meal scale
   /// after a deposit): a pulse grows it from there and brings it back there, however often it changes.
   platform::Vec3 statusRestScale{1, 1, 1};
-  platform::Tween statusPulse;                       ///< the status label's running pulse
+  platform::Tween statusPulse;  ///< the status label's running pulse
 
   // ---- deposit and plating ----
   /// Plating at 0.25 s: the meal comes down from above the pose marker onto it.
@@ -259,23 +261,26 @@ class GameManager : public platform::Component {
   void PlatingLand();
   /// Plating at 1.45 s: the plate is on the band, recorded for the final service; the run resumes.
   void PlatingOnBand();
-  platform::ObjectRef depositArea;                   ///< deposit area being served (has the DepositAreaScript)
-  platform::ObjectRef mealRefInPlate;                ///< pose marker of the meal on that plate
-  platform::ObjectRef platedMeal;                    ///< the meal flying to the plate
-  bool isPlating = false;                            ///< from the deposit touch until the run resumes
-  static constexpr float kPlatingLeanTime = 0.25f;   ///< seconds per plating step
+  platform::ObjectRef depositArea;                  ///< deposit area being served (has the DepositAreaScript)
+  platform::ObjectRef mealRefInPlate;               ///< pose marker of the meal on that plate
+  platform::ObjectRef platedMeal;                   ///< the meal flying to the plate
+  bool isPlating = false;                           ///< from the deposit touch until the run resumes
+  static constexpr float kPlatingLeanTime = 0.25f;  ///< seconds per plating step
 
   // ---- serving feedback ----
   /// Rise, fade in, hold, fade out and reset of one serving text; `posTemp` keeps its start position.
   void RiseServingText(platform::TextLabel& text, platform::Vec2& posTemp);
-  platform::Vec2 servingMealStatusTextPosTemp{0, 0};    ///< start position of the rising doneness text
+  platform::Vec2 servingMealStatusTextPosTemp{0, 0};      ///< start position of the rising doneness text
   platform::Vec2 servingMealMoneyValueTextPosTemp{0, 0};  ///< start position of the rising money text
   /// Units of money paid by a flight that have not reached the wallet yet.
   int moneyInFlight = 0;
   /// Of those, the units put into the wallet when the app went to the background (taken back on return).
   int moneySettledOnPause = 0;
-  /// The win display (result, unlock progress, next button) has been started in this scene.
+  /// The win display (result, unlock progress, next button) has been started in this scene: the level is
+  /// completed, and nothing of its play goes on (no run, no plating, no final game, no new payment).
   bool winDisplayStarted = false;
+  /// A completed level plays no more: the run and the final game stop, and a press starts nothing.
+  void StopPlay();
   /// Puts the units still in flight into the stored "money" at once.
   void SettleMoneyInFlight();
 
@@ -284,9 +289,10 @@ class GameManager : public platform::Component {
   /// enabled and pulsing (one pulse per button, however many refreshes find it affordable).
   void RefreshUpgradeButton(int money, int cost, const platform::ObjectRef& button, platform::Vec3 restScale,
                             const platform::CompRef<platform::Button>& clicker,
-                            const platform::CompRef<platform::Image>& icon, const platform::PictureRef& backColored,
-                            const platform::PictureRef& backGray, const platform::PictureRef& iconColored,
-                            const platform::PictureRef& iconGray, bool& pulsing);
+                            const platform::CompRef<platform::Image>& icon,
+                            const platform::PictureRef& backColored, const platform::PictureRef& backGray,
+                            const platform::PictureRef& iconColored, const platform::PictureRef& iconGray,
+                            bool& pulsing);
   /// Pays for one upgrade level; refused (no money spent) when the stored money cannot pay `cost`.
   void BuyUpgrade(const char* eventName, const char* levelKey, int cost);
   bool incomeButtonPulsing = false;  ///< the income button's endless pulse was started and not cancelled

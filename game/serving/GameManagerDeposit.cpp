@@ -21,15 +21,17 @@ using platform::Vec3;
 namespace {
 
 constexpr float kStatusPanelHideTime = 0.2f;
-constexpr float kLiftHeight = 2.f;         // world units above the pose marker before coming down
+constexpr float kLiftHeight = 2.f;  // world units above the pose marker before coming down
 constexpr float kPlatePulseScale = 1.25f;
 constexpr float kPlatePulseTime = 0.1f;
-constexpr float kHandOverDelay = 0.75f;    // seconds after the landing before plate and band piece move
+constexpr float kHandOverDelay = 0.75f;  // seconds after the landing before plate and band piece move
 constexpr float kPlateToBandTime = 0.2f;
 constexpr float kBandScrollDistance = 10.f;  // texture units
 constexpr float kBandScrollTime = 4.f;
 
-DepositAreaScript* areaOf(const platform::ObjectRef& o) { return o ? o->getComponent<DepositAreaScript>() : nullptr; }
+DepositAreaScript* areaOf(const platform::ObjectRef& o) {
+  return o ? o->getComponent<DepositAreaScript>() : nullptr;
+}
 
 }  // namespace
 
@@ -42,7 +44,8 @@ void GameManager::MealToDepositArea(platform::SceneObject& area) {
     return;
   }
   if (isPlating) {
-    platform::log::warning("GameManager: deposit area " + area.path() + " reached while another meal is being plated");
+    platform::log::warning("GameManager: deposit area " + area.path() +
+                           " reached while another meal is being plated");
     return;
   }
   if (!meal) {
@@ -50,13 +53,15 @@ void GameManager::MealToDepositArea(platform::SceneObject& area) {
                            " reached with no meal in the pans (no \"DepositNewMeal\" trigger before it?)");
     return;
   }
-  SceneObject* marker = (currentMealIndex >= 0 && currentMealIndex < static_cast<int>(das->mealRefList.size()))
-                            ? das->mealRefList[static_cast<std::size_t>(currentMealIndex)].get()
-                            : nullptr;
+  SceneObject* marker =
+      (currentMealIndex >= 0 && currentMealIndex < static_cast<int>(das->mealRefList.size()))
+          ? das->mealRefList[static_cast<std::size_t>(currentMealIndex)].get()
+          : nullptr;
   if (!marker || !das->plate) {
-    platform::log::warning("GameManager: deposit area " + area.path() +
-                           (das->plate ? " has no pose marker in mealRefList for meal kind " + std::to_string(currentMealIndex)
-                                       : std::string(" has no plate")));
+    platform::log::warning(
+        "GameManager: deposit area " + area.path() +
+        (das->plate ? " has no pose marker in mealRefList for meal kind " + std::to_string(currentMealIndex)
+                    : std::string(" has no plate")));
     return;
   }
 
@@ -126,7 +131,8 @@ void GameManager::PlatingLand() {
     }
   }
 
-  const Vec3 onBand = das->plateRefInDepositBand ? das->plateRefInDepositBand->localPosition() : plate.localPosition();
+  const Vec3 onBand =
+      das->plateRefInDepositBand ? das->plateRefInDepositBand->localPosition() : plate.localPosition();
   platform::CompRef<GameManager> self(this);
   tweens.moveLocalTo(plate, onBand, kPlateToBandTime).delay(kHandOverDelay).onComplete([self] {
     if (self) self->PlatingOnBand();
@@ -141,5 +147,5 @@ void GameManager::PlatingOnBand() {
   }
   platedMeal = nullptr;
   isPlating = false;
-  isGameStarted = true;
+  isGameStarted = !winDisplayStarted;  // a level completed meanwhile does not run on
 }

@@ -26,14 +26,14 @@ using platform::Vec3;
 
 namespace {
 
-constexpr float kTextRise = 100.f;      // canvas units
+constexpr float kTextRise = 100.f;  // canvas units
 constexpr float kTextRiseDelay = 0.15f;
 constexpr float kTextRiseTime = 0.8f;
 constexpr float kTextFadeTime = 0.15f;
-constexpr float kTextHoldTime = 1.f;    // fully visible between fade in and fade out
+constexpr float kTextHoldTime = 1.f;  // fully visible between fade in and fade out
 
-constexpr float kFlightSpread = 0.75f;   // seconds over which a flight's icons appear
-constexpr float kIconScatter = 20.f;     // canvas units around the spawn point (not for the first icon)
+constexpr float kFlightSpread = 0.75f;  // seconds over which a flight's icons appear
+constexpr float kIconScatter = 20.f;    // canvas units around the spawn point (not for the first icon)
 constexpr float kIconGrowTime = 0.1f;
 constexpr float kIconShrinkTime = 0.6f;
 constexpr float kIconShrinkDelay = 4.f;  // divided by the flight's count
@@ -42,7 +42,9 @@ constexpr float kIconFlyTime = 10.f;     // divided by the flight's count
 constexpr float kBarPulseScale = 1.2f;
 
 /// "RAW!" and "BURNT!" are the bad results; every other label is a cooked meal.
-bool isBadResult(const std::string& label) { return label == "BURNT!" || label == "RAW!"; }
+bool isBadResult(const std::string& label) {
+  return label == "BURNT!" || label == "RAW!";
+}
 
 /// Gives the text on `textObj` the colour c with the alpha a.
 void setAlpha(const ObjectRef& textObj, platform::Color c, float a) {
@@ -64,7 +66,8 @@ void GameManager::OpenStatusAndMoneyText() {
   ++servedMealCount;
   if (!bad) ++cookedServedMealCount;
 
-  if (platform::TextLabel* status = servingMealStatusText.get(); status && !tweens.isTweening(status->object())) {
+  if (platform::TextLabel* status = servingMealStatusText.get();
+      status && !tweens.isTweening(status->object())) {
     status->color = colour;
     servingMealStatusTextPosTemp = status->object().anchoredPosition();
     status->setText(label);
@@ -117,7 +120,10 @@ platform::Routine GameManager::CreateMoney(int count) {
     platform::log::warning("GameManager: a money flight of " + std::to_string(count) + " units was refused");
     co_return;
   }
-  collectedMoneyInLevel = GameKeys::clampToInt(int64_t{collectedMoneyInLevel} + count, 0, GameKeys::kMaxMoney);
+  // A completed level pays nothing more (a plate landing or a stack served after the developer key).
+  if (winDisplayStarted) co_return;
+  collectedMoneyInLevel =
+      GameKeys::clampToInt(int64_t{collectedMoneyInLevel} + count, 0, GameKeys::kMaxMoney);
   // Nothing to pay: no icons and no credit (and no division by a zero count).
   if (count == 0) co_return;
   // Every unit is owed from now on; an icon's arrival pays one, and the rest is settled if the level
@@ -125,8 +131,8 @@ platform::Routine GameManager::CreateMoney(int count) {
   moneyInFlight = GameKeys::clampToInt(int64_t{moneyInFlight} + count, 0, GameKeys::kMaxMoney);
   SceneObject* ref = moneyInstantiateRefUI.get();
   if (!ref) {
-    platform::log::warning("GameManager " + object().path() + ": no moneyInstantiateRefUI; " + std::to_string(count) +
-                           " units of money cannot fly to the wallet");
+    platform::log::warning("GameManager " + object().path() + ": no moneyInstantiateRefUI; " +
+                           std::to_string(count) + " units of money cannot fly to the wallet");
     co_return;
   }
   const float n = static_cast<float>(count);
@@ -165,17 +171,19 @@ platform::Routine GameManager::CreateMoney(int count) {
       const Vec2 end = to ? to->anchoredPosition() : m->anchoredPosition();
       tweens.scaleTo(*m, endScale, kIconShrinkTime).delay(t.shrinkDelay);
       const float pulseTime = t.moneyTime;
-      tweens.moveLocalTo(*m, Vec3(end.x, end.y, 0.f), t.flyTime).delay(t.flyDelay).onComplete([icon, pulseTime, self] {
-        // The icon reached the money bar: one unit into the wallet.
-        Tweens& tw = Tweens::get();
-        GameManager* gm = self.get();
-        if (SceneObject* b = gm ? gm->moneyBarUI.get() : nullptr; b && !tw.isTweening(*b))
-          tw.scaleTo(*b, b->localScale() * kBarPulseScale, pulseTime).pingPong(1);
-        GameKeys::creditMoney(platform::Prefs::get(), 1);
-        GameSounds::Play(&GameSounds::coin);
-        if (gm && gm->moneyInFlight > 0) --gm->moneyInFlight;
-        if (SceneObject* m2 = icon.get()) platform::Engine::current().destroy(*m2);
-      });
+      tweens.moveLocalTo(*m, Vec3(end.x, end.y, 0.f), t.flyTime)
+          .delay(t.flyDelay)
+          .onComplete([icon, pulseTime, self] {
+            // The icon reached the money bar: one unit into the wallet.
+            Tweens& tw = Tweens::get();
+            GameManager* gm = self.get();
+            if (SceneObject* b = gm ? gm->moneyBarUI.get() : nullptr; b && !tw.isTweening(*b))
+              tw.scaleTo(*b, b->localScale() * kBarPulseScale, pulseTime).pingPong(1);
+            GameKeys::creditMoney(platform::Prefs::get(), 1);
+            GameSounds::Play(&GameSounds::coin);
+            if (gm && gm->moneyInFlight > 0) --gm->moneyInFlight;
+            if (SceneObject* m2 = icon.get()) platform::Engine::current().destroy(*m2);
+          });
     });
     co_await platform::wait(moneyTime);
   }
@@ -194,7 +202,9 @@ void GameManager::onDestroy() {
     hub->onLevelCompleted.remove<&GameManager::LevelCompletedElsewhere>(*this);
 }
 
-void GameManager::onApplicationQuit() { SettleMoneyInFlight(); }
+void GameManager::onApplicationQuit() {
+  SettleMoneyInFlight();
+}
 
 void GameManager::onApplicationPause(bool paused) {
   platform::PrefsStore& prefs = platform::Prefs::get();

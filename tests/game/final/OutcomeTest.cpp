@@ -1,15 +1,18 @@
 // The level's outcome: success with the unlock progress, and failure.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "framework/actions/GameFlowActions.h"
 #include "framework/managers/LevelManager.h"
-#include "game/support/FinalLevel.h"
 #include "game/run/GameManager.h"
+#include "game/support/FinalLevel.h"
+#include "game/support/ServingScene.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/prefs/PrefsStore.h"
-#include "platform/ui/Image.h"
 #include "platform/routine/Routines.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
 
 using gametest::FinalLevel;
@@ -80,12 +83,59 @@ TEST(Outcome, CompletionFromElsewhereStillEndsWithTheNextButton) {
   L.f.prefs().setInt("progressionImageIndex", 1);
   L.build();
   L.f.stepSeconds(0.5f);
-  Reusable::Actions::GameFlowActions::Instance()->LevelCompleted(Reusable::Enumeration::LevelType::LevelType_1);
+  Reusable::Actions::GameFlowActions::Instance()->LevelCompleted(
+      Reusable::Enumeration::LevelType::LevelType_1);
   EXPECT_EQ(L.progressionText->text, "40%");
   ASSERT_TRUE(L.stepUntil([&] { return L.winPanel->activeSelf(); }, 3.f));
   ASSERT_TRUE(L.stepUntil([&] { return L.nextButton->activeSelf(); }, 4.f));
   EXPECT_EQ(L.gm->progressionValue, 50);
   EXPECT_EQ(countLines(log, "ProgressionEntered"), 1);
+}
+
+// The level completed on the hub (the developer key N) in the middle of its play: from then on nothing
+// is cooked, plated or paid, the cook stands still, and the score board does not complete it again. The
+// money already earned (icons in flight included) is all the wallet gets.
+TEST(Outcome, CompletionMidPlayStopsThePlayAndPaysNothingMore) {
+  struct Case {
+    const char* moment;
+    std::function<bool(FinalLevel&)> reached;
+  };
+  const Case cases[] = {
+      {"during the run", [](FinalLevel& L) { return L.f.player->position().z > 1.f; }},
+      {"while a meal is plated",
+       [](FinalLevel& L) { return L.f.player->position().z > 1.f && !L.gm->isGameStarted; }},
+      {"during the final game", [](FinalLevel& L) { return L.gm->isFinalGameStarted; }},
+      {"while the stacks are served",
+       [](FinalLevel& L) { return L.gm->collectedMoneyInLevel > L.gm->cookedMealMoneyValue; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.moment);
+    FinalLevel L;
+    L.finishZ = 8.f;
+    L.depositedServiceZ = 14.f;
+    L.serviceZ = 17.f;
+    L.build();
+    gametest::ServingScene s(L.f);
+    s.addDepositArea(3.f);
+    L.startRun();
+    ASSERT_TRUE(L.stepUntil([&] { return c.reached(L); }, 40.f));
+
+    Reusable::Actions::GameFlowActions::Instance()->LevelCompleted(
+        Reusable::Enumeration::LevelType::LevelType_1);
+    const int earned = L.gm->collectedMoneyInLevel;
+    const float z = L.f.player->position().z;
+    L.f.release();
+    L.f.press(540.f);  // a press after the win starts nothing
+    L.f.stepSeconds(25.f);
+    EXPECT_FALSE(L.gm->isGameStarted);
+    EXPECT_FALSE(L.gm->isFinalGameStarted);
+    EXPECT_FLOAT_EQ(L.f.player->position().z, z) << "the cook stands still";
+    EXPECT_EQ(L.gm->collectedMoneyInLevel, earned) << "nothing more is earned";
+    EXPECT_EQ(L.f.prefs().getInt("money"), earned) << "the wallet gets what was earned, no more";
+    EXPECT_EQ(L.f.prefs().getInt("CURRENT_LEVEL"), 2) << "completed once";
+    EXPECT_EQ(L.winShower->completions, 1);
+    EXPECT_TRUE(L.nextButton->activeSelf());
+  }
 }
 
 TEST(Outcome, FillStepsByMealKindAndStore) {
@@ -206,11 +256,12 @@ TEST(Outcome, StarsGradeTheShareOfDepositsServedCooked) {
   struct Case {
     int served, cooked, stars;
   } cases[] = {
-      {4, 4, 3}, {4, 3, 2}, {4, 2, 2}, {4, 1, 1}, {3, 0, 1}, {1, 0, 1}, {2, 1, 2},
-      {0, 0, 3},  // no deposit on the way: nothing was served badly
+      {4, 4, 3}, {4, 3, 2}, {4, 2, 2}, {4, 1, 1},
+      {3, 0, 1}, {1, 0, 1}, {2, 1, 2}, {0, 0, 3},  // no deposit on the way: nothing was served badly
   };
   for (const Case& c : cases)
-    EXPECT_EQ(GameManager::StarsForServedMeals(c.served, c.cooked), c.stars) << c.cooked << " of " << c.served;
+    EXPECT_EQ(GameManager::StarsForServedMeals(c.served, c.cooked), c.stars)
+        << c.cooked << " of " << c.served;
 }
 
 TEST(Outcome, TheWinPanelShowsTheEarningsTheWalletAndTheGradedStars) {
@@ -218,13 +269,16 @@ TEST(Outcome, TheWinPanelShowsTheEarningsTheWalletAndTheGradedStars) {
   L.build();
   platform::Engine& e = L.f.engine;
   SceneObject& panel = e.createObject("ResultPanel");
-  auto text = [&](const char* name) { return &e.createObject(name, &panel).addComponent<platform::TextLabel>(); };
+  auto text = [&](const char* name) {
+    return &e.createObject(name, &panel).addComponent<platform::TextLabel>();
+  };
   L.gm->levelEarningsText = text("Earned");
   L.gm->walletResultText = text("Wallet");
   L.gm->resultTitleText = text("Title");
   L.gm->resultTitles = {"SERVED!", "TASTY!", "DELICIOUS!"};
   for (int i = 0; i < 3; ++i)
-    L.gm->resultStars.emplace_back(&e.createObject("Star" + std::to_string(i), &panel).addComponent<platform::Image>());
+    L.gm->resultStars.emplace_back(
+        &e.createObject("Star" + std::to_string(i), &panel).addComponent<platform::Image>());
   L.gm->starEarnedPicture.name = "star";
   L.gm->starMissedPicture.name = "star_gray";
   L.f.stepSeconds(0.5f);
