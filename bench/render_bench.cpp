@@ -25,9 +25,17 @@
 // - Midframe uploads: buffer or texture uploads issued after the frame's first draw; midframe texture
 //   uploads are those of the glyph atlas (a stall on a tiled GPU).
 //
-// Summary lines: render_draws_max, render_draws_median, render_triangles_max, render_midframe_uploads
-// over both levels, then the same per moment (render_draws_max_run ...), the triangles in view, the
-// fragments and the frame time.
+// - GL calls: every GL call of a drawn frame (RenderStats::glCalls, counted where the renderer issues
+//   them), the fragment-counting passes left out; the first frame drawn of each scene (which sends the
+//   scene's shapes) is counted apart (render_gl_calls_scene_first_max).
+// - Texture upload: the bytes sent to textures in one frame (the glyph atlas), the first frame drawn of
+//   each scene left out (a scene's text may be rasterised and sent before it shows).
+// - `--size=WxH` draws at that size instead of 1080x1920 (1080x2400: a 9:20 phone).
+//
+// Summary lines: render_draws_max, render_draws_median, render_triangles_max, render_gl_calls_max,
+// render_gl_calls_median, render_gl_calls_scene_first_max, render_texture_upload_bytes_max,
+// render_midframe_uploads over both levels, then the same per moment (render_draws_max_run ...), the
+// triangles in view, the fragments and the frame time.
 
 #include <algorithm>
 #include <chrono>
@@ -59,12 +67,13 @@ using bench::Moment;
 constexpr float kDt = 1.f / 60.f;
 constexpr int kStartFrames = 300;
 constexpr int kWinFrames = 300;
-constexpr int kWidth = 1080, kHeight = 1920;
+int gWidth = 1080, gHeight = 1920;
 
 struct Sample {
   int draws = 0, instances = 0, programBinds = 0, textureBinds = 0, uploads = 0, midframe = 0,
       midframeTexture = 0, atlasResets = 0;
-  int64_t triangles = 0, uploadBytes = 0;
+  int64_t triangles = 0, uploadBytes = 0, glCalls = 0, textureUploadBytes = 0;
+  bool sceneFirst = false;  ///< the first frame drawn of its scene (a level's scene, just loaded)
 };
 
 struct MomentStats {
@@ -134,6 +143,7 @@ void playLevel(Level& level, int every, int measure, int levelsInSession) {
   app::Autoplayer* autoplayer = nullptr;
   bench::MomentTracker tracker;
   int startFrames = 0, winFrames = 0, drawn = 0;
+  bool sceneFirst = false;
   for (long frame = 1;; ++frame) {
     session.step(kDt);
     if (++levelFrames > levelFrameLimit) {
@@ -145,7 +155,10 @@ void playLevel(Level& level, int every, int measure, int levelsInSession) {
       break;
     }
     const int moment = tracker.next(engine, autoplayer && autoplayer->finished());
-    if (tracker.levelBegan()) levelFrames = 0;  // a new level of the session: its own time
+    if (tracker.levelBegan()) {
+      levelFrames = 0;  // a new level of the session: its own time
+      sceneFirst = true;
+    }
     if (moment < 0) continue;
     if (!autoplayer && ++startFrames >= kStartFrames) {
       autoplayer = &app::Autoplayer::attach(engine, settings, nullptr);
@@ -160,7 +173,7 @@ void playLevel(Level& level, int every, int measure, int levelsInSession) {
 
     const bool measuring = (drawn++ % measure) == 0;
     const auto t0 = std::chrono::steady_clock::now();
-    if (!renderer.renderOffscreen(engine, kWidth, kHeight, measuring)) {
+    if (!renderer.renderOffscreen(engine, gWidth, gHeight, measuring)) {
       level.error = "the renderer failed to draw frame " + std::to_string(frame);
       break;
     }
@@ -178,6 +191,10 @@ void playLevel(Level& level, int every, int measure, int levelsInSession) {
     x.atlasResets = s.atlasResets;
     x.triangles = s.triangles;
     x.uploadBytes = s.uploadBytes;
+    x.glCalls = s.glCalls;
+    x.textureUploadBytes = s.textureUploadBytes;
+    x.sceneFirst = sceneFirst;
+    sceneFirst = false;
     ms.samples.push_back(x);
     if (measuring) {
       ms.meshTriangles += s.meshTriangles;
@@ -195,9 +212,11 @@ void playLevel(Level& level, int every, int measure, int levelsInSession) {
 
 void printLevel(const Level& l) {
   std::printf("%s:\n", l.name.c_str());
-  std::printf("  %-8s %6s | %9s %9s | %9s %9s | %7s %8s | %6s %6s | %8s %9s | %6s %7s | %7s %7s | %8s\n",
-              "moment", "frames", "draws max", "median", "tris max", "in view", "inst med", "binds",
-              "upl med", "bytes", "midframe", "mid tex", "resets", "opaque", "all max", "opq max", "ms med");
+  std::printf(
+      "  %-8s %6s | %9s %9s | %9s %9s | %7s %8s %7s | %6s %6s %8s | %8s %9s | %6s %7s | %7s %7s | %8s\n",
+      "moment", "frames", "draws max", "median", "tris max", "in view", "inst med", "binds", "gl max",
+      "upl med", "bytes", "tex max", "midframe", "mid tex", "resets", "opaque", "all max", "opq max",
+      "ms med");
   for (int m = 0; m < kMomentCount; ++m) {
     const MomentStats& s = l.moments[m];
     if (s.empty()) {
@@ -210,17 +229,21 @@ void printLevel(const Level& l) {
     const double inView =
         s.meshTriangles ? 100.0 * static_cast<double>(s.meshInView) / static_cast<double>(s.meshTriangles)
                         : NAN;
+    double textureMax = 0.0;  // after the scene's first frame
+    for (const Sample& x : s.samples)
+      if (!x.sceneFirst) textureMax = std::max(textureMax, static_cast<double>(x.textureUploadBytes));
     std::printf(
-        "  %-8s %6zu | %9.0f %9.0f | %9.0f %8.1f%% | %7.0f %8.0f | %6.0f %6.0f | %8lld %9lld | %6lld %7.2f | "
-        "%7.2f "
-        "%7.2f | %8.1f\n",
+        "  %-8s %6zu | %9.0f %9.0f | %9.0f %8.1f%% | %7.0f %8.0f %7.0f | %6.0f %6.0f %8.0f | %8lld %9lld | "
+        "%6lld "
+        "%7.2f | %7.2f %7.2f | %8.1f\n",
         kMomentNames[m], s.samples.size(), maximum(field(s.samples, [](const Sample& x) { return x.draws; })),
         median(field(s.samples, [](const Sample& x) { return x.draws; })),
         maximum(field(s.samples, [](const Sample& x) { return x.triangles; })), inView,
         median(field(s.samples, [](const Sample& x) { return x.instances; })),
         median(field(s.samples, [](const Sample& x) { return x.programBinds + x.textureBinds; })),
+        maximum(field(s.samples, [](const Sample& x) { return x.glCalls; })),
         median(field(s.samples, [](const Sample& x) { return x.uploads; })),
-        median(field(s.samples, [](const Sample& x) { return x.uploadBytes; })),
+        median(field(s.samples, [](const Sample& x) { return x.uploadBytes; })), textureMax,
         static_cast<long long>(midframe), static_cast<long long>(midTex), static_cast<long long>(resets),
         median(s.opaqueScreens), maximum(s.allScreens), maximum(s.opaqueScreens), median(s.frameMs));
   }
@@ -243,9 +266,14 @@ int main(int argc, char** argv) {
       lateOnly = true;
     else if (std::strncmp(argv[i], "--levels=", 9) == 0)
       levelsInSession = std::max(1, std::atoi(argv[i] + 9));
+    else if (std::strncmp(argv[i], "--size=", 7) == 0 &&
+             std::sscanf(argv[i] + 7, "%dx%d", &gWidth, &gHeight) == 2 && gWidth > 0 && gHeight > 0 &&
+             gWidth <= 8192 && gHeight <= 8192)
+      continue;
     else {
-      std::fprintf(stderr,
-                   "usage: render_bench [--every=N] [--measure=M] [--level1 | --late] [--levels=K]\n");
+      std::fprintf(
+          stderr,
+          "usage: render_bench [--every=N] [--measure=M] [--level1 | --late] [--levels=K] [--size=WxH]\n");
       return 2;
     }
   }
@@ -270,7 +298,8 @@ int main(int argc, char** argv) {
   // Summary over both levels, then per moment.
   std::printf("\n");
   const auto summary = [&](const char* suffix, int only) {
-    std::vector<double> draws, tris;
+    std::vector<double> draws, tris, calls;
+    double textureUpload = 0.0, firstCalls = 0.0;
     int64_t midframe = 0, midTex = 0, resets = 0, meshTris = 0, inView = 0;
     std::vector<float> opaque, all;
     std::vector<double> ms;
@@ -281,6 +310,12 @@ int main(int argc, char** argv) {
         for (const Sample& x : s.samples) {
           draws.push_back(x.draws);
           tris.push_back(static_cast<double>(x.triangles));
+          if (x.sceneFirst) {
+            firstCalls = std::max(firstCalls, static_cast<double>(x.glCalls));
+          } else {
+            calls.push_back(static_cast<double>(x.glCalls));
+            textureUpload = std::max(textureUpload, static_cast<double>(x.textureUploadBytes));
+          }
           midframe += x.midframe;
           midTex += x.midframeTexture;
           resets += x.atlasResets;
@@ -294,6 +329,10 @@ int main(int argc, char** argv) {
     std::printf("render_draws_max%s %.0f\n", suffix, maximum(draws));
     std::printf("render_draws_median%s %.0f\n", suffix, median(draws));
     std::printf("render_triangles_max%s %.0f\n", suffix, maximum(tris));
+    std::printf("render_gl_calls_max%s %.0f\n", suffix, maximum(calls));
+    std::printf("render_gl_calls_median%s %.0f\n", suffix, median(calls));
+    std::printf("render_gl_calls_scene_first_max%s %.0f\n", suffix, firstCalls);
+    std::printf("render_texture_upload_bytes_max%s %.0f\n", suffix, textureUpload);
     std::printf("render_midframe_uploads%s %lld\n", suffix, static_cast<long long>(midframe));
     std::printf("render_midframe_texture_uploads%s %lld\n", suffix, static_cast<long long>(midTex));
     std::printf("render_atlas_resets%s %lld\n", suffix, static_cast<long long>(resets));

@@ -17,6 +17,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/sdl/GlCalls.h"
 #include "platform/sdl/Pictures.h"
 #include "platform/sdl/Shaders.h"
 #include "platform/ui/Canvas.h"
@@ -115,13 +116,27 @@ bool GlesRenderer::initGl(std::string& error) {
   }
   // Every program goes to the driver before any is asked how it went: a status waits for its compile,
   // so a driver that compiles in parallel or in the background gets to do so meanwhile.
-  ProgramBuild builds[4] = {startProgram("mesh", kMeshVertexShader, kMeshFragmentShader),
-                            startProgram("particle", kParticleVertexShader, kParticleFragmentShader),
-                            startProgram("UI", kUiVertexShader, kUiFragmentShader),
-                            startProgram("world text", kWorldTextVertexShader, kWorldTextFragmentShader)};
-  unsigned* const built[4] = {&meshProgram_, &particleProgram_, &uiProgram_, &worldTextProgram_};
+  constexpr int kPrograms = kMeshProgramCount + 4;
+  ProgramSource meshSources[kMeshProgramCount];
+  for (int k = 0; k < kMeshProgramCount; ++k) meshSources[k] = meshProgramSource(static_cast<MeshProgram>(k));
+  ProgramBuild builds[kPrograms];
+  unsigned* built[kPrograms];
+  for (int k = 0; k < kMeshProgramCount; ++k) {
+    builds[k] =
+        startProgram(meshSources[k].name, meshSources[k].vertex.c_str(), meshSources[k].fragment.c_str());
+    built[k] = &meshPrograms_[k];
+  }
+  builds[kMeshProgramCount] = startProgram("particle", kParticleVertexShader, kParticleFragmentShader);
+  builds[kMeshProgramCount + 1] = startProgram("UI", kUiVertexShader, kUiFragmentShader);
+  builds[kMeshProgramCount + 2] =
+      startProgram("world text", kWorldTextVertexShader, kWorldTextFragmentShader);
+  builds[kMeshProgramCount + 3] = startProgram("snapshot", kSnapshotVertexShader, kSnapshotFragmentShader);
+  built[kMeshProgramCount] = &particleProgram_;
+  built[kMeshProgramCount + 1] = &uiProgram_;
+  built[kMeshProgramCount + 2] = &worldTextProgram_;
+  built[kMeshProgramCount + 3] = &snapshotProgram_;
   bool allBuilt = true;
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < kPrograms; ++i) {
     std::string why;
     *built[i] = finishProgram(builds[i], why);
     if (!*built[i] && allBuilt) {
@@ -133,25 +148,51 @@ bool GlesRenderer::initGl(std::string& error) {
     releaseGl(true);
     return false;
   }
-  mu_ = {glGetUniformLocation(meshProgram_, "uViewProj"), glGetUniformLocation(meshProgram_, "uLightDir"),
-         glGetUniformLocation(meshProgram_, "uCamPos"), glGetUniformLocation(meshProgram_, "uPicture"),
-         glGetUniformLocation(meshProgram_, "uPictureGray")};
+  for (int k = 0; k < kMeshProgramCount; ++k) {
+    const unsigned p = meshPrograms_[k];
+    MeshUniforms& u = mu_[k];
+    u = MeshUniforms{};
+    u.viewProj = glGetUniformLocation(p, "uViewProj");
+    u.camPos = glGetUniformLocation(p, "uCamPos");
+    u.tint = glGetUniformLocation(p, "uTint");
+    u.gray = glGetUniformLocation(p, "uGray");
+    u.dim = glGetUniformLocation(p, "uDim");
+  }
   pu_ = {glGetUniformLocation(particleProgram_, "uViewProj"),
          glGetUniformLocation(particleProgram_, "uRight"), glGetUniformLocation(particleProgram_, "uUp")};
   uu_ = {glGetUniformLocation(uiProgram_, "uScreen"), glGetUniformLocation(uiProgram_, "uAtlas")};
   wu_ = {glGetUniformLocation(worldTextProgram_, "uViewProj"),
          glGetUniformLocation(worldTextProgram_, "uAtlas")};
-  const unsigned programs[4] = {meshProgram_, particleProgram_, uiProgram_, worldTextProgram_};
-  for (int i = 0; i < 4; ++i) countLoc_[i] = glGetUniformLocation(programs[i], "uCount");
-  const unsigned scenePrograms[3] = {meshProgram_, particleProgram_, worldTextProgram_};
-  for (int i = 0; i < 3; ++i) dimLoc_[i] = glGetUniformLocation(scenePrograms[i], "uDim");
+  const unsigned counted[3] = {particleProgram_, uiProgram_, worldTextProgram_};
+  for (int i = 0; i < 3; ++i) countLoc_[i] = glGetUniformLocation(counted[i], "uCount");
+  dimLoc_[0] = glGetUniformLocation(particleProgram_, "uDim");
+  dimLoc_[1] = glGetUniformLocation(worldTextProgram_, "uDim");
+  snapshotDimLoc_ = glGetUniformLocation(snapshotProgram_, "uDim");
+  snapshotWorldLoc_ = glGetUniformLocation(snapshotProgram_, "uWorld");
+  // Samplers read texture unit 0, the only one used; these never change.
+  glUseProgram(uiProgram_);
+  glUniform1i(uu_.atlas, 0);
+  glUseProgram(worldTextProgram_);
+  glUniform1i(wu_.atlas, 0);
+  glUseProgram(snapshotProgram_);
+  glUniform1i(snapshotWorldLoc_, 0);
+  glUseProgram(0);
+  forgetUniforms();
 
   glGenBuffers(1, &instanceVbo_);
+  instanceVboBytes_ = 0;
   meshesSent_ = 0;  // every mesh goes (again) with the next frame
+  // Every region gets its vertex array again with the next frame.
+  newRegions_.clear();
+  for (auto& [key, region] : regions_) {
+    region.vao = 0;
+    newRegions_.push_back(&region);
+  }
   atlas_.initGl();
 
   quadIndexCapacity_ = 0;
   glGenBuffers(1, &quadIndexBuffer_);
+  forgetGlState();
   ensureIndexCapacity(4096);
 
   glGenVertexArrays(1, &particleVao_);
@@ -200,6 +241,12 @@ bool GlesRenderer::initGl(std::string& error) {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, ws, reinterpret_cast<void*>(5 * sizeof(float)));
   glBindVertexArray(0);
+  // State no frame changes: back faces culled, depth passing when nearer or equal, texture unit 0.
+  glCullFace(GL_BACK);
+  glDepthFunc(GL_LEQUAL);
+  glActiveTexture(GL_TEXTURE0);
+  snapshotValid_ = false;
+  forgetGlState();
   return true;
 }
 
@@ -213,12 +260,18 @@ void GlesRenderer::releaseGl(bool alive) {
     v = 0;
   };
   for (auto& m : meshes_) {
-    delVao(m->vao);
     delBuffer(m->vbo);
     delBuffer(m->ibo);
   }
   meshesSent_ = 0;
+  for (auto& [key, region] : regions_) delVao(region.vao);
+  newRegions_.clear();
+  for (auto& [key, region] : regions_) newRegions_.push_back(&region);
+  if (alive && !deadVaos_.empty())
+    glDeleteVertexArrays(static_cast<GLsizei>(deadVaos_.size()), deadVaos_.data());
+  deadVaos_.clear();
   delBuffer(instanceVbo_);
+  instanceVboBytes_ = 0;
   delVao(particleVao_);
   delBuffer(particleVbo_);
   delVao(uiVao_);
@@ -227,7 +280,11 @@ void GlesRenderer::releaseGl(bool alive) {
   delBuffer(worldTextVbo_);
   delBuffer(quadIndexBuffer_);
   quadIndexCapacity_ = 0;
-  for (unsigned* p : {&meshProgram_, &particleProgram_, &uiProgram_, &worldTextProgram_}) {
+  for (unsigned& p : meshPrograms_) {
+    if (p && alive) glDeleteProgram(p);
+    p = 0;
+  }
+  for (unsigned* p : {&particleProgram_, &uiProgram_, &worldTextProgram_, &snapshotProgram_}) {
     if (*p && alive) glDeleteProgram(*p);
     *p = 0;
   }
@@ -235,9 +292,15 @@ void GlesRenderer::releaseGl(bool alive) {
     if (captureFbo_) glDeleteFramebuffers(1, &captureFbo_);
     if (captureColour_) glDeleteRenderbuffers(1, &captureColour_);
     if (captureDepth_) glDeleteRenderbuffers(1, &captureDepth_);
+    if (snapshotFbo_) glDeleteFramebuffers(1, &snapshotFbo_);
+    if (snapshotColour_) glDeleteTextures(1, &snapshotColour_);
+    if (snapshotDepth_) glDeleteRenderbuffers(1, &snapshotDepth_);
   }
   captureFbo_ = captureColour_ = captureDepth_ = 0;
   captureWidth_ = captureHeight_ = 0;
+  snapshotFbo_ = snapshotColour_ = snapshotDepth_ = 0;
+  snapshotWidth_ = snapshotHeight_ = 0;
+  snapshotValid_ = false;
   atlas_.releaseGl(alive);
 }
 
@@ -250,7 +313,7 @@ void GlesRenderer::ensureIndexCapacity(std::size_t quads) {
     const uint32_t pattern[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
     std::memcpy(&idx[q * 6], pattern, sizeof(pattern));
   }
-  glBindVertexArray(0);
+  bindVao(0);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer_);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
                GL_STATIC_DRAW);
@@ -272,7 +335,8 @@ void GlesRenderer::warmUp() {
   glViewport(0, 0, 1, 1);
   const Mat4 identity(1.f);
 
-  // Meshes: a quad over the pixel, one instance of a lit white material, opaque then faded.
+  // Meshes: a quad over the pixel, one instance of a white material, opaque then faded, in every mesh
+  // program.
   GpuMesh quad;
   quad.data.vertices = {{-1, -1, 0, 0, 0, -1, 0, 0},
                         {-1, 1, 0, 0, 0, -1, 0, 1},
@@ -286,33 +350,35 @@ void GlesRenderer::warmUp() {
   one.tex = Vec4(1.f, 1.f, 0.f, 0.f);
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   glBufferData(GL_ARRAY_BUFFER, sizeof(Instance), &one, GL_STREAM_DRAW);
-  glUseProgram(meshProgram_);
-  glUniformMatrix4fv(mu_.viewProj, 1, GL_FALSE, &identity[0][0]);
-  glUniform3f(mu_.lightDir, kLightDirection.x, kLightDirection.y, kLightDirection.z);
-  glUniform3f(mu_.camPos, 0.f, 0.f, -1.f);
-  glUniform4f(mu_.picture, 1.f, 1.f, 1.f, 1.f);
-  glUniform1f(mu_.pictureGray, 0.f);
-  glUniform4f(dimLoc_[0], 0.f, 0.f, 0.f, 1.f);
+  instanceVboBytes_ = 0;  // the frame sends its own
+  const unsigned quadVao = makeMeshVao(quad, instanceVbo_, 0);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);
-  glBindVertexArray(quad.vao);
-  pointInstances(0);
-  for (const bool faded : {false, true}) {
-    if (faded) {
-      glEnable(GL_BLEND);
-      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-      glDepthMask(GL_FALSE);
-    } else {
-      glDisable(GL_BLEND);
+  for (int k = 0; k < kMeshProgramCount; ++k) {
+    glUseProgram(meshPrograms_[k]);
+    glUniformMatrix4fv(mu_[k].viewProj, 1, GL_FALSE, &identity[0][0]);
+    glUniform3f(mu_[k].camPos, 0.f, 0.f, -1.f);
+    glUniform4f(mu_[k].tint, 1.f, 1.f, 1.f, 1.f);
+    glUniform1f(mu_[k].gray, 0.f);
+    glUniform4f(mu_[k].dim, 0.f, 0.f, 0.f, 1.f);
+    for (const bool faded : {false, true}) {
+      if (faded) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+      } else {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+      }
+      glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr, 1);
     }
-    glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr, 1);
   }
   glBindVertexArray(0);
-  glDeleteVertexArrays(1, &quad.vao);
+  glDeleteVertexArrays(1, &quadVao);
   glDeleteBuffers(1, &quad.vbo);
   glDeleteBuffers(1, &quad.ibo);
 
@@ -326,8 +392,7 @@ void GlesRenderer::warmUp() {
                                    {-1, 1, 0, 0, 0, 1, 1, 1, 1}};
   glUseProgram(worldTextProgram_);
   glUniformMatrix4fv(wu_.viewProj, 1, GL_FALSE, &identity[0][0]);
-  glUniform1i(wu_.atlas, 0);
-  glUniform4f(dimLoc_[2], 0.f, 0.f, 0.f, 1.f);
+  glUniform4f(dimLoc_[1], 0.f, 0.f, 0.f, 1.f);
   glBindVertexArray(worldTextVao_);
   glBindBuffer(GL_ARRAY_BUFFER, worldTextVbo_);
   glBufferData(GL_ARRAY_BUFFER, sizeof(text), text, GL_STREAM_DRAW);
@@ -340,7 +405,7 @@ void GlesRenderer::warmUp() {
   glUniformMatrix4fv(pu_.viewProj, 1, GL_FALSE, &identity[0][0]);
   glUniform3f(pu_.right, 1.f, 0.f, 0.f);
   glUniform3f(pu_.up, 0.f, 1.f, 0.f);
-  glUniform4f(dimLoc_[1], 0.f, 0.f, 0.f, 1.f);
+  glUniform4f(dimLoc_[0], 0.f, 0.f, 0.f, 1.f);
   glBindVertexArray(particleVao_);
   glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
   glBufferData(GL_ARRAY_BUFFER, sizeof(sprite), sprite, GL_STREAM_DRAW);
@@ -354,17 +419,24 @@ void GlesRenderer::warmUp() {
                           {0, 1, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 1, 1, 1}};
   glUseProgram(uiProgram_);
   glUniform2f(uu_.screen, 1.f, 1.f);
-  glUniform1i(uu_.atlas, 0);
   glBindVertexArray(uiVao_);
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
   glBufferData(GL_ARRAY_BUFFER, sizeof(ui), ui, GL_STREAM_DRAW);
   glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
 
+  // The world's snapshot under a panel: a triangle over the pixel, no depth, no blending.
+  glDisable(GL_BLEND);
+  glUseProgram(snapshotProgram_);
+  glUniform4f(snapshotDimLoc_, 0.f, 0.f, 0.f, 1.f);
+  glBindVertexArray(uiVao_);  // any: the triangle comes from the vertex index alone
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+
   glBindVertexArray(0);
   glDisable(GL_SCISSOR_TEST);
-  glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   glFlush();
+  // The programs hold the values set here; the frame sets its own.
+  forgetUniforms();
 }
 
 // ---------------------------------------------------------------- meshes
@@ -375,16 +447,24 @@ constexpr GLuint kInstanceAttribs = 12;  // vec4s of GlesRenderer::Instance
 }  // namespace
 
 void GlesRenderer::uploadMesh(GpuMesh& m) {
-  glGenVertexArrays(1, &m.vao);
   glGenBuffers(1, &m.vbo);
   glGenBuffers(1, &m.ibo);
-  glBindVertexArray(m.vao);
   glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.data.vertices.size() * sizeof(MeshVertex)),
                m.data.vertices.data(), GL_STATIC_DRAW);
+  // The index buffer is bound to a vertex array when one is made; no array is bound while it is sent.
+  bindVao(0);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.data.indices.size() * sizeof(uint32_t)),
                m.data.indices.data(), GL_STATIC_DRAW);
+}
+
+unsigned GlesRenderer::makeMeshVao(const GpuMesh& m, unsigned instanceBuffer, uint32_t first) {
+  GLuint vao = 0;
+  glGenVertexArrays(1, &vao);
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
   const GLsizei s = sizeof(MeshVertex);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(0));
@@ -393,21 +473,16 @@ void GlesRenderer::uploadMesh(GpuMesh& m) {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(6 * sizeof(float)));
   static_assert(sizeof(Instance) == kInstanceAttribs * sizeof(Vec4));
-  // The instance values: one vec4 each, stepping once per instance (pointed at a batch's range as it is
-  // drawn).
-  for (GLuint i = 0; i < kInstanceAttribs; ++i) {
-    glEnableVertexAttribArray(kFirstInstanceAttrib + i);
-    glVertexAttribDivisor(kFirstInstanceAttrib + i, 1);
-  }
-  glBindVertexArray(0);
-}
-
-void GlesRenderer::pointInstances(uint32_t first) {
-  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  // The instance values: one vec4 each, stepping once per instance, from the range's first on.
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
   const std::size_t base = static_cast<std::size_t>(first) * sizeof(Instance);
-  for (GLuint a = 0; a < kInstanceAttribs; ++a)
+  for (GLuint a = 0; a < kInstanceAttribs; ++a) {
+    glEnableVertexAttribArray(kFirstInstanceAttrib + a);
     glVertexAttribPointer(kFirstInstanceAttrib + a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                           reinterpret_cast<void*>(base + a * sizeof(Vec4)));
+    glVertexAttribDivisor(kFirstInstanceAttrib + a, 1);
+  }
+  return vao;
 }
 
 GlesRenderer::GpuMesh& GlesRenderer::meshFor(const std::string& name, const std::vector<float>& params) {
@@ -426,6 +501,7 @@ GlesRenderer::GpuMesh& GlesRenderer::meshFor(const std::string& name, const std:
       m->bounds.max = glm::max(m->bounds.max, Vec3(v.px, v.py, v.pz));
     }
   }
+  m->index = static_cast<uint32_t>(meshes_.size());
   meshes_.push_back(std::move(m));  // sent with the frame (laying out makes no GL call)
   return *meshes_.back();
 }
@@ -498,6 +574,7 @@ void GlesRenderer::drawPreparedFrame(int width, int height, int originX, int ori
   viewportX_ = viewportY_ = 0;
   letterboxed_ = false;
   if (letterboxed) glDisable(GL_SCISSOR_TEST);
+  noteGlCalls();
 }
 
 void GlesRenderer::drawFrame(Engine& engine, int width, int height) {
@@ -507,22 +584,70 @@ void GlesRenderer::drawFrame(Engine& engine, int width, int height) {
 
 void GlesRenderer::drawLaidOut(int width, int height) {
   glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
+  forgetGlState();
   uploadFrame();
-  if (passes_.empty()) {
-    glViewport(viewportX_, viewportY_, width, height);
-    glDepthMask(GL_TRUE);
-    glClearColor(0.f, 0.f, 0.f, countMode_ != CountMode::Off ? 0.f : 1.f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  const bool counting = countMode_ != CountMode::Off;
+  // Counting writes 1/255 per fragment whatever the colour: no colour and 1/255 added.
+  const Vec4 countDim(1.f / 255.f, 1.f / 255.f, 1.f / 255.f, 0.f);
+  if (drawSnapshotNow_) {
+    // The world once, undimmed, into the snapshot (half the frame's size: a tenth of it shows at most).
+    drawSnapshotNow_ = false;
+    if (ensureSnapshotTarget(width, height)) {
+      glBindFramebuffer(GL_FRAMEBUFFER, snapshotFbo_);
+      glViewport(0, 0, snapshotWidth_, snapshotHeight_);
+      setDepthMask(true);
+      glClearColor(clearColour_.r, clearColour_.g, clearColour_.b, 1.f);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      bool drew = false;
+      for (const CameraPass& pass : passes_) {
+        if (!passDraws(pass)) continue;
+        if (drew) glClear(GL_DEPTH_BUFFER_BIT);
+        drawCamera(pass, Vec4(0.f, 0.f, 0.f, 1.f));
+        drew = true;
+      }
+      const GLenum depth = GL_DEPTH_ATTACHMENT;
+      glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &depth);
+      glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
+      snapshotValid_ = true;
+      snapshotFrameWidth_ = width;
+      snapshotFrameHeight_ = height;
+      worldStopped_ = true;
+    }
   }
-  for (const CameraPass& pass : passes_) drawCamera(pass, width, height);
+  glViewport(viewportX_, viewportY_, width, height);
+  setDepthMask(true);
+  // The first camera's colour (dimmed as the scene is), then every camera that draws anything in turn,
+  // each on a fresh depth buffer; a camera with nothing in view costs nothing.
+  const Vec3 clear =
+      passes_.empty() && !worldStopped_ ? Vec3(0.f) : clearColour_ * sceneDim_.w + Vec3(sceneDim_);
+  if (counting)
+    glClearColor(0.f, 0.f, 0.f, 0.f);
+  else
+    glClearColor(clear.r, clear.g, clear.b, 1.f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (worldStopped_) {
+    drawSnapshot(width, height);
+  } else if (!sceneHidden_) {
+    bool drew = false;
+    for (const CameraPass& pass : passes_) {
+      if (!passDraws(pass)) continue;
+      if (drew) glClear(GL_DEPTH_BUFFER_BIT);
+      drawCamera(pass, counting ? countDim : sceneDim_);
+      drew = true;
+    }
+  }
   if (countMode_ != CountMode::Opaque) drawUi(width, height);
   stats_.atlasResets = atlas_.resetCount() - atlasResetsBefore_;
+  noteGlCalls();
 }
 
 void GlesRenderer::layOutFrame(Engine& engine, int width, int height) {
   // Glyphs are rasterised while laying out; an atlas that fills up starts afresh, and one that grows
   // moves every glyph's texture coordinates: what was laid out before that points at the wrong texels,
   // so lay the frame out once more (nothing has been drawn yet; a growth and a fresh start may both come).
+  // The UI comes first: a panel that hides the world stops the world's cameras (nothing of them is laid
+  // out while the world's snapshot stands for them).
+  ++frameNumber_;
   for (int attempt = 0; attempt < 3; ++attempt) {
     const int generation = atlas_.generation();
     instances_.clear();
@@ -534,14 +659,81 @@ void GlesRenderer::layOutFrame(Engine& engine, int width, int height) {
     screenCovers_.clear();
     pictures_.clear();
     stats_.meshTrianglesInView = 0;
-    for (std::size_t i = 0; i < cameras_.size(); ++i)
-      layOutCamera(engine, *cameras_[i], width, height, i == 0);
     uiWidth_ = width;
     uiHeight_ = height;
     layOutUi(engine);
+    foldScreenCovers();
+    const bool covered = worldCovered();
+    if (!covered) snapshotValid_ = false;
+    const bool snapshotFits =
+        snapshotValid_ && snapshotFrameWidth_ == width && snapshotFrameHeight_ == height;
+    worldStopped_ = covered && snapshotFits;
+    drawSnapshotNow_ = covered && !snapshotFits;
+    clearColour_ = cameras_.empty() ? Vec3(0.f)
+                                    : Vec3(cameras_[0]->clearColor.r, cameras_[0]->clearColor.g,
+                                           cameras_[0]->clearColor.b);
+    if (!sceneHidden_ && !worldStopped_)
+      for (std::size_t i = 0; i < cameras_.size() && i < 16; ++i)
+        layOutCamera(engine, *cameras_[i], width, height, i == 0);
     if (atlas_.generation() == generation) break;
   }
-  foldScreenCovers();
+  if (!passes_.empty()) {
+    lastEye_ = passes_.back().camPos;
+    haveLastEye_ = true;
+  }
+  placeBatches();
+  const uint64_t hash = layoutHash();
+  pictureChanged_ = hash != lastHash_;
+  lastHash_ = hash;
+}
+
+bool GlesRenderer::worldCovered() const {
+  return !liveWorld_ && !sceneHidden_ && sceneDim_.w <= kWorldHiddenBelow;
+}
+
+bool GlesRenderer::passDraws(const CameraPass& pass) {
+  return pass.opaqueEnd > pass.opaqueBegin || pass.fadedEnd > pass.fadedBegin || pass.textQuads > 0 ||
+         pass.particleQuads > 0;
+}
+
+uint64_t GlesRenderer::layoutHash() const {
+  // FNV-1a over the laid-out words: the same words draw the same picture.
+  uint64_t h = 1469598103934665603ull;
+  const auto mix = [&h](const void* data, std::size_t bytes) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    std::size_t i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+      uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      h = (h ^ w) * 1099511628211ull;
+    }
+    for (; i < bytes; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  };
+  mix(instances_.data(), instances_.size() * sizeof(Instance));
+  mix(worldTextVerts_.data(), worldTextVerts_.size() * sizeof(WorldTextVertex));
+  mix(particleVerts_.data(), particleVerts_.size() * sizeof(ParticleVertex));
+  mix(uiVerts_.data(), uiVerts_.size() * sizeof(UiVertex));
+  for (const CameraPass& p : passes_) {
+    mix(&p.viewProj, sizeof(p.viewProj));
+    mix(&p.camPos, sizeof(p.camPos));
+  }
+  for (const PictureDraw& p : pictures_) {
+    mix(&p.viewProj, sizeof(p.viewProj));
+    mix(&p.tint, sizeof(p.tint));
+    mix(p.viewport, sizeof(p.viewport));
+    mix(p.scissor, sizeof(p.scissor));
+  }
+  for (const Batch& b : batches_) {
+    const uint32_t shape[3] = {b.mesh->index, b.count,
+                               static_cast<uint32_t>(b.program) | (b.mirrored ? 16u : 0u)};
+    mix(shape, sizeof(shape));
+  }
+  mix(&sceneDim_, sizeof(sceneDim_));
+  mix(&clearColour_, sizeof(clearColour_));
+  const int flags[4] = {uiWidth_, uiHeight_, (sceneHidden_ ? 1 : 0) | (worldStopped_ ? 2 : 0),
+                        static_cast<int>(passes_.size())};
+  mix(flags, sizeof(flags));
+  return h;
 }
 
 void GlesRenderer::foldScreenCovers() {
@@ -586,6 +778,14 @@ void GlesRenderer::foldScreenCovers() {
   uiVerts_.resize(out);
 }
 
+namespace {
+int patternOf(const Material& m) {
+  if (m.mainTexture == "checker") return 1;
+  if (m.mainTexture == "stripes") return 2;
+  return 0;
+}
+}  // namespace
+
 void GlesRenderer::layOutCamera(Engine& engine, Camera& cam, int width, int height, bool clearColour) {
   const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
   const Mat4 view = cam.view();
@@ -596,39 +796,49 @@ void GlesRenderer::layOutCamera(Engine& engine, Camera& cam, int width, int heig
   pass.viewProj = viewProj;
   pass.camPos = cam.object().position();
   pass.clearColour = clearColour;
+  const auto group = static_cast<uint8_t>(passes_.size());
 
   opaque_.clear();
   faded_.clear();
-  for (MeshRenderer* r : RenderWorld::of(engine).renderers()) {
-    if (!r->isActiveAndEnabled() || !layerVisible(cam, r->object())) continue;
-    const Material& m = r->renderMaterial();
-    const float alpha = effectiveAlpha(m, meshShaderOf(m.shader()));
-    if (alpha <= 0.002f) continue;
-    RendererSlot& slot = slotFor(*r);
-    const Mat4 model = r->object().localToWorld();
-    // Out of view: no draw at all.
-    if (!frustum.intersects(slot.mesh->bounds.transformed(model))) continue;
-    const float depth = (view * model[3]).z;
-    const bool mirrored = glm::determinant(glm::mat3(model)) < 0.f;
-    (alpha < 0.998f ? faded_ : opaque_).push_back({r, &slot, model, depth, mirrored});
+  if (cam.cullingMask != 0) {
+    for (MeshRenderer* r : RenderWorld::of(engine).renderers()) {
+      if (!r->isActiveAndEnabled() || !layerVisible(cam, r->object())) continue;
+      const Material& m = r->renderMaterial();
+      const MeshShader shader = meshShaderOf(m.shader());
+      const float alpha = effectiveAlpha(m, shader);
+      if (alpha <= 0.002f) continue;
+      RendererSlot& slot = slotFor(*r);
+      const Mat4 model = r->object().localToWorld();
+      // Out of view: no draw at all.
+      if (!frustum.intersects(slot.mesh->bounds.transformed(model))) continue;
+      const float depth = (view * model[3]).z;
+      const bool mirrored = glm::determinant(glm::mat3(model)) < 0.f;
+      (alpha < 0.998f ? faded_ : opaque_)
+          .push_back({r, &slot, model, depth, mirrored, meshProgramOf(shader, patternOf(m))});
+    }
   }
-  // Opaque: by shape (one instanced draw each), each shape's instances and then the shapes themselves
-  // nearest first, so what lies behind fails the depth test before it is shaded.
+  // Opaque: program by program; within one, by shape (one instanced draw each), each shape's instances
+  // and then the shapes themselves nearest first, so what lies behind fails the depth test before it is
+  // shaded.
   std::sort(opaque_.begin(), opaque_.end(), [](const Drawable& a, const Drawable& b) {
+    if (a.program != b.program) return a.program < b.program;
     if (a.slot->mesh != b.slot->mesh) return a.slot->mesh < b.slot->mesh;
     if (a.mirrored != b.mirrored) return a.mirrored < b.mirrored;
     return a.depth < b.depth;
   });
   pass.opaqueBegin = batches_.size();
-  addBatches(opaque_, viewProj);
+  addBatches(opaque_, viewProj, group, false);
   pass.opaqueEnd = batches_.size();
   std::sort(batches_.begin() + static_cast<std::ptrdiff_t>(pass.opaqueBegin), batches_.end(),
-            [](const Batch& a, const Batch& b) { return a.nearest < b.nearest; });
-  // Faded: back to front; neighbours of one shape share a draw.
+            [](const Batch& a, const Batch& b) {
+              if (a.program != b.program) return a.program < b.program;
+              return a.nearest < b.nearest;
+            });
+  // Faded: back to front; neighbours of one shape and program share a draw.
   std::sort(faded_.begin(), faded_.end(),
             [](const Drawable& a, const Drawable& b) { return a.depth > b.depth; });
   pass.fadedBegin = batches_.size();
-  addBatches(faded_, viewProj);
+  addBatches(faded_, viewProj, group, true);
   pass.fadedEnd = batches_.size();
 
   pass.textFirst = worldTextVerts_.size() / 4;
@@ -640,14 +850,15 @@ void GlesRenderer::layOutCamera(Engine& engine, Camera& cam, int width, int heig
   passes_.push_back(pass);
 }
 
-void GlesRenderer::addBatches(std::vector<Drawable>& list, const Mat4& viewProj) {
+void GlesRenderer::addBatches(std::vector<Drawable>& list, const Mat4& viewProj, uint8_t group, bool faded) {
   const std::size_t begin = batches_.size();
   for (const Drawable& d : list) {
     Batch* last = batches_.size() > begin ? &batches_.back() : nullptr;
-    if (last && last->mesh == d.slot->mesh && last->mirrored == d.mirrored)
+    if (last && last->mesh == d.slot->mesh && last->mirrored == d.mirrored && last->program == d.program)
       ++last->count;
     else
-      batches_.push_back({d.slot->mesh, static_cast<uint32_t>(instances_.size()), 1, d.mirrored, d.depth});
+      batches_.push_back({d.slot->mesh, static_cast<uint32_t>(instances_.size()), 1, d.mirrored, d.program,
+                          d.depth, group, faded, nullptr});
     instances_.emplace_back();
     writeInstance(d, instances_.back());
     if (detailed_) countMeshInView(d.slot->mesh->data, viewProj * d.model);
@@ -663,13 +874,13 @@ void GlesRenderer::writeInstance(const Drawable& d, Instance& out) {
   const Color baseC = m.color();
   out.base = v(baseC);
   out.a = out.b = out.p = Vec4(0.f);
-  int pattern = 0;
-  if (m.mainTexture == "checker")
-    pattern = 1;
-  else if (m.mainTexture == "stripes")
-    pattern = 2;
+  const int pattern = patternOf(m);
   out.c = v(m.getColor(kPatternColor, Color(baseC.r * 0.82f, baseC.g * 0.82f, baseC.b * 0.82f, 1.f)));
-  out.tex = Vec4(m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x, m.mainTextureOffset.y);
+  // The patterns repeat every two units (checker) or one (stripes): an offset that scrolls on and on (a
+  // band) is taken modulo two, so the shader's texture coordinates stay small and exact.
+  const auto wrap = [](float o) { return o - 2.f * std::floor(o * 0.5f); };
+  out.tex = Vec4(m.mainTextureScale.x, m.mainTextureScale.y, wrap(m.mainTextureOffset.x),
+                 wrap(m.mainTextureOffset.y));
   float specular = 0.18f;
   switch (shader) {
     case MeshShader::Meal:
@@ -695,7 +906,91 @@ void GlesRenderer::writeInstance(const Drawable& d, Instance& out) {
   const Color e = m.getColor(kEmission, Color(0, 0, 0, 1));
   out.emissionSpecular = Vec4(e.r, e.g, e.b, m.getFloat(kSpecular, specular));
   const MeshData& data = d.slot->mesh->data;
-  out.misc = Vec4(static_cast<float>(shader), static_cast<float>(pattern), data.boundsMinY, data.boundsMaxY);
+  out.misc = Vec4(static_cast<float>(pattern), data.boundsMinY, data.boundsMaxY, 0.f);
+}
+
+// ---------------------------------------------------------------- instance regions
+
+namespace {
+uint32_t capacityClass(uint32_t capacity) {
+  uint32_t c = 0;
+  while ((1u << c) < capacity) ++c;
+  return c;
+}
+}  // namespace
+
+uint32_t GlesRenderer::allocateInstances(uint32_t capacity) {
+  const uint32_t cls = capacityClass(capacity);
+  if (cls < freeRanges_.size() && !freeRanges_[cls].empty()) {
+    const uint32_t first = freeRanges_[cls].back();
+    freeRanges_[cls].pop_back();
+    return first;
+  }
+  const uint32_t first = instanceEnd_;
+  instanceEnd_ += capacity;
+  placed_.resize(instanceEnd_);
+  return first;
+}
+
+GlesRenderer::InstanceRegion* GlesRenderer::regionFor(uint64_t key, GpuMesh* mesh, uint32_t count) {
+  auto it = regions_.find(key);
+  if (it != regions_.end() && it->second.capacity >= count) return &it->second;
+  if (it != regions_.end()) {
+    // Outgrown: its range goes back, a larger one with a vertex array of its own takes its place.
+    InstanceRegion& old = it->second;
+    if (freeRanges_.size() <= capacityClass(old.capacity))
+      freeRanges_.resize(capacityClass(old.capacity) + 1);
+    freeRanges_[capacityClass(old.capacity)].push_back(old.first);
+    if (old.vao) deadVaos_.push_back(old.vao);
+    newRegions_.erase(std::remove(newRegions_.begin(), newRegions_.end(), &old), newRegions_.end());
+    regions_.erase(it);
+  }
+  InstanceRegion r;
+  r.mesh = mesh;
+  r.capacity = 1u << capacityClass(std::max(count, 2u));
+  r.first = allocateInstances(r.capacity);
+  InstanceRegion* made = &regions_.emplace(key, r).first->second;
+  newRegions_.push_back(made);
+  return made;
+}
+
+void GlesRenderer::placeBatches() {
+  // Regions no frame has drawn for a while (a scene gone, a camera that moved on) give their ranges back.
+  constexpr int64_t kRegionIdleFrames = 600;
+  if (frameNumber_ % 120 == 0) {
+    for (auto it = regions_.begin(); it != regions_.end();) {
+      InstanceRegion& r = it->second;
+      if (r.vao != 0 && frameNumber_ - r.lastUsed > kRegionIdleFrames) {
+        if (freeRanges_.size() <= capacityClass(r.capacity))
+          freeRanges_.resize(capacityClass(r.capacity) + 1);
+        freeRanges_[capacityClass(r.capacity)].push_back(r.first);
+        deadVaos_.push_back(r.vao);
+        it = regions_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  // A batch's region: its shape, its place in the frame (camera or picture, opaque or faded, program,
+  // winding) and which run of those it is; the same frame after frame draws from the same range.
+  for (std::size_t i = 0; i < batches_.size(); ++i) {
+    Batch& b = batches_[i];
+    uint32_t ordinal = 0;
+    for (std::size_t k = i; k-- > 0;) {
+      const Batch& o = batches_[k];
+      if (o.group != b.group) break;
+      if (o.mesh == b.mesh && o.program == b.program && o.mirrored == b.mirrored && o.faded == b.faded)
+        ++ordinal;
+    }
+    const uint64_t key = (static_cast<uint64_t>(b.mesh->index) << 32) |
+                         (static_cast<uint64_t>(b.group) << 24) | (static_cast<uint64_t>(b.program) << 20) |
+                         (static_cast<uint64_t>(b.mirrored) << 19) | (static_cast<uint64_t>(b.faded) << 18) |
+                         std::min<uint64_t>(ordinal, (1u << 18) - 1);
+    InstanceRegion* region = regionFor(key, b.mesh, b.count);
+    region->lastUsed = frameNumber_;
+    std::copy_n(instances_.begin() + b.first, b.count, placed_.begin() + region->first);
+    b.region = region;
+  }
 }
 
 void GlesRenderer::layOutParticles(Engine& engine, Camera& cam) {
@@ -779,25 +1074,110 @@ void GlesRenderer::uploadFrame() {
   // Shapes met for the first time while laying out (every one after a new context).
   for (; meshesSent_ < meshes_.size(); ++meshesSent_) uploadMesh(*meshes_[meshesSent_]);
   if (const std::size_t bytes = atlas_.upload()) noteUpload(static_cast<int64_t>(bytes), true);
+  gl_.texture = ~0u;  // the atlas bound its texture
   ensureIndexCapacity(std::max({uiVerts_.size(), worldTextVerts_.size(), particleVerts_.size()}) / 4);
+  if (!deadVaos_.empty()) {
+    bindVao(0);
+    glDeleteVertexArrays(static_cast<GLsizei>(deadVaos_.size()), deadVaos_.data());
+    deadVaos_.clear();
+  }
   const auto send = [this](unsigned buffer, const void* data, std::size_t bytes) {
     if (bytes == 0) return;
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data, GL_STREAM_DRAW);
     noteUpload(static_cast<int64_t>(bytes), false);
   };
-  send(instanceVbo_, instances_.data(), instances_.size() * sizeof(Instance));
+  // The instance buffer holds every region's range; this frame's batches were copied into theirs.
+  if (!batches_.empty() || !newRegions_.empty()) {
+    send(instanceVbo_, placed_.data(), placed_.size() * sizeof(Instance));
+    instanceVboBytes_ = std::max(instanceVboBytes_, placed_.size() * sizeof(Instance));
+  }
+  for (InstanceRegion* r : newRegions_) {
+    r->vao = makeMeshVao(*r->mesh, instanceVbo_, r->first);
+    gl_.vao = r->vao;
+  }
+  newRegions_.clear();
   send(worldTextVbo_, worldTextVerts_.data(), worldTextVerts_.size() * sizeof(WorldTextVertex));
   send(particleVbo_, particleVerts_.data(), particleVerts_.size() * sizeof(ParticleVertex));
   send(uiVbo_, uiVerts_.data(), uiVerts_.size() * sizeof(UiVertex));
 }
 
-void GlesRenderer::drawBatches(std::size_t begin, std::size_t end) {
+// ---------------------------------------------------------------- GL state
+
+void GlesRenderer::forgetGlState() {
+  gl_ = GlState{};
+}
+
+void GlesRenderer::setCapability(unsigned cap, int& known, bool on) {
+  if (known == static_cast<int>(on)) return;
+  if (on)
+    glEnable(cap);
+  else
+    glDisable(cap);
+  known = on ? 1 : 0;
+}
+
+void GlesRenderer::setDepthMask(bool on) {
+  if (gl_.depthMask == static_cast<int>(on)) return;
+  glDepthMask(on ? GL_TRUE : GL_FALSE);
+  gl_.depthMask = on ? 1 : 0;
+}
+
+void GlesRenderer::setFrontFace(bool mirrored) {
+  if (gl_.frontFace == static_cast<int>(mirrored)) return;
+  glFrontFace(mirrored ? GL_CCW : GL_CW);
+  gl_.frontFace = mirrored ? 1 : 0;
+}
+
+void GlesRenderer::bindVao(unsigned vao) {
+  if (gl_.vao == vao) return;
+  glBindVertexArray(vao);
+  gl_.vao = vao;
+}
+
+void GlesRenderer::forgetUniforms() {
+  for (MeshUniforms& u : mu_) u.known = false;
+  dimKnown_[0] = dimKnown_[1] = false;
+  uiScreen_[0] = uiScreen_[1] = 0;
+}
+
+void GlesRenderer::useMeshProgram(MeshProgram kind, const Mat4& viewProj, const Vec3& eye, const Color& tint,
+                                  bool gray, const Vec4& dim) {
+  const int k = static_cast<int>(kind);
+  useProgram(meshPrograms_[k]);
+  MeshUniforms& u = mu_[k];
+  const Vec4 t(tint.r, tint.g, tint.b, tint.a);
+  const float g = gray ? 1.f : 0.f;
+  if (!u.known || u.viewProjValue != viewProj) {
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+    u.viewProjValue = viewProj;
+  }
+  if (!u.known || u.camPosValue != eye) {
+    glUniform3f(u.camPos, eye.x, eye.y, eye.z);
+    u.camPosValue = eye;
+  }
+  if (!u.known || u.tintValue != t) {
+    glUniform4f(u.tint, t.x, t.y, t.z, t.w);
+    u.tintValue = t;
+  }
+  if (!u.known || u.grayValue != g) {
+    glUniform1f(u.gray, g);
+    u.grayValue = g;
+  }
+  if (!u.known || u.dimValue != dim) {
+    glUniform4f(u.dim, dim.x, dim.y, dim.z, dim.w);
+    u.dimValue = dim;
+  }
+  u.known = true;
+}
+
+void GlesRenderer::drawBatches(std::size_t begin, std::size_t end, const Mat4& viewProj, const Vec3& eye,
+                               const Color& tint, bool gray, const Vec4& dim) {
   for (std::size_t i = begin; i < end; ++i) {
     const Batch& b = batches_[i];
-    glFrontFace(b.mirrored ? GL_CCW : GL_CW);
-    glBindVertexArray(b.mesh->vao);
-    pointInstances(b.first);
+    useMeshProgram(b.program, viewProj, eye, tint, gray, dim);
+    setFrontFace(b.mirrored);
+    bindVao(b.region->vao);
     const auto indices = static_cast<GLsizei>(b.mesh->data.indices.size());
     glDrawElementsInstanced(GL_TRIANGLES, indices, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
     noteDraw(static_cast<int64_t>(indices / 3) * b.count, true);
@@ -805,62 +1185,39 @@ void GlesRenderer::drawBatches(std::size_t begin, std::size_t end) {
   }
 }
 
-void GlesRenderer::drawCamera(const CameraPass& pass, int width, int height) {
-  (void)height;
+void GlesRenderer::drawCamera(const CameraPass& pass, const Vec4& dim) {
   const Camera& cam = *pass.camera;
-  glViewport(viewportX_, viewportY_, width, height);
-  glDepthMask(GL_TRUE);
-  if (pass.clearColour) {
-    const Vec3 clear =
-        Vec3(cam.clearColor.r, cam.clearColor.g, cam.clearColor.b) * sceneDim_.w + Vec3(sceneDim_);
-    if (countMode_ != CountMode::Off)
-      glClearColor(0.f, 0.f, 0.f, 0.f);
-    else
-      glClearColor(clear.r, clear.g, clear.b, 1.f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  } else {
-    glClear(GL_DEPTH_BUFFER_BIT);
-  }
-  if (sceneHidden_) return;
-  const unsigned scenePrograms[3] = {meshProgram_, particleProgram_, worldTextProgram_};
-  for (int i = 0; i < 3; ++i) {
-    glUseProgram(scenePrograms[i]);
-    glUniform4f(dimLoc_[i], sceneDim_.x, sceneDim_.y, sceneDim_.z, sceneDim_.w);
-  }
-  useProgram(meshProgram_);
-  glUniformMatrix4fv(mu_.viewProj, 1, GL_FALSE, &pass.viewProj[0][0]);
-  glUniform4f(mu_.picture, 1.f, 1.f, 1.f, 1.f);
-  glUniform1f(mu_.pictureGray, 0.f);
-  glUniform3f(mu_.lightDir, kLightDirection.x, kLightDirection.y, kLightDirection.z);
-  glUniform3f(mu_.camPos, pass.camPos.x, pass.camPos.y, pass.camPos.z);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glEnable(GL_CULL_FACE);
-  glCullFace(GL_BACK);
+  const Color white(1.f, 1.f, 1.f, 1.f);
+  setCapability(GL_DEPTH_TEST, gl_.depthTest, true);
+  setCapability(GL_CULL_FACE, gl_.cull, true);
+  setDepthMask(true);
   blendOff();
-  drawBatches(pass.opaqueBegin, pass.opaqueEnd);
-  if (countMode_ == CountMode::Opaque) {
-    glFrontFace(GL_CW);
-    return;
-  }
+  drawBatches(pass.opaqueBegin, pass.opaqueEnd, pass.viewProj, pass.camPos, white, false, dim);
+  if (countMode_ == CountMode::Opaque) return;
   blendOn();
-  glDepthMask(GL_FALSE);
+  setDepthMask(false);
+  const auto setDim = [&](int which) {
+    if (dimKnown_[which] && dimValue_[which] == dim) return;
+    glUniform4f(dimLoc_[which], dim.x, dim.y, dim.z, dim.w);
+    dimValue_[which] = dim;
+    dimKnown_[which] = true;
+  };
   // Text lies on opaque surfaces; faded glass in front of it is blended over it.
   if (pass.textQuads > 0) {
     useProgram(worldTextProgram_);
     glUniformMatrix4fv(wu_.viewProj, 1, GL_FALSE, &pass.viewProj[0][0]);
-    glUniform1i(wu_.atlas, 0);
-    glActiveTexture(GL_TEXTURE0);
+    setDim(1);
     bindTexture(atlas_.texture());
-    glDisable(GL_CULL_FACE);  // seen from behind, a label reads mirrored (as a UI plane does)
-    glBindVertexArray(worldTextVao_);
+    setCapability(GL_CULL_FACE, gl_.cull, false);  // seen from behind, a label reads mirrored (as a UI plane)
+    bindVao(worldTextVao_);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(pass.textQuads * 6), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(pass.textFirst * 6 * sizeof(uint32_t)));
     noteDraw(static_cast<int64_t>(pass.textQuads * 2), false);
-    glEnable(GL_CULL_FACE);
-    useProgram(meshProgram_);
   }
-  drawBatches(pass.fadedBegin, pass.fadedEnd);
+  if (pass.fadedEnd > pass.fadedBegin) {
+    setCapability(GL_CULL_FACE, gl_.cull, true);
+    drawBatches(pass.fadedBegin, pass.fadedEnd, pass.viewProj, pass.camPos, white, false, dim);
+  }
   if (pass.particleQuads > 0) {
     const Quat rot = cam.object().rotation();
     const Vec3 right = rot * Vec3(1, 0, 0), up = rot * Vec3(0, 1, 0);
@@ -868,30 +1225,93 @@ void GlesRenderer::drawCamera(const CameraPass& pass, int width, int height) {
     glUniformMatrix4fv(pu_.viewProj, 1, GL_FALSE, &pass.viewProj[0][0]);
     glUniform3f(pu_.right, right.x, right.y, right.z);
     glUniform3f(pu_.up, up.x, up.y, up.z);
-    glDisable(GL_CULL_FACE);
-    glBindVertexArray(particleVao_);
+    setDim(0);
+    setCapability(GL_CULL_FACE, gl_.cull, false);
+    bindVao(particleVao_);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(pass.particleQuads * 6), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(pass.particleFirst * 6 * sizeof(uint32_t)));
     noteDraw(static_cast<int64_t>(pass.particleQuads * 2), false);
-    glEnable(GL_CULL_FACE);
   }
-  glBindVertexArray(0);
-  glDepthMask(GL_TRUE);
-  glFrontFace(GL_CW);
+}
+
+bool GlesRenderer::ensureSnapshotTarget(int width, int height) {
+  const int w = std::max(1, (width + 1) / 2), h = std::max(1, (height + 1) / 2);
+  if (snapshotFbo_ && snapshotWidth_ == w && snapshotHeight_ == h) return true;
+  if (snapshotFbo_) glDeleteFramebuffers(1, &snapshotFbo_);
+  if (snapshotColour_) glDeleteTextures(1, &snapshotColour_);
+  if (snapshotDepth_) glDeleteRenderbuffers(1, &snapshotDepth_);
+  glGenTextures(1, &snapshotColour_);
+  glBindTexture(GL_TEXTURE_2D, snapshotColour_);
+  gl_.texture = snapshotColour_;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glGenRenderbuffers(1, &snapshotDepth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, snapshotDepth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+  glGenFramebuffers(1, &snapshotFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, snapshotFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, snapshotColour_, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, snapshotDepth_);
+  const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
+  snapshotWidth_ = ok ? w : 0;
+  snapshotHeight_ = ok ? h : 0;
+  if (!ok) {
+    glDeleteFramebuffers(1, &snapshotFbo_);
+    glDeleteTextures(1, &snapshotColour_);
+    glDeleteRenderbuffers(1, &snapshotDepth_);
+    snapshotFbo_ = snapshotColour_ = snapshotDepth_ = 0;
+    liveWorld_ = true;  // this GPU draws the world under panels itself
+    log::warning("renderer: no framebuffer for the world's snapshot; the world is drawn under panels");
+  }
+  return ok;
+}
+
+void GlesRenderer::drawSnapshot(int width, int height) {
+  (void)width, (void)height;
+  setCapability(GL_DEPTH_TEST, gl_.depthTest, false);
+  setCapability(GL_CULL_FACE, gl_.cull, false);
+  setDepthMask(false);
+  blendOff();
+  useProgram(snapshotProgram_);
+  const Vec4 dim =
+      countMode_ != CountMode::Off ? Vec4(1.f / 255.f, 1.f / 255.f, 1.f / 255.f, 0.f) : sceneDim_;
+  glUniform4f(snapshotDimLoc_, dim.x, dim.y, dim.z, dim.w);
+  bindTexture(snapshotColour_);
+  bindVao(uiVao_);  // any: the triangle comes from the vertex index alone
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  noteDraw(1, false);
+}
+
+void GlesRenderer::endWindowFrame() {
+  if (!ready()) return;
+  // The swap shows the colour buffer (the window's framebuffer, bound by the frame); what the depth
+  // buffer holds is of no use after it.
+  const GLenum depth[2] = {GL_DEPTH, GL_STENCIL};
+  glInvalidateFramebuffer(GL_FRAMEBUFFER, 2, depth);
+  stats_.glCalls += 1;
 }
 
 void GlesRenderer::beginUiState(int width, int height) {
-  glViewport(viewportX_, viewportY_, width, height);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glDepthMask(GL_FALSE);
+  if (viewportMoved_) {
+    glViewport(viewportX_, viewportY_, width, height);
+    viewportMoved_ = false;
+  }
+  setCapability(GL_DEPTH_TEST, gl_.depthTest, false);
+  setCapability(GL_CULL_FACE, gl_.cull, false);
+  setDepthMask(false);
   blendOn();
   useProgram(uiProgram_);
-  glUniform2f(uu_.screen, static_cast<float>(width), static_cast<float>(height));
-  glUniform1i(uu_.atlas, 0);
-  glActiveTexture(GL_TEXTURE0);
+  if (uiScreen_[0] != width || uiScreen_[1] != height) {
+    glUniform2f(uu_.screen, static_cast<float>(width), static_cast<float>(height));
+    uiScreen_[0] = width;
+    uiScreen_[1] = height;
+  }
   bindTexture(atlas_.texture());
-  glBindVertexArray(uiVao_);
+  bindVao(uiVao_);
 }
 
 void GlesRenderer::drawUi(int width, int height) {
@@ -915,8 +1335,6 @@ void GlesRenderer::drawUi(int width, int height) {
     beginUiState(width, height);
   }
   quadsUpTo(uiVerts_.size());
-  glBindVertexArray(0);
-  glDepthMask(GL_TRUE);
 }
 
 // ---------------------------------------------------------------- UI
@@ -1146,6 +1564,8 @@ void GlesRenderer::renderOverlay(std::string_view text, int width, int height) {
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVerts_.size() * sizeof(UiVertex)), uiVerts_.data(),
                GL_STREAM_DRAW);
+  forgetGlState();
+  viewportMoved_ = true;  // the whole drawable, whatever the frame's viewport was
   drawUi(width, height);
 }
 
@@ -1198,7 +1618,14 @@ bool GlesRenderer::capture(Engine& engine, Camera& camera, int width, int height
   cameras_.clear();
   cameras_.push_back(&camera);
   targetFbo_ = captureFbo_;
+  // A capture draws the world itself (the snapshot is the window's), and leaves the window's snapshot as
+  // it was.
+  const bool live = liveWorld_, valid = snapshotValid_, stopped = worldStopped_;
+  liveWorld_ = true;
   drawFrame(engine, width, height);
+  liveWorld_ = live;
+  snapshotValid_ = valid;
+  worldStopped_ = stopped;
   targetFbo_ = 0;
   readback_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -1225,15 +1652,24 @@ void GlesRenderer::beginStats() {
   stats_ = RenderStats{};
   drewThisFrame_ = false;
   atlasResetsBefore_ = atlas_.resetCount();
+  glCallsBefore_ = glCallCount.load(std::memory_order_relaxed);
+}
+
+void GlesRenderer::noteGlCalls() {
+  stats_.glCalls = static_cast<int64_t>(glCallCount.load(std::memory_order_relaxed) - glCallsBefore_);
 }
 
 void GlesRenderer::useProgram(unsigned program) {
+  if (gl_.program == program) return;
   glUseProgram(program);
+  gl_.program = program;
   ++stats_.programBinds;
 }
 
 void GlesRenderer::bindTexture(unsigned texture) {
+  if (gl_.texture == texture) return;
   glBindTexture(GL_TEXTURE_2D, texture);
+  gl_.texture = texture;
   ++stats_.textureBinds;
 }
 
@@ -1261,11 +1697,14 @@ void GlesRenderer::noteUpload(int64_t bytes, bool texture) {
 }
 
 void GlesRenderer::blendOn() {
-  glEnable(GL_BLEND);
-  if (countMode_ != CountMode::Off)
+  setCapability(GL_BLEND, gl_.blend, true);
+  const int func = countMode_ != CountMode::Off ? 1 : 0;
+  if (gl_.blendFunc == func) return;
+  if (func == 1)
     glBlendFunc(GL_ONE, GL_ONE);
   else
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  gl_.blendFunc = func;
 }
 
 void GlesRenderer::blendOff() {
@@ -1273,7 +1712,7 @@ void GlesRenderer::blendOff() {
   if (countMode_ != CountMode::Off)
     blendOn();
   else
-    glDisable(GL_BLEND);
+    setCapability(GL_BLEND, gl_.blend, false);
 }
 
 void GlesRenderer::countMeshInView(const MeshData& data, const Mat4& mvp) {
@@ -1300,11 +1739,13 @@ void GlesRenderer::countMeshInView(const MeshData& data, const Mat4& mvp) {
 }
 
 void GlesRenderer::setCountUniforms(int value) {
-  const unsigned programs[4] = {meshProgram_, particleProgram_, uiProgram_, worldTextProgram_};
-  for (int i = 0; i < 4; ++i) {
+  // The mesh programs count through their dim (see drawLaidOut); these through uCount.
+  const unsigned programs[3] = {particleProgram_, uiProgram_, worldTextProgram_};
+  for (int i = 0; i < 3; ++i) {
     glUseProgram(programs[i]);
     glUniform1i(countLoc_[i], value);
   }
+  gl_.program = ~0u;
 }
 
 float GlesRenderer::countedScreens(int width, int height) {

@@ -34,6 +34,7 @@
 #include "platform/render/Bounds.h"
 #include "platform/sdl/Meshes.h"
 #include "platform/sdl/RenderStats.h"
+#include "platform/sdl/Shaders.h"
 #include "platform/sdl/TextAtlas.h"
 
 namespace platform {
@@ -64,7 +65,7 @@ class GlesRenderer {
   bool initGl(std::string& error);
   /// Drops every GL object; deletes them only when the context they belong to is still alive.
   void releaseGl(bool contextAlive);
-  bool ready() const { return meshProgram_ != 0; }
+  bool ready() const { return meshPrograms_[0] != 0; }
 
   /// Draws a frame of the engine into the bound framebuffer of width x height pixels: every enabled
   /// camera by depth, then the UI. A frame drawn at an origin other than (0, 0) is a letterboxed one:
@@ -84,6 +85,19 @@ class GlesRenderer {
   bool capture(Engine& engine, Camera& camera, int width, int height, PixelImage& out);
   /// Dims the screen and shows a small card with `text` (the "Tap to continue" overlay).
   void renderOverlay(std::string_view text, int width, int height);
+  /// Ends a frame drawn into the window before its swap: the depth buffer's contents are not needed after
+  /// it (a tiled GPU then never writes them out).
+  void endWindowFrame();
+
+  /// Whether the frame laid out last shows anything other than the one before it (the same laid-out
+  /// cameras, meshes, text, particles and UI give the same picture). A loop may slow down while not.
+  bool pictureChanged() const { return pictureChanged_; }
+  /// Whether the last frame showed the world from its snapshot: a panel over the screen lets through
+  /// at most kWorldHiddenBelow of it, so the world's cameras stopped (the snapshot was drawn when the
+  /// panel reached that).
+  bool worldStopped() const { return worldStopped_; }
+  /// The share of the world a full-screen UI may let through for the world's cameras to stop.
+  static constexpr float kWorldHiddenBelow = 0.1f;
 
   /// Draws a whole frame (every camera, then the UI) into an off-screen framebuffer of that size, laid
   /// out as on such a screen, and waits for the GPU (the render bench's frame). With `measureFragments`
@@ -103,7 +117,18 @@ class GlesRenderer {
     std::vector<float> params;
     MeshData data;
     Bounds bounds;  ///< of the vertices, in the mesh's own space
-    unsigned vao = 0, vbo = 0, ibo = 0;
+    unsigned vbo = 0, ibo = 0;
+    uint32_t index = 0;  ///< in meshes_
+  };
+  /// A range of the instance buffer kept for the draws of one shape in one place of the frame (a camera's
+  /// opaque meshes of one program, a run of faded ones, a model picture's), with a vertex array that
+  /// points the shape's vertices and the range's instances once: a draw binds it and draws. The range
+  /// stays the draw's from frame to frame; it moves (a new vertex array) only when it overflows.
+  struct InstanceRegion {
+    GpuMesh* mesh = nullptr;
+    uint32_t first = 0, capacity = 0;
+    unsigned vao = 0;
+    int64_t lastUsed = 0;  ///< frame it was last drawn in
   };
   struct RendererSlot {
     GpuMesh* mesh = nullptr;
@@ -116,20 +141,25 @@ class GlesRenderer {
     Mat4 model;
     float depth;
     bool mirrored;  ///< negative scale: its triangles wind the other way
+    MeshProgram program;
   };
-  /// Per-instance values of the mesh program (instanced attributes 3..14).
+  /// Per-instance values of the mesh programs (instanced attributes 3..14).
   struct Instance {
     Vec4 model[4];
     Vec4 base, a, b, c, p, tex;
     Vec4 emissionSpecular;  ///< rgb emission, specular strength
-    Vec4 misc;              ///< shader, pattern, lowest and highest local Y of the mesh
+    Vec4 misc;              ///< pattern, lowest and highest local Y of the mesh
   };
-  /// Consecutive instances of one shape with one winding: one draw.
+  /// Consecutive instances of one shape, program and winding: one draw.
   struct Batch {
     GpuMesh* mesh;
-    uint32_t first, count;
+    uint32_t first, count;  ///< in instances_ while laid out
     bool mirrored;
+    MeshProgram program;
     float nearest;  ///< depth of its nearest instance (opaque batches are drawn nearest first)
+    uint8_t group;  ///< the camera pass (0..15) or model picture (16 on) it belongs to
+    bool faded;
+    InstanceRegion* region;
   };
   /// One camera's pass of a frame: ranges into the frame's batches, world-text and particle vertices.
   struct CameraPass {
@@ -163,8 +193,13 @@ class GlesRenderer {
   };
 
   void uploadMesh(GpuMesh& m);
-  /// Points the bound mesh vertex array's instance attributes at the frame's instances from `first` on.
-  void pointInstances(uint32_t first);
+  /// Makes a vertex array of a shape's vertices and the instances from `first` on in `instanceBuffer`.
+  static unsigned makeMeshVao(const GpuMesh& m, unsigned instanceBuffer, uint32_t first);
+  /// Gives each batch laid out its instance region (CPU only: new regions get their vertex arrays as the
+  /// frame is sent) and copies its instances there.
+  void placeBatches();
+  InstanceRegion* regionFor(uint64_t key, GpuMesh* mesh, uint32_t count);
+  uint32_t allocateInstances(uint32_t capacity);
   GpuMesh& meshFor(const std::string& name, const std::vector<float>& params);
   RendererSlot& slotFor(MeshRenderer& r);
   float panHeat(MeshRenderer& r, RendererSlot& slot);
@@ -175,7 +210,7 @@ class GlesRenderer {
   // Laying out (CPU only).
   void layOutFrame(Engine& engine, int width, int height);
   void layOutCamera(Engine& engine, Camera& camera, int width, int height, bool clearColour);
-  void addBatches(std::vector<Drawable>& list, const Mat4& viewProj);
+  void addBatches(std::vector<Drawable>& list, const Mat4& viewProj, uint8_t group, bool faded);
   void writeInstance(const Drawable& d, Instance& out);
   void layOutParticles(Engine& engine, Camera& camera);
   void collectWorldLabels(SceneObject& obj, const Camera& camera);
@@ -190,10 +225,26 @@ class GlesRenderer {
   bool layOutModelPicture(SceneObject& obj, const Image& img, const Rect& r);
   void drawModelPicture(const PictureDraw& picture, int width, int height);
   void beginUiState(int width, int height);
+  /// Whether the UI laid out hides the world (see worldStopped), deciding whether the cameras are laid out.
+  bool worldCovered() const;
+  bool ensureSnapshotTarget(int width, int height);
+  void drawSnapshot(int width, int height);
+  uint64_t layoutHash() const;
+  static bool passDraws(const CameraPass& pass);
   // Sending and drawing.
   void uploadFrame();
-  void drawCamera(const CameraPass& pass, int width, int height);
-  void drawBatches(std::size_t begin, std::size_t end);
+  void drawCamera(const CameraPass& pass, const Vec4& dim);
+  void drawBatches(std::size_t begin, std::size_t end, const Mat4& viewProj, const Vec3& eye,
+                   const Color& tint, bool gray, const Vec4& dim);
+  /// Uses a mesh program with these uniforms, setting only what differs from what it holds.
+  void useMeshProgram(MeshProgram kind, const Mat4& viewProj, const Vec3& eye, const Color& tint, bool gray,
+                      const Vec4& dim);
+  // GL state, set only when it changes (forgotten at the start of every frame: others may change it).
+  void forgetGlState();
+  void setCapability(unsigned cap, int& known, bool on);
+  void setDepthMask(bool on);
+  void setFrontFace(bool mirrored);
+  void bindVao(unsigned vao);
   void drawUi(int width, int height);
   // UI primitives, in pixels (origin bottom left), appended to the frame's UI vertices.
   void uiQuad(float x, float y, float w, float h, const Color& c, int mode, float radius, int fillMethod,
@@ -210,6 +261,8 @@ class GlesRenderer {
   enum class CountMode { Off, Opaque, All };
   void beginStats();
   void useProgram(unsigned program);
+  /// Forgets the uniform values the programs are known to hold (new programs, the warm-up's values).
+  void forgetUniforms();
   void bindTexture(unsigned texture);
   void noteDraw(int64_t triangles, bool mesh);
   void noteUpload(int64_t bytes, bool texture);
@@ -226,10 +279,17 @@ class GlesRenderer {
   std::size_t meshesSent_ = 0;  ///< meshes_ before this one have their GL objects
   std::unordered_map<const MeshRenderer*, RendererSlot> slots_;
 
-  unsigned meshProgram_ = 0, particleProgram_ = 0, uiProgram_ = 0, worldTextProgram_ = 0;
+  unsigned meshPrograms_[kMeshProgramCount] = {};
+  unsigned particleProgram_ = 0, uiProgram_ = 0, worldTextProgram_ = 0, snapshotProgram_ = 0;
+  /// A mesh program's uniforms and the values it holds (known = false: not known).
   struct MeshUniforms {
-    int viewProj, lightDir, camPos, picture, pictureGray;
-  } mu_{};
+    int viewProj = -1, camPos = -1, tint = -1, gray = -1, dim = -1;
+    bool known = false;
+    Mat4 viewProjValue{1.f};
+    Vec3 camPosValue{0.f};
+    Vec4 tintValue{1.f}, dimValue{0.f};
+    float grayValue = 0.f;
+  } mu_[kMeshProgramCount];
   struct ParticleUniforms {
     int viewProj, right, up;
   } pu_{};
@@ -240,12 +300,44 @@ class GlesRenderer {
     int viewProj, atlas;
   } wu_{};
 
-  int countLoc_[4] = {-1, -1, -1, -1};  ///< uCount of the mesh, particle, UI and world-text programs
-  int dimLoc_[3] = {-1, -1, -1};        ///< uDim of the mesh, particle and world-text programs
+  int countLoc_[3] = {-1, -1, -1};  ///< uCount of the particle, UI and world-text programs
+  int dimLoc_[2] = {-1, -1};        ///< uDim of the particle and world-text programs
+  Vec4 dimValue_[2]{};              ///< what they hold
+  bool dimKnown_[2] = {false, false};
+  int snapshotDimLoc_ = -1, snapshotWorldLoc_ = -1;
+  /// The GL state known to be set in this frame (-1 / ~0u: not known).
+  struct GlState {
+    int blend = -1, depthTest = -1, cull = -1, scissor = -1, depthMask = -1, frontFace = -1;
+    int blendFunc = -1;  ///< 0 alpha blending, 1 adding (counting fragments)
+    unsigned program = ~0u, vao = ~0u, texture = ~0u;
+  } gl_;
+  int uiScreen_[2] = {0, 0};  ///< the size the UI program holds
 
   unsigned quadIndexBuffer_ = 0;  ///< 0,1,2, 0,2,3 per quad, shared by particles and UI
   std::size_t quadIndexCapacity_ = 0;
-  unsigned instanceVbo_ = 0;  ///< the frame's mesh instances, bound to every mesh's vertex array
+  unsigned instanceVbo_ = 0;  ///< the frame's mesh instances, bound to every region's vertex array
+  std::size_t instanceVboBytes_ = 0;
+  std::unordered_map<uint64_t, InstanceRegion> regions_;
+  std::vector<std::vector<uint32_t>> freeRanges_;  ///< free ranges of the instance buffer by log2 capacity
+  uint32_t instanceEnd_ = 0;                       ///< instances the buffer's ranges reach
+  std::vector<Instance> placed_;                   ///< the buffer's contents, by region
+  std::vector<InstanceRegion*> newRegions_;        ///< regions whose vertex array is made with the frame
+  std::vector<unsigned> deadVaos_;                 ///< vertex arrays to delete with the frame
+  std::vector<uint32_t> ordinalScratch_;
+  int64_t frameNumber_ = 0;
+  unsigned snapshotFbo_ = 0, snapshotColour_ = 0, snapshotDepth_ = 0;
+  int snapshotWidth_ = 0, snapshotHeight_ = 0;            ///< of the snapshot texture (half the frame's size)
+  int snapshotFrameWidth_ = 0, snapshotFrameHeight_ = 0;  ///< the frame size the snapshot was drawn for
+  bool snapshotValid_ = false;
+  bool worldStopped_ = false;     ///< the frame shows the world from the snapshot
+  bool drawSnapshotNow_ = false;  ///< the frame draws the world into the snapshot first
+  bool pictureChanged_ = true;
+  bool liveWorld_ = false;  ///< captures draw the world itself, never its snapshot
+  Vec3 lastEye_{0.f};       ///< the last world camera's place (model pictures' highlights follow it)
+  bool haveLastEye_ = false;
+  bool viewportMoved_ = false;  ///< a model picture set a viewport of its own
+  uint64_t lastHash_ = 0;
+  Vec3 clearColour_{0.f};
   unsigned particleVao_ = 0, particleVbo_ = 0;
   unsigned uiVao_ = 0, uiVbo_ = 0;
   unsigned worldTextVao_ = 0, worldTextVbo_ = 0;
@@ -278,6 +370,8 @@ class GlesRenderer {
   CountMode countMode_ = CountMode::Off;
   unsigned targetFbo_ = 0;
   int atlasResetsBefore_ = 0;
+  uint64_t glCallsBefore_ = 0;  ///< glCallCount when the frame began
+  void noteGlCalls();
   int uiWidth_ = 1, uiHeight_ = 1;
   int viewportX_ = 0, viewportY_ = 0;  ///< where the frame being drawn starts in the framebuffer
   bool letterboxed_ = false;           ///< the frame is scissored to its viewport

@@ -36,9 +36,10 @@ class Graphics : public EngineSystem {
   /// The frame is laid out before the context is needed, so the first one is laid out while the warm-up
   /// may still be drawing.
   void render();
-  /// Shows the frame drawn.
+  /// Shows the frame drawn (the depth buffer's contents are dropped first: nothing reads them after).
   void present() {
     settle();
+    renderer_.endWindowFrame();
     platform_.swapBuffers();
   }
   /// Rebuilds the GL context and every GL object from CPU data (a lost or reset device).

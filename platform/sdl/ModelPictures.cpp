@@ -8,19 +8,16 @@
 #include <cmath>
 
 #include "platform/core/SceneObject.h"
+#include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ModelPicture.h"
+#include "platform/sdl/GlCalls.h"
 #include "platform/sdl/GlesRenderer.h"
 #include "platform/sdl/Pictures.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Rect.h"
 
 namespace platform::sdl {
-
-namespace {
-// The sun of the world's passes (GlesRenderer.cpp).
-const Vec3 kPictureLight = glm::normalize(Vec3(0.35f, 0.85f, -0.45f));
-}  // namespace
 
 bool GlesRenderer::layOutModelPicture(SceneObject& obj, const Image& img, const Rect& r) {
   if (img.picture.name.empty()) return false;
@@ -31,14 +28,16 @@ bool GlesRenderer::layOutModelPicture(SceneObject& obj, const Image& img, const 
   pictureRenderers_.clear();
   pic->object().getComponentsInChildren(pictureRenderers_);
   // The eye's rotation; the model is seen in the picture object's own space.
-  const Mat4 view = glm::mat4_cast(glm::inverse(quatFromEuler(pic->viewAngles))) * pic->object().worldToLocal();
+  const Mat4 view =
+      glm::mat4_cast(glm::inverse(quatFromEuler(pic->viewAngles))) * pic->object().worldToLocal();
   Vec3 lo(1e30f), hi(-1e30f);
   for (MeshRenderer* mr : pictureRenderers_) {
     if (!mr->enabled()) continue;
     const GpuMesh& mesh = *slotFor(*mr).mesh;
     const Mat4 m = view * mr->object().localToWorld();
     for (int c = 0; c < 8; ++c) {
-      const Vec3 corner((c & 1) ? mesh.bounds.max.x : mesh.bounds.min.x, (c & 2) ? mesh.bounds.max.y : mesh.bounds.min.y,
+      const Vec3 corner((c & 1) ? mesh.bounds.max.x : mesh.bounds.min.x,
+                        (c & 2) ? mesh.bounds.max.y : mesh.bounds.min.y,
                         (c & 4) ? mesh.bounds.max.z : mesh.bounds.min.z);
       const Vec3 p = Vec3(m * Vec4(corner, 1.f));
       lo = glm::min(lo, p);
@@ -51,19 +50,23 @@ bool GlesRenderer::layOutModelPicture(SceneObject& obj, const Image& img, const 
   const Vec3 centre = (lo + hi) * 0.5f, half = glm::max((hi - lo) * 0.5f, Vec3(1e-4f));
   const float aspect = r.width / r.height;
   const float k = std::clamp(pic->fill, 0.05f, 1.f) / std::max(half.x / aspect, half.y);
-  const Mat4 fit = glm::scale(Mat4(1.f), Vec3(k / aspect, k, 0.9f / half.z)) * glm::translate(Mat4(1.f), -centre);
+  const Mat4 fit =
+      glm::scale(Mat4(1.f), Vec3(k / aspect, k, 0.9f / half.z)) * glm::translate(Mat4(1.f), -centre);
 
   // The rect, cut by the fill (from the bottom, from the left).
   float sw = r.width, sh = r.height;
   const float fill = img.fillAmount();
-  if (img.fillMethod == FillMethod::Vertical) sh *= fill;
-  else if (img.fillMethod == FillMethod::Horizontal) sw *= fill;
+  if (img.fillMethod == FillMethod::Vertical)
+    sh *= fill;
+  else if (img.fillMethod == FillMethod::Horizontal)
+    sw *= fill;
   if (sw < 0.5f || sh < 0.5f) return true;
 
   PictureDraw d{};
   d.vertex = uiVerts_.size();
   d.viewProj = fit * view;
-  d.eye = Vec3(pic->object().localToWorld() * Vec4(quatFromEuler(pic->viewAngles) * Vec3(0.f, 0.f, -10.f), 1.f));
+  d.eye =
+      Vec3(pic->object().localToWorld() * Vec4(quatFromEuler(pic->viewAngles) * Vec3(0.f, 0.f, -10.f), 1.f));
   d.tint = img.color;
   d.gray = gray;
   d.faded = img.color.a < 0.998f;
@@ -75,16 +78,20 @@ bool GlesRenderer::layOutModelPicture(SceneObject& obj, const Image& img, const 
   d.viewport[1] = static_cast<int>(std::lround(r.y));
   d.viewport[2] = static_cast<int>(std::lround(r.width));
   d.viewport[3] = static_cast<int>(std::lround(r.height));
-  // The model's meshes in their order, neighbours of one shape sharing a draw.
+  // The model's meshes in their order, neighbours of one shape and program sharing a draw.
   pictureDrawables_.clear();
   for (MeshRenderer* mr : pictureRenderers_) {
     if (!mr->enabled()) continue;
     RendererSlot& slot = slotFor(*mr);
     const Mat4 model = mr->object().localToWorld();
-    pictureDrawables_.push_back({mr, &slot, model, 0.f, glm::determinant(glm::mat3(model)) < 0.f});
+    const Material& m = mr->renderMaterial();
+    const int pattern = m.mainTexture == "checker" ? 1 : m.mainTexture == "stripes" ? 2 : 0;
+    pictureDrawables_.push_back({mr, &slot, model, 0.f, glm::determinant(glm::mat3(model)) < 0.f,
+                                 meshProgramOf(meshShaderOf(m.shader()), pattern)});
   }
   d.batchBegin = batches_.size();
-  addBatches(pictureDrawables_, d.viewProj);
+  addBatches(pictureDrawables_, d.viewProj,
+             static_cast<uint8_t>(16 + std::min<std::size_t>(pictures_.size(), 200)), d.faded);
   d.batchEnd = batches_.size();
   pictures_.push_back(d);
   return true;
@@ -95,33 +102,28 @@ void GlesRenderer::drawModelPicture(const PictureDraw& p, int width, int height)
   glEnable(GL_SCISSOR_TEST);
   glScissor(viewportX_ + p.scissor[0], viewportY_ + p.scissor[1], p.scissor[2], p.scissor[3]);
   glViewport(viewportX_ + p.viewport[0], viewportY_ + p.viewport[1], p.viewport[2], p.viewport[3]);
-  glDepthMask(GL_TRUE);
+  viewportMoved_ = true;
+  setDepthMask(true);
   glClear(GL_DEPTH_BUFFER_BIT);
-
-  useProgram(meshProgram_);
-  glUniformMatrix4fv(mu_.viewProj, 1, GL_FALSE, &p.viewProj[0][0]);
-  glUniform3f(mu_.lightDir, kPictureLight.x, kPictureLight.y, kPictureLight.z);
   // Highlights and rims as the world's camera sees them, the look the pictures were made with (before the
-  // frame was laid out ahead of drawing, the eye below was computed but the world camera's stayed bound).
-  const Vec3 eye = passes_.empty() ? p.eye : passes_.back().camPos;
-  glUniform3f(mu_.camPos, eye.x, eye.y, eye.z);
-  glUniform4f(mu_.picture, p.tint.r, p.tint.g, p.tint.b, p.tint.a);
-  glUniform1f(mu_.pictureGray, p.gray ? 1.f : 0.f);
-  glUniform4f(dimLoc_[0], 0.f, 0.f, 0.f, 1.f);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glEnable(GL_CULL_FACE);
-  glCullFace(GL_BACK);
-  if (p.faded) blendOn();
-  else blendOff();
-  drawBatches(p.batchBegin, p.batchEnd);
-  glFrontFace(GL_CW);
-  glUniform4f(mu_.picture, 1.f, 1.f, 1.f, 1.f);
-  glUniform1f(mu_.pictureGray, 0.f);
+  // frame was laid out ahead of drawing, the eye below was computed but the world camera's stayed bound);
+  // while a panel hides the world, its camera's place when it stopped.
+  const Vec3 eye = !passes_.empty() ? passes_.back().camPos : haveLastEye_ ? lastEye_ : p.eye;
+  setCapability(GL_DEPTH_TEST, gl_.depthTest, true);
+  setCapability(GL_CULL_FACE, gl_.cull, true);
+  if (p.faded)
+    blendOn();
+  else
+    blendOff();
+  const Vec4 dim = countMode_ != CountMode::Off ? Vec4(1.f / 255.f, 1.f / 255.f, 1.f / 255.f, 0.f)
+                                                : Vec4(0.f, 0.f, 0.f, 1.f);
+  drawBatches(p.batchBegin, p.batchEnd, p.viewProj, eye, p.tint, p.gray, dim);
 
   // Back to the frame's scissor.
-  if (letterboxed_) glScissor(viewportX_, viewportY_, uiWidth_, uiHeight_);
-  else glDisable(GL_SCISSOR_TEST);
+  if (letterboxed_)
+    glScissor(viewportX_, viewportY_, uiWidth_, uiHeight_);
+  else
+    glDisable(GL_SCISSOR_TEST);
 }
 
 }  // namespace platform::sdl

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <vector>
 
+#include "platform/sdl/GlCalls.h"
+
 namespace platform::sdl {
 
 MeshShader meshShaderOf(const std::string& name) {
@@ -93,11 +95,21 @@ unsigned buildProgram(const char* name, const char* vs, const char* fs, std::str
   return finishProgram(b, error);
 }
 
-// One instance per object: its world matrix and its material's values come with the instance.
-// iP: meal (value1, value2, alpha, marks); band (stripe width); pan (heat 0..1).
-// iA/iB/iC: meal raw/cooked/burnt colours; band stripe colour; pan fire colour; pattern colour in iC.
-// iEmission: rgb added light, a specular strength. iMisc: shader, pattern, lowest and highest local Y.
-const char* const kMeshVertexShader = R"(#version 300 es
+// The mesh programs share one source; each kind of material compiles the parts it needs (a define per
+// part), so a plain lit surface pays for no pattern, meal or pan branch. Per instance (attributes 3..14):
+// iModel the world matrix; iBase the colour and opacity; iA/iB/iC the meal's raw/cooked/burnt colours,
+// the band's stripe colour, the pan's fire colour; iC also the pattern colour; iP the meal's (value1,
+// value2, alpha, marks), the band's stripe width, the pan's heat; iTex the pattern's scale and offset;
+// iEmission rgb added light and a the highlight's strength; iMisc (pattern, lowest and highest local Y).
+//
+// What is linear over a triangle or constant over an object is worked out per vertex: the normal, the
+// sky/ground ambient (linear in the normal), the meal's doneness colour, the pan's height. The fragment
+// keeps what interpolating would change: the diffuse term, the highlight (power 40), the rim (on a
+// large floor a vertex's grazing view is far from its middle's) and the patterns' edges. Colours and lighting
+// are mediump; texture coordinates and the values patterns take fract of stay highp.
+namespace {
+
+const char* const kMeshVertexBody = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -114,131 +126,228 @@ layout(location = 12) in vec4 iTex;
 layout(location = 13) in vec4 iEmission;
 layout(location = 14) in vec4 iMisc;
 uniform mat4 uViewProj;
-out vec3 vNormal;
-out vec2 vUv;
-out vec3 vLocal;
-out vec3 vWorld;
-flat out vec4 vBase;
-flat out vec4 vA;
-flat out vec4 vB;
-flat out vec4 vC;
-flat out vec4 vP;
-flat out vec4 vTex;
-flat out vec4 vEmission;
-flat out vec4 vMisc;
+uniform vec3 uCamPos;
+flat out mediump vec4 vBase;
+flat out mediump vec4 vEmission;
+#ifdef LIGHTING
+out mediump vec3 vNormal;
+out highp vec3 vView;
+out mediump vec3 vAmbient;
+#endif
+#ifdef PATTERN
+out highp vec2 vUv;
+flat out mediump vec4 vPattern;
+#endif
+#ifdef MEAL
+out highp float vMarkT;
+flat out mediump float vMarks;
+#endif
+#ifdef BAND
+out highp float vStripeT;
+flat out mediump vec4 vStripe;
+#endif
+#ifdef PAN
+out mediump float vHeight;
+flat out mediump vec4 vFire;
+#endif
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vec4 world = model * vec4(aPos, 1.0);
+  gl_Position = uViewProj * world;
+  vBase = iBase;
+  vEmission = iEmission;
+#ifdef LIGHTING
   mat3 m = mat3(model);
   // The normal matrix (the inverse transpose) up to its scale: the cofactors, turned round when mirrored.
   mat3 cof = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
-  vNormal = cof * aNormal * (dot(m[0], cof[0]) < 0.0 ? -1.0 : 1.0);
-  vUv = aUv;
-  vLocal = aPos;
-  vec4 world = model * vec4(aPos, 1.0);
-  vWorld = world.xyz;
-  vBase = iBase;
-  vA = iA;
-  vB = iB;
-  vC = iC;
-  vP = iP;
-  vTex = iTex;
-  vEmission = iEmission;
-  vMisc = iMisc;
-  gl_Position = uViewProj * world;
+  vec3 n = normalize(cof * aNormal * (dot(m[0], cof[0]) < 0.0 ? -1.0 : 1.0));
+  vNormal = n;
+  vView = uCamPos - world.xyz;
+  vAmbient = mix(vec3(0.36, 0.33, 0.31), vec3(0.58, 0.61, 0.68), n.y * 0.5 + 0.5);
+#endif
+#ifdef PATTERN
+  vUv = aUv * iTex.xy + iTex.zw;
+  vPattern = vec4(iC.rgb, iMisc.x);
+#endif
+#ifdef MEAL
+  vec3 c = mix(iA.rgb, iB.rgb, clamp(iP.x, 0.0, 1.0));
+  c = mix(c, iC.rgb, clamp(iP.y, 0.0, 1.0));
+  vBase = vec4(c * iBase.rgb, iBase.a * clamp(iP.z, 0.0, 1.0));
+  vMarks = 0.45 * iP.w * clamp(iP.x + iP.y, 0.0, 1.0);
+  vMarkT = (aPos.x + aPos.z) * 6.0;
+#endif
+#ifdef BAND
+  vStripeT = aUv.y * iTex.y + iTex.w;
+  vStripe = vec4(iA.rgb, iP.x);
+#endif
+#ifdef PAN
+  vHeight = clamp((aPos.y - iMisc.y) / max(iMisc.z - iMisc.y, 1e-4), 0.0, 1.0);
+  vFire = vec4(iA.rgb, clamp(iP.x, 0.0, 1.0));
+#endif
 }
 )";
 
-const char* const kMeshFragmentShader = R"(#version 300 es
-precision highp float;
-in vec3 vNormal;
-in vec2 vUv;
-in vec3 vLocal;
-in vec3 vWorld;
+const char* const kMeshFragmentBody = R"(
 flat in vec4 vBase;
-flat in vec4 vA;
-flat in vec4 vB;
-flat in vec4 vC;
-flat in vec4 vP;
-flat in vec4 vTex;
 flat in vec4 vEmission;
-flat in vec4 vMisc;
-uniform vec3 uLightDir;  // towards the light, of unit length
-uniform vec3 uCamPos;
-uniform int uCount;
-uniform vec4 uDim;  // a full-screen dim over the scene: the written colour * a + rgb
-uniform vec4 uPicture;      // a model drawn as a UI picture: rgb tint, alpha (1,1,1,1 in the world)
-uniform float uPictureGray; // 1: the picture's grey variant
+#ifdef LIGHTING
+in vec3 vNormal;
+in highp vec3 vView;
+in vec3 vAmbient;
+#endif
+#ifdef PATTERN
+in highp vec2 vUv;
+flat in vec4 vPattern;
+#endif
+#ifdef MEAL
+in highp float vMarkT;
+flat in float vMarks;
+#endif
+#ifdef BAND
+in highp float vStripeT;
+flat in vec4 vStripe;
+#endif
+#ifdef PAN
+in float vHeight;
+flat in vec4 vFire;
+#endif
+uniform vec4 uTint;   // a model picture's tint: rgb multiplies the colour, a the opacity (1s in the world)
+uniform float uGray;  // 1: a model picture's grey variant
+uniform vec4 uDim;    // the screen's dim over the scene: the colour * a + rgb (counting: 0 and 1/255)
 out vec4 fragColor;
 
+#if defined(PATTERN) || defined(MEAL) || defined(BAND)
 // 1 inside the first `width` of every unit of t, anti-aliased over a pixel.
-float stripe(float t, float width) {
-  float f = fract(t);
+float stripe(highp float t, float width) {
+  highp float f = fract(t);
   float aa = max(fwidth(t), 1e-4);
   float rise = clamp(f / aa + 0.5, 0.0, 1.0) * clamp((width - f) / aa + 0.5, 0.0, 1.0);
   float wrap = clamp((f - 1.0) / aa + 0.5, 0.0, 1.0);
   return max(rise, wrap);
 }
+#endif
 
-// The light (uLightDir, of unit length) and the view: ambient from sky and ground, diffuse, a highlight
-// (Blinn-Phong, power 40, by squaring: x^40 = x^32 x^8) and a rim towards the edges (power 3).
-vec3 shade(vec3 albedo, vec3 n) {
-  vec3 L = uLightDir;
-  float diff = max(dot(n, L), 0.0);
-  vec3 sky = vec3(0.58, 0.61, 0.68);
-  vec3 ground = vec3(0.36, 0.33, 0.31);
-  vec3 amb = mix(ground, sky, n.y * 0.5 + 0.5);
-  vec3 V = normalize(uCamPos - vWorld);
-  vec3 H = normalize(L + V);
-  float h = max(dot(n, H), 0.0);
+void main() {
+  vec3 albedo = vBase.rgb;
+#ifdef PATTERN
+  // vPattern.a: 1 checker (squares of one unit of uv), 2 stripes across v (an unlit surface: 0, none).
+  if (vPattern.a > 1.5) {
+    albedo = mix(albedo, vPattern.rgb, stripe(vUv.y, 0.5));
+  } else if (vPattern.a > 0.5) {
+    highp vec2 cell = floor(vUv);
+    albedo = mix(albedo, vPattern.rgb, mod(cell.x + cell.y, 2.0));
+  }
+#endif
+#ifdef MEAL
+  albedo *= 1.0 - vMarks * stripe(vMarkT, 0.22);
+#endif
+#ifdef BAND
+  albedo = mix(albedo, vStripe.rgb, stripe(vStripeT, vStripe.a));
+#endif
+#ifdef LIGHTING
+  // Ambient from sky and ground, diffuse, a highlight (Blinn-Phong, power 40 by squaring: x^32 x^8), a rim.
+  vec3 n = normalize(vNormal);
+  vec3 v = normalize(vView);
+  float diff = max(dot(n, kLight), 0.0);
+  float h = max(dot(n, normalize(kLight + v)), 0.0);
   float h2 = h * h;
   float h4 = h2 * h2;
   float h8 = h4 * h4;
   float h16 = h8 * h8;
-  float highlight = h16 * h16 * h8 * vEmission.w;
-  float r = 1.0 - max(dot(n, V), 0.0);
-  float rim = r * r * r * 0.12;
-  return albedo * (amb + diff * vec3(0.58, 0.56, 0.52)) + vec3(highlight + rim);
-}
-
-void main() {
-  vec3 n = normalize(vNormal);
-  vec2 uv = vUv * vTex.xy + vTex.zw;
-  vec3 base = vBase.rgb;
-  int shader = int(vMisc.x + 0.5);
-  int pattern = int(vMisc.y + 0.5);
-  if (pattern == 1) {
-    float c = mod(floor(uv.x) + floor(uv.y), 2.0);
-    base = mix(base, vC.rgb, c);
-  } else if (pattern == 2) {
-    base = mix(base, vC.rgb, stripe(uv.y, 0.5));
-  }
-  // Each shader picks its surface colour, then one shade lights it (unlit ones stay as they are).
-  vec3 albedo = base;
-  float alpha = vBase.a;
-  if (shader == 2) {
-    vec3 c = mix(vA.rgb, vB.rgb, clamp(vP.x, 0.0, 1.0));
-    c = mix(c, vC.rgb, clamp(vP.y, 0.0, 1.0));
-    float marks = vP.w * clamp(vP.x + vP.y, 0.0, 1.0);
-    c *= 1.0 - 0.45 * marks * stripe((vLocal.x + vLocal.z) * 6.0, 0.22);
-    albedo = c * base;
-    alpha = vBase.a * clamp(vP.z, 0.0, 1.0);
-  } else if (shader == 3) {
-    albedo = mix(base, vA.rgb, stripe(uv.y, vP.x));
-  }
-  vec3 col = base;
-  if (shader != 1) col = shade(albedo, n);
-  if (shader == 4) {
-    float h = clamp(vP.x, 0.0, 1.0);
-    float ny = clamp((vLocal.y - vMisc.z) / max(vMisc.w - vMisc.z, 1e-4), 0.0, 1.0);
-    float glow = h * (1.0 - smoothstep(0.0, 0.3 + 0.7 * h, ny));
-    col = mix(col, vA.rgb, glow * 0.8) + vA.rgb * glow * 0.3;
-  }
-  vec3 outCol = col + vEmission.rgb;
-  if (uPictureGray > 0.5) outCol = vec3(0.52 + 0.4 * dot(outCol, vec3(0.3, 0.59, 0.11)));
-  outCol = clamp(outCol * uPicture.rgb, 0.0, 1.0);
-  fragColor = uCount == 1 ? vec4(1.0 / 255.0) : vec4(outCol * uDim.a + uDim.rgb, alpha * uPicture.a);
+  float r = 1.0 - max(dot(n, v), 0.0);
+  vec3 col = albedo * (vAmbient + diff * vec3(0.58, 0.56, 0.52)) + (h16 * h16 * h8 * vEmission.a + r * r * r * 0.12);
+#else
+  vec3 col = albedo;
+#endif
+#ifdef PAN
+  float glow = vFire.a * (1.0 - smoothstep(0.0, 0.3 + 0.7 * vFire.a, vHeight));
+  col = mix(col, vFire.rgb, glow * 0.8) + vFire.rgb * (glow * 0.3);
+#endif
+  col += vEmission.rgb;
+  col = mix(col, vec3(0.52 + 0.4 * dot(col, vec3(0.3, 0.59, 0.11))), uGray);
+  col = clamp(col * uTint.rgb, 0.0, 1.0);
+  fragColor = vec4(col * uDim.a + uDim.rgb, vBase.a * uTint.a);
 }
 )";
+
+// The sun: from above, a little to the right and behind the camera of a runner looking down the track
+// (normalize(0.35, 0.85, -0.45)).
+const char* const kLightLine = "const vec3 kLight = vec3(0.3426949, 0.8322591, -0.4406077);\n";
+
+std::string withDefines(const char* precision, const char* defines, const char* body) {
+  std::string s = "#version 300 es\n";
+  s += precision;
+  s += defines;
+  s += kLightLine;
+  s += body;
+  return s;
+}
+
+}  // namespace
+
+const char* meshProgramName(MeshProgram kind) {
+  switch (kind) {
+    case MeshProgram::Lit:
+      return "mesh_lit";
+    case MeshProgram::LitPattern:
+      return "mesh_lit_pattern";
+    case MeshProgram::Pan:
+      return "mesh_pan";
+    case MeshProgram::Meal:
+      return "mesh_meal";
+    case MeshProgram::Band:
+      return "mesh_band";
+    case MeshProgram::Unlit:
+      return "mesh_unlit";
+    case MeshProgram::Count:
+      break;
+  }
+  return "mesh";
+}
+
+MeshProgram meshProgramOf(MeshShader shader, int pattern) {
+  switch (shader) {
+    case MeshShader::Unlit:
+      return MeshProgram::Unlit;
+    case MeshShader::Meal:
+      return MeshProgram::Meal;
+    case MeshShader::Band:
+      return MeshProgram::Band;
+    case MeshShader::Pan:
+      return MeshProgram::Pan;
+    case MeshShader::Lit:
+      break;
+  }
+  return pattern != 0 ? MeshProgram::LitPattern : MeshProgram::Lit;
+}
+
+ProgramSource meshProgramSource(MeshProgram kind) {
+  const char* defines = "";
+  switch (kind) {
+    case MeshProgram::Lit:
+      defines = "#define LIGHTING\n";
+      break;
+    case MeshProgram::LitPattern:
+      defines = "#define LIGHTING\n#define PATTERN\n";
+      break;
+    case MeshProgram::Pan:
+      defines = "#define LIGHTING\n#define PAN\n";
+      break;
+    case MeshProgram::Meal:
+      defines = "#define LIGHTING\n#define MEAL\n";
+      break;
+    case MeshProgram::Band:
+      defines = "#define LIGHTING\n#define BAND\n";
+      break;
+    case MeshProgram::Unlit:
+      defines = "#define PATTERN\n";
+      break;
+    case MeshProgram::Count:
+      break;
+  }
+  return {meshProgramName(kind), withDefines("precision highp float;\n", defines, kMeshVertexBody),
+          withDefines("precision mediump float;\n", defines, kMeshFragmentBody)};
+}
 
 const char* const kParticleVertexShader = R"(#version 300 es
 layout(location = 0) in vec3 aCentre;
@@ -402,5 +511,36 @@ void main() {
   fragColor = uCount == 1 ? vec4(1.0 / 255.0) : vec4(clamp(vColor.rgb, 0.0, 1.0) * uDim.a + uDim.rgb, a);
 }
 )";
+
+// A triangle over the whole screen (from the vertex index alone) showing the world's snapshot, dimmed.
+const char* const kSnapshotVertexShader = R"(#version 300 es
+out vec2 vUv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vUv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kSnapshotFragmentShader = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+uniform sampler2D uWorld;
+uniform vec4 uDim;
+out vec4 fragColor;
+void main() {
+  fragColor = vec4(texture(uWorld, vUv).rgb * uDim.a + uDim.rgb, 1.0);
+}
+)";
+
+std::vector<ProgramSource> allProgramSources() {
+  std::vector<ProgramSource> all;
+  for (int k = 0; k < kMeshProgramCount; ++k) all.push_back(meshProgramSource(static_cast<MeshProgram>(k)));
+  all.push_back({"particle", kParticleVertexShader, kParticleFragmentShader});
+  all.push_back({"ui", kUiVertexShader, kUiFragmentShader});
+  all.push_back({"world_text", kWorldTextVertexShader, kWorldTextFragmentShader});
+  all.push_back({"snapshot", kSnapshotVertexShader, kSnapshotFragmentShader});
+  return all;
+}
 
 }  // namespace platform::sdl

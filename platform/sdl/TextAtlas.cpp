@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "platform/core/Log.h"
+#include "platform/sdl/GlCalls.h"
 
 namespace platform::sdl {
 
