@@ -688,7 +688,7 @@ void GlesRenderer::layOutFrame(Engine& engine, int width, int height) {
 }
 
 bool GlesRenderer::worldCovered() const {
-  return !liveWorld_ && !sceneHidden_ && sceneDim_.w <= kWorldHiddenBelow;
+  return !liveWorld_ && !sceneHidden_ && sceneDim_.w <= kWorldHiddenBelow + 1e-4f;
 }
 
 bool GlesRenderer::passDraws(const CameraPass& pass) {
@@ -1756,6 +1756,25 @@ float GlesRenderer::countedScreens(int width, int height) {
   for (std::size_t i = 0; i < readback_.size(); i += 4) sum += readback_[i];
   return static_cast<float>(static_cast<double>(sum) /
                             (static_cast<double>(width) * static_cast<double>(height)));
+}
+
+bool GlesRenderer::readOffscreen(PixelImage& out) {
+  if (!ready() || !captureFbo_ || captureWidth_ <= 0) return false;
+  const int width = captureWidth_, height = captureHeight_;
+  glBindFramebuffer(GL_FRAMEBUFFER, captureFbo_);
+  readback_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, readback_.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  const std::size_t row = static_cast<std::size_t>(width) * 4;
+  out.width = width;
+  out.height = height;
+  out.pixels.resize(row * static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y)
+    std::memcpy(out.pixels.data() + static_cast<std::size_t>(y) * row,
+                readback_.data() + static_cast<std::size_t>(height - 1 - y) * row, row);
+  for (std::size_t i = 3; i < out.pixels.size(); i += 4) out.pixels[i] = 255;
+  return glGetError() == GL_NO_ERROR;
 }
 
 bool GlesRenderer::renderOffscreen(Engine& engine, int width, int height, bool measureFragments) {

@@ -104,6 +104,8 @@ class GlesRenderer {
   /// it then draws the frame twice more counting fragments (opaque ones passing the depth test, then
   /// all) and counts the mesh triangles in view; stats() holds the figures.
   bool renderOffscreen(Engine& engine, int width, int height, bool measureFragments);
+  /// The picture renderOffscreen drew last (rows from the top); false when there is none.
+  bool readOffscreen(PixelImage& out);
   /// What the last frame (renderFrame, capture or renderOffscreen) asked of the GPU.
   const RenderStats& stats() const { return stats_; }
 

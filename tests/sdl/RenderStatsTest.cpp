@@ -21,7 +21,9 @@ using sdltest::Kitchen;
 
 namespace {
 
-sdl::GlesRenderer& rendererOf(Kitchen& k) { return sdl::Graphics::of(k.engine()).renderer(); }
+sdl::GlesRenderer& rendererOf(Kitchen& k) {
+  return sdl::Graphics::of(k.engine()).renderer();
+}
 
 // A small unlit cube of a shape no fixture object has, `distance` units along the camera's forward and
 // `side` units to its right.
@@ -90,9 +92,10 @@ TEST(RenderStats, InstancesOfOneDrawKeepTheirOwnColourAndPlace) {
     int x = 0, y = 0;
     sdltest::pixelOf(*Camera::main(), cubes[i]->object().position(), img, x, y);
     const sdltest::Rgb c = sdltest::averageAround(img, x, y, 2);
-    EXPECT_LE(sdltest::difference(c, {static_cast<int>(colours[i].r * 255), static_cast<int>(colours[i].g * 255),
-                                      static_cast<int>(colours[i].b * 255)}),
-              3);
+    EXPECT_LE(
+        sdltest::difference(c, {static_cast<int>(colours[i].r * 255), static_cast<int>(colours[i].g * 255),
+                                static_cast<int>(colours[i].b * 255)}),
+        3);
   }
   // The three share one draw: hiding one takes an instance away, not a draw.
   cubes[1]->object().setActive(false);
@@ -170,8 +173,10 @@ TEST(RenderStats, AFullGlyphAtlasStartsAfreshBeforeAnythingIsDrawn) {
   // out again).
   const Rect r = screenRectOf(*labelObject);
   int yellow = 0;
-  for (int y = std::max(0, static_cast<int>(r.y)); y < std::min(img.height, static_cast<int>(r.y + r.height)); ++y)
-    for (int x = std::max(0, static_cast<int>(r.x)); x < std::min(img.width, static_cast<int>(r.x + r.width)); ++x) {
+  for (int y = std::max(0, static_cast<int>(r.y)); y < std::min(img.height, static_cast<int>(r.y + r.height));
+       ++y)
+    for (int x = std::max(0, static_cast<int>(r.x)); x < std::min(img.width, static_cast<int>(r.x + r.width));
+         ++x) {
       const uint8_t* p = img.at(x, img.height - 1 - y);
       if (p[0] > 220 && p[1] > 160 && p[1] < 230 && p[2] < 90) ++yellow;
     }
@@ -182,7 +187,8 @@ TEST(RenderStats, AFullGlyphAtlasStartsAfreshBeforeAnythingIsDrawn) {
   int changed = 0;
   for (std::size_t i = 0; i < img.pixels.size(); i += 4)
     if (std::abs(img.pixels[i] - next.pixels[i]) + std::abs(img.pixels[i + 1] - next.pixels[i + 1]) +
-            std::abs(img.pixels[i + 2] - next.pixels[i + 2]) > 24)
+            std::abs(img.pixels[i + 2] - next.pixels[i + 2]) >
+        24)
       ++changed;
   EXPECT_LT(changed, 50);
 }
@@ -207,7 +213,8 @@ TEST(RenderStats, AFullScreenDimIsBlendedIntoWhatLiesUnderItInsteadOfDrawnOverIt
     const char* what;
     Color colour;
   };
-  const Case cases[] = {{"a translucent dim", Color(0.1f, 0.1f, 0.3f, 0.6f)}, {"an opaque panel", Color(0.2f, 0.5f, 0.3f, 1.f)}};
+  const Case cases[] = {{"a translucent dim", Color(0.1f, 0.1f, 0.3f, 0.6f)},
+                        {"an opaque panel", Color(0.2f, 0.5f, 0.3f, 1.f)}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     dim.color = c.colour;
@@ -229,7 +236,101 @@ TEST(RenderStats, AFullScreenDimIsBlendedIntoWhatLiesUnderItInsteadOfDrawnOverIt
     EXPECT_LT(changed, 20);
     // A screen of fragments less; an opaque panel leaves the scene undrawn.
     EXPECT_LT(foldedStats.allScreens, drawnStats.allScreens - 0.9f);
-    if (c.colour.a >= 1.f) EXPECT_EQ(foldedStats.meshDraws, 0);
-    else EXPECT_EQ(foldedStats.meshDraws, drawnStats.meshDraws);
+    if (c.colour.a >= 1.f) {
+      EXPECT_EQ(foldedStats.meshDraws, 0);
+    } else {
+      EXPECT_EQ(foldedStats.meshDraws, drawnStats.meshDraws);
+    }
   }
+}
+
+TEST(RenderStats, ASteadyFrameMakesAFewGlCallsPerDrawAndSetsNothingUpAgain) {
+  Kitchen k;
+  SKIP_WITHOUT_GL(k);
+  k.step(5);
+  auto& renderer = rendererOf(k);
+  ASSERT_TRUE(renderer.renderOffscreen(k.engine(), 1080, 1920, false));
+  ASSERT_TRUE(renderer.renderOffscreen(k.engine(), 1080, 1920, false));
+  const sdl::RenderStats steady = renderer.stats();
+  ASSERT_GT(steady.draws, 0);
+  // A draw binds its vertex array and draws; the frame's uploads, clears and state come on top.
+  EXPECT_LE(steady.glCalls, 2 * steady.draws + steady.programBinds + 40);
+  // More of a shape already in view: the same calls. A new shape: its vertex array once, then one draw
+  // of it (and at most a program and a winding) a frame.
+  cube(k.engine(), 6.f, -1.f, Color(1, 0, 0, 1));
+  ASSERT_TRUE(renderer.renderOffscreen(k.engine(), 1080, 1920, false));
+  ASSERT_TRUE(renderer.renderOffscreen(k.engine(), 1080, 1920, false));
+  const sdl::RenderStats oneCube = renderer.stats();
+  EXPECT_EQ(oneCube.meshDraws, steady.meshDraws + 1);
+  EXPECT_LE(oneCube.glCalls, steady.glCalls + 4);
+  // Its range outgrown (a vertex array for a larger one in that frame), then as steady as before.
+  cube(k.engine(), 6.f, 0.f, Color(0, 1, 0, 1));
+  cube(k.engine(), 6.f, 1.f, Color(0, 0, 1, 1));
+  ASSERT_TRUE(renderer.renderOffscreen(k.engine(), 1080, 1920, false));
+  ASSERT_TRUE(renderer.renderOffscreen(k.engine(), 1080, 1920, false));
+  const sdl::RenderStats threeCubes = renderer.stats();
+  EXPECT_EQ(threeCubes.meshDraws, oneCube.meshDraws);
+  EXPECT_EQ(threeCubes.instances, oneCube.instances + 2);
+  EXPECT_EQ(threeCubes.glCalls, oneCube.glCalls);
+}
+
+TEST(RenderStats, APanelThatHidesTheWorldStopsItsCamerasAndKeepsThePicture) {
+  Kitchen k;
+  SKIP_WITHOUT_GL(k);
+  k.step(5);
+  SceneObject* label = k.engine().find("DonenessLabel");
+  ASSERT_NE(label, nullptr);
+  SceneObject& panel = k.engine().createObject("Panel", label->parent());
+  panel.setScreenSpace(true);
+  panel.setAnchors({0.f, 0.f}, {1.f, 1.f});
+  panel.setPivot({0.5f, 0.5f});
+  panel.setSize({0.f, 0.f});
+  Image& image = panel.addComponent<Image>();
+  auto& renderer = rendererOf(k);
+  const auto draw = [&](PixelImage* out = nullptr) {
+    EXPECT_TRUE(renderer.renderOffscreen(k.engine(), 540, 960, false));
+    if (out) {
+      EXPECT_TRUE(renderer.readOffscreen(*out));
+    }
+    return renderer.stats();
+  };
+  struct Case {
+    const char* what;
+    float alpha;
+    bool stops;
+  };
+  const Case cases[] = {
+      {"95 % opaque", 0.95f, true}, {"90 %", 0.9f, true}, {"85 %: the world shows", 0.85f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    image.color = Color(0.15f, 0.1f, 0.25f, 0.f);
+    (void)draw();  // the world in view again
+    image.color.a = c.alpha;
+    PixelImage live, shown;
+    const sdl::RenderStats first = draw(&live);  // the world drawn (into its snapshot when it stops)
+    EXPECT_GT(first.meshDraws, 0);
+    const sdl::RenderStats next = draw(&shown);
+    EXPECT_EQ(renderer.worldStopped(), c.stops);
+    EXPECT_EQ(next.meshDraws == 0, c.stops);
+    // The snapshot is the world at half size under a tenth of it: the picture hardly moves.
+    int changed = 0;
+    for (int y = 0; y < live.height; ++y)
+      for (int x = 0; x < live.width; ++x) {
+        const uint8_t* a = live.at(x, y);
+        const uint8_t* b = shown.at(x, y);
+        if (std::abs(a[0] - b[0]) > 6 || std::abs(a[1] - b[1]) > 6 || std::abs(a[2] - b[2]) > 6) ++changed;
+      }
+    EXPECT_EQ(changed, 0);
+    // Nothing the player can see moves while the world stands still behind the panel.
+    (void)draw();
+    EXPECT_FALSE(renderer.pictureChanged());
+    Camera::main()->object().setLocalPosition(Camera::main()->object().localPosition() +
+                                              Vec3(0.f, 0.3f, 0.f));
+    (void)draw();
+    EXPECT_EQ(renderer.pictureChanged(), !c.stops);
+  }
+  // The panel gone: the cameras draw again.
+  image.color.a = 0.f;
+  EXPECT_GT(draw().meshDraws, 0);
+  EXPECT_FALSE(renderer.worldStopped());
 }
