@@ -703,8 +703,9 @@ BOARD_Z = 23.0
 SCORE_ROW_WIDTH = 10.0
 SCORE_FONT_SHRINK = 0.9    # the game makes a row's number 10 % smaller when it paints the row
 SCORE_NUMBER_EM = 1.6      # "400" is 3.3 units wide, "40" 2.2: left of the stack, inside the row
-SCORE_NUMBER_EM_4 = 1.25   # four digits ("1230") from the hundredth row on: 3.4 units wide
+SCORE_NUMBER_EM_4 = 1.1    # four digits ("1230") from the hundredth row on: 3.0 units wide
 SCORE_NUMBER_X = -3.2
+SCORE_NUMBER_X_4 = -3.0    # four digits stand a little further in: inside the row, clear of the stack
 BADGE_EM = 0.62            # "New High Score!" is about 6.2 units wide
 CHEF_TITLE_EM = 1.1        # two short lines at most: "CELEBRITY" is about 6.6 units wide
 BADGE_DEPTH = 2.95         # in front of the row's root: the stack's front face is 2.7 in front of it
@@ -721,7 +722,7 @@ def build_score_row(chef, pieces=FIRST_ROW_PIECES, four_digits=False):
     Doc.current = Doc()
     height = pieces * MONEY_PIECE_SPACING
     em = SCORE_NUMBER_EM_4 if four_digits else SCORE_NUMBER_EM
-    x_text = O("XText", pos=(SCORE_NUMBER_X, 0, -0.45), comps=[C("TextLabel", {
+    x_text = O("XText", pos=(SCORE_NUMBER_X_4 if four_digits else SCORE_NUMBER_X, 0, -0.45), comps=[C("TextLabel", {
         "text": "", "fontSize": world_font(em / SCORE_FONT_SHRINK), "color": col("#2A2140")})])
     # score badges in the row's lower part, chef titles in its middle; both 0.9 higher than that, as the
     # money camera looks down on the reached row and a badge nearer to it shows that much lower
@@ -1177,13 +1178,14 @@ def build_ui(gm, look):
     top_back = UI("TopBarBack", (0, 0), (0, TOP_BAR_HEIGHT), anchor=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1),
                   comps=[IMG(col("#2A2140", 0.55), "rect")])
     level_label = label("LevelLabel", "Level 1", (0, -62), (360, 80), 52, WHITE, anchor=(0.5, 1))  # "Level 1000"
-    cur_num = label("CurrentLevelNumber", "1", (0, 0), (80, 80), 40, WHITE)
-    next_num = label("NextLevelNumber", "2", (0, 0), (80, 80), 40, INK)
+    # the level numbers sit on pills wide enough for four digits ("1000", "1001")
+    cur_num = label("CurrentLevelNumber", "1", (0, 0), (116, 80), 36, WHITE)
+    next_num = label("NextLevelNumber", "2", (0, 0), (116, 80), 36, INK)
     fill = UI("Fill", stretch=True, size=(0, 0), comps=[IMG(ORANGE, "pill")])
-    slider = UI("ProgressSlider", (0, 0), (380, 28), comps=[IMG(col("#FFFFFF", 0.3), "pill"),
+    slider = UI("ProgressSlider", (0, 0), (340, 28), comps=[IMG(col("#FFFFFF", 0.3), "pill"),
                                                             C("Slider", {"fillRect": R(fill)})], children=[fill])
-    cur_circle = UI("CurrentLevelCircle", (-238, 0), (84, 84), comps=[IMG(ORANGE, "circle")], children=[cur_num])
-    next_circle = UI("NextLevelCircle", (238, 0), (84, 84), comps=[IMG(WHITE, "circle")], children=[next_num])
+    cur_circle = UI("CurrentLevelCircle", (-238, 0), (124, 84), comps=[IMG(ORANGE, "pill")], children=[cur_num])
+    next_circle = UI("NextLevelCircle", (238, 0), (124, 84), comps=[IMG(WHITE, "pill")], children=[next_num])
     progress = UI("ProgressBar", (0, -152), (560, 84), anchor=(0.5, 1), children=[slider, cur_circle, next_circle])
     progress["components"] = [C("ProgressBar", {"goalCount": 1, "fillSpeed": 0.625, "barForegroundColor": ORANGE,
                                                 "nextLevelBgImage": R(next_circle), "slider": R(slider)})]
