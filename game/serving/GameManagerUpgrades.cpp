@@ -37,10 +37,22 @@ void setLabel(const platform::CompRef<platform::TextLabel>& label, std::string_v
 /// An upgrade at its top level has no price left: its cost label says so.
 constexpr std::string_view kMaxedOut = "MAX";
 
-// first + change x (level - 1), in 64 bits and within what a wallet can hold.
+// first + change x (level - 1), in 64 bits and within what a wallet can hold; never below 0, so no price
+// shown is negative whatever the tuning.
 int upgradeCost(int first, int change, int level) {
-  return GameKeys::clampToInt(int64_t{first} + int64_t{change} * (int64_t{level} - 1), -GameKeys::kMaxMoney,
+  return GameKeys::clampToInt(int64_t{first} + int64_t{change} * (int64_t{level} - 1), 0,
                               GameKeys::kMaxMoney);
+}
+
+/// An upgrade level that was never stored (a store from before its key existed) or is below 1 (damage)
+/// starts at level 1, as a fresh economy does; the repair is stored.
+void repairUpgradeLevel(platform::PrefsStore& prefs, const char* key) {
+  const int32_t stored = prefs.getInt(key);
+  if (stored >= 1) return;
+  if (stored < 0)
+    platform::log::warning("GameManager: stored \"" + std::string(key) + "\" is " + std::to_string(stored) +
+                           "; it starts again at level 1");
+  prefs.setInt(key, 1);
 }
 
 }  // namespace
@@ -60,10 +72,12 @@ void GameManager::GetUpgradeInfos() {
     prefs.setInt(GameKeys::kIncomeUpgradeLevel, 1);
     prefs.setInt(GameKeys::kBonusUpgradeLevel, 1);
   }
+  repairUpgradeLevel(prefs, GameKeys::kIncomeUpgradeLevel);
+  repairUpgradeLevel(prefs, GameKeys::kBonusUpgradeLevel);
   // Levels within their bounds, costs in 64 bits: a stored level at the int limits costs at most the largest
   // wallet.
   incomeUpgradeLevel =
-      GameKeys::readInRange(prefs, GameKeys::kIncomeUpgradeLevel, 0, GameKeys::kMaxIncomeUpgradeLevel);
+      GameKeys::readInRange(prefs, GameKeys::kIncomeUpgradeLevel, 1, GameKeys::kMaxIncomeUpgradeLevel);
   setLabel(incomeUpgradeLevelText, "Level " + std::to_string(incomeUpgradeLevel));
   incomeUpgradeCost =
       upgradeCost(cfg.incomeFirstUpgradeCost, cfg.incomeUpgradeCostChange, incomeUpgradeLevel);
@@ -71,7 +85,7 @@ void GameManager::GetUpgradeInfos() {
   setLabel(incomeUpgradeCostText, incomeMaxed ? kMaxedOut : MoneyText::format(incomeUpgradeCost).view());
 
   bonusUpgradeLevel =
-      GameKeys::readInRange(prefs, GameKeys::kBonusUpgradeLevel, 0, GameKeys::kMaxBonusUpgradeLevel);
+      GameKeys::readInRange(prefs, GameKeys::kBonusUpgradeLevel, 1, GameKeys::kMaxBonusUpgradeLevel);
   setLabel(bonusUpgradeLevelText, "Level " + std::to_string(bonusUpgradeLevel));
   bonusUpgradeCost = upgradeCost(cfg.bonusFirstUpgradeCost, cfg.bonusUpgradeCostChange, bonusUpgradeLevel);
   const bool bonusMaxed = bonusUpgradeLevel >= GameKeys::kMaxBonusUpgradeLevel;

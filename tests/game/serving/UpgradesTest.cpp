@@ -40,16 +40,16 @@ struct Level {
 };
 
 /// Whether a button shows its affordable state: enabled, coloured, pulsing.
-void expectAffordable(platform::Engine& e, SceneObject& button, platform::Button& clicker, platform::Image& back,
-                      platform::Image& icon, const char* kind) {
+void expectAffordable(platform::Engine& e, SceneObject& button, platform::Button& clicker,
+                      platform::Image& back, platform::Image& icon, const char* kind) {
   EXPECT_TRUE(clicker.interactable) << kind;
   EXPECT_EQ(back.picture.name, std::string(kind) + "BackColored");
   EXPECT_EQ(icon.picture.name, std::string(kind) + "ImageColored");
   EXPECT_EQ(platform::Tweens::of(e).countOf(button), 1) << kind << ": one endless pulse";
 }
 
-void expectUnaffordable(platform::Engine& e, SceneObject& button, platform::Button& clicker, platform::Image& back,
-                        platform::Image& icon, const char* kind) {
+void expectUnaffordable(platform::Engine& e, SceneObject& button, platform::Button& clicker,
+                        platform::Image& back, platform::Image& icon, const char* kind) {
   EXPECT_FALSE(clicker.interactable) << kind;
   EXPECT_EQ(back.picture.name, std::string(kind) + "BackGray");
   EXPECT_EQ(icon.picture.name, std::string(kind) + "ImageGray");
@@ -157,19 +157,69 @@ TEST(Upgrades, IncomeLevelTwentyToTwentyOneAddsOneMoneyPerMeal) {
   EXPECT_EQ(l.s->storedMoney(), 0);
 }
 
-TEST(Upgrades, StoredIncomeLevelWithoutABonusKeyLeavesTheBonusAtLevelZero) {
-  Level l(0, 4);
-  LevelFixture& f = l.f;
-  EXPECT_FALSE(f.prefs().hasKey(GameKeys::kBonusUpgradeLevel));
-  EXPECT_EQ(l.s->bonusLevel->text, "Level 0");
-  EXPECT_EQ(f.gm->bonusUpgradeCost, 100 - 50);
-  EXPECT_EQ(l.s->bonusCost->text, "50");
-  EXPECT_EQ(f.gm->bonusMealCount, 3 - 1);
-  EXPECT_EQ(f.gm->cookedMealMoneyValue, 10 + 6);
+// A store from before the bonus key existed, or a level below 1, starts that upgrade at level 1 and stores
+// it, as a fresh economy does: the price is never the negative one of level 0, and the upgrade can be bought.
+// The tuning is the shipped one, whose level 0 bonus price would be 75 - 700.
+TEST(Upgrades, AMissingOrNegativeStoredLevelStartsAtLevelOneAndCanBeBought) {
+  struct Case {
+    const char* what;
+    int32_t income, bonus;  // stored; 0 = absent
+    int32_t incomeLevel;    // as played
+  };
+  const Case cases[] = {
+      {"no bonus key", 4, 0, 4},
+      {"a negative bonus level", 4, -3, 4},
+      {"a negative income level", -2, 5, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LevelFixture f;
+    f.currentLevel = 3;
+    f.config.bonusFirstUpgradeCost = 75;
+    f.config.bonusUpgradeCostChange = 700;
+    f.prefs().setInt(GameKeys::kMoney, 5000);
+    f.prefs().setInt(GameKeys::kIncomeUpgradeLevel, c.income);
+    if (c.bonus != 0) f.prefs().setInt(GameKeys::kBonusUpgradeLevel, c.bonus);
+    f.build();
+    ServingScene s(f);
+    f.step();
+    const int32_t bonusLevel = c.bonus >= 1 ? c.bonus : 1;
+    EXPECT_EQ(f.gm->incomeUpgradeLevel, c.incomeLevel);
+    EXPECT_EQ(f.prefs().getInt(GameKeys::kIncomeUpgradeLevel), c.incomeLevel);
+    EXPECT_EQ(f.gm->bonusUpgradeLevel, bonusLevel);
+    EXPECT_EQ(f.prefs().getInt(GameKeys::kBonusUpgradeLevel), bonusLevel) << "the repair is stored";
+    EXPECT_EQ(s.bonusLevel->text, "Level " + std::to_string(bonusLevel));
+    const int32_t bonusCost = 75 + 700 * (bonusLevel - 1);
+    EXPECT_EQ(f.gm->bonusUpgradeCost, bonusCost);
+    EXPECT_EQ(s.bonusCost->text, std::to_string(bonusCost));
+    EXPECT_EQ(f.gm->bonusMealCount, bonusLevel + 3 - 1);
+    EXPECT_EQ(f.gm->cookedMealMoneyValue, 10 + 2 * (c.incomeLevel - 1));
+    s.click("BonusUpgradeButton");
+    EXPECT_EQ(f.prefs().getInt(GameKeys::kBonusUpgradeLevel), bonusLevel + 1);
+    EXPECT_EQ(s.storedMoney(), 5000 - bonusCost);
+  }
 }
 
-// Stored levels and money at the int limits: read within the game's ranges, costs in 64 bits, no upgrade past its
-// top level (the final stacks of a bonus level stay playable), and nothing wraps around.
+// A tuning record whose prices run below zero shows no negative price.
+TEST(Upgrades, NoPriceShownIsNegative) {
+  LevelFixture f;
+  f.currentLevel = 3;
+  f.config.incomeFirstUpgradeCost = -40;
+  f.config.bonusFirstUpgradeCost = 100;
+  f.config.bonusUpgradeCostChange = -300;
+  f.prefs().setInt(GameKeys::kIncomeUpgradeLevel, 1);
+  f.prefs().setInt(GameKeys::kBonusUpgradeLevel, 2);
+  f.build();
+  ServingScene s(f);
+  f.step();
+  EXPECT_EQ(f.gm->incomeUpgradeCost, 0);
+  EXPECT_EQ(s.incomeCost->text, "0");
+  EXPECT_EQ(f.gm->bonusUpgradeCost, 0);
+  EXPECT_EQ(s.bonusCost->text, "0");
+}
+
+// Stored levels and money at the int limits: read within the game's ranges, costs in 64 bits, no upgrade past
+// its top level (the final stacks of a bonus level stay playable), and nothing wraps around.
 TEST(Upgrades, StoredValuesAtTheIntLimitsStayInTheGamesRanges) {
   struct Case {
     const char* what;
@@ -181,9 +231,9 @@ TEST(Upgrades, StoredValuesAtTheIntLimitsStayInTheGamesRanges) {
       {"everything at the top", INT32_MAX, INT32_MAX, INT32_MAX, GameKeys::kMaxIncomeUpgradeLevel,
        GameKeys::kMaxBonusUpgradeLevel, false, false},
       {"one below the top levels, a full wallet", INT32_MAX, GameKeys::kMaxIncomeUpgradeLevel - 1,
-       GameKeys::kMaxBonusUpgradeLevel - 1, GameKeys::kMaxIncomeUpgradeLevel - 1, GameKeys::kMaxBonusUpgradeLevel - 1,
-       true, true},
-      {"everything at the bottom", INT32_MIN, INT32_MIN, INT32_MIN, 0, 0, false, false},
+       GameKeys::kMaxBonusUpgradeLevel - 1, GameKeys::kMaxIncomeUpgradeLevel - 1,
+       GameKeys::kMaxBonusUpgradeLevel - 1, true, true},
+      {"everything at the bottom", INT32_MIN, INT32_MIN, INT32_MIN, 1, 1, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -206,16 +256,23 @@ TEST(Upgrades, StoredValuesAtTheIntLimitsStayInTheGamesRanges) {
     const bool bonusMaxed = c.bonusLevel == GameKeys::kMaxBonusUpgradeLevel;
     EXPECT_EQ(s.incomeCost->text == "MAX", incomeMaxed) << s.incomeCost->text;
     EXPECT_EQ(s.bonusCost->text == "MAX", bonusMaxed) << s.bonusCost->text;
-    if (incomeMaxed) expectUnaffordable(f.engine, *s.incomeButton, *s.incomeClicker, *s.incomeBack, *s.incomeIcon, "income");
-    if (bonusMaxed) expectUnaffordable(f.engine, *s.bonusButton, *s.bonusClicker, *s.bonusBack, *s.bonusIcon, "bonus");
+    if (incomeMaxed)
+      expectUnaffordable(f.engine, *s.incomeButton, *s.incomeClicker, *s.incomeBack, *s.incomeIcon, "income");
+    if (bonusMaxed)
+      expectUnaffordable(f.engine, *s.bonusButton, *s.bonusClicker, *s.bonusBack, *s.bonusIcon, "bonus");
     const int32_t wallet = c.money < 0 ? 0 : GameKeys::kMaxMoney;
     s.click("IncomeUpgradeButton");
     s.click("BonusUpgradeButton");
-    const int32_t spent = (c.incomeBuyable ? f.gm->incomeUpgradeCost - 50 : 0) + (c.bonusBuyable ? 100 + 50 * (c.bonusLevel - 1) : 0);
-    EXPECT_EQ(f.prefs().getInt(GameKeys::kMoney), c.incomeBuyable || c.bonusBuyable ? wallet - spent : c.money)
+    const int32_t spent = (c.incomeBuyable ? f.gm->incomeUpgradeCost - 50 : 0) +
+                          (c.bonusBuyable ? 100 + 50 * (c.bonusLevel - 1) : 0);
+    EXPECT_EQ(f.prefs().getInt(GameKeys::kMoney),
+              c.incomeBuyable || c.bonusBuyable ? wallet - spent : c.money)
         << "a refused purchase writes nothing";
-    EXPECT_LE(f.prefs().getInt(GameKeys::kIncomeUpgradeLevel), c.incomeBuyable ? GameKeys::kMaxIncomeUpgradeLevel : c.income);
-    EXPECT_LE(f.prefs().getInt(GameKeys::kBonusUpgradeLevel), c.bonusBuyable ? GameKeys::kMaxBonusUpgradeLevel : c.bonus);
+    // (A level below 1 is stored as 1 by the refresh, as a fresh economy starts.)
+    EXPECT_LE(f.prefs().getInt(GameKeys::kIncomeUpgradeLevel),
+              c.incomeBuyable ? GameKeys::kMaxIncomeUpgradeLevel : std::max(c.income, c.incomeLevel));
+    EXPECT_LE(f.prefs().getInt(GameKeys::kBonusUpgradeLevel),
+              c.bonusBuyable ? GameKeys::kMaxBonusUpgradeLevel : std::max(c.bonus, c.bonusLevel));
     // Credits stop at the largest wallet.
     GameKeys::creditMoney(f.prefs(), INT32_MAX);
     EXPECT_EQ(f.prefs().getInt(GameKeys::kMoney), GameKeys::kMaxMoney);
@@ -248,9 +305,9 @@ TEST(Upgrades, EconomyResetZeroesEveryKeyButTheHighScoreAndTheNextRefreshStartsA
   p.setInt(GameKeys::kProgressionValue, 40);
   p.setInt(GameKeys::kAllMealsUnlocked, 1);
   f.gm->DeleteEconomyPlayerPrefs();
-  for (const char* key : {GameKeys::kAllMealsUnlocked, GameKeys::kCurrentMealIndex, GameKeys::kProgressionImageIndex,
-                          GameKeys::kProgressionValue, GameKeys::kIncomeUpgradeLevel, GameKeys::kBonusUpgradeLevel,
-                          GameKeys::kMoney}) {
+  for (const char* key : {GameKeys::kAllMealsUnlocked, GameKeys::kCurrentMealIndex,
+                          GameKeys::kProgressionImageIndex, GameKeys::kProgressionValue,
+                          GameKeys::kIncomeUpgradeLevel, GameKeys::kBonusUpgradeLevel, GameKeys::kMoney}) {
     EXPECT_TRUE(p.hasKey(key)) << key;
     EXPECT_EQ(p.getInt(key, -1), 0) << key;
   }
