@@ -61,8 +61,10 @@ validate::SoundNames soundNamesIn(const platform::ContentFolder& folder) {
     for (const std::string& f : files) {
       const std::size_t slash = f.rfind('/');
       const std::string base = slash == std::string::npos ? f : f.substr(slash + 1);
-      if (base.size() > 4 && base.compare(base.size() - 4, 4, ".wav") == 0)
-        (music ? names.music : names.sounds).insert(base.substr(0, base.size() - 4));
+      // Sounds are WAV files; music loops Ogg Vorbis or WAV (as the audio service loads them).
+      const bool wav = base.size() > 4 && base.compare(base.size() - 4, 4, ".wav") == 0;
+      const bool ogg = music && base.size() > 4 && base.compare(base.size() - 4, 4, ".ogg") == 0;
+      if (wav || ogg) (music ? names.music : names.sounds).insert(base.substr(0, base.size() - 4));
     }
   }
   return names;

@@ -1,19 +1,24 @@
 #!/usr/bin/env python3
-"""Synthesises every sound of the bundled content: the effects under content/sounds/ and the music loops
-under content/music/, as 22050 Hz mono 16-bit WAV files. A sound's name is its file name without ".wav";
-scenes and templates name sounds that way (docs/content.md lists which moment plays which).
+"""Synthesises every sound of the bundled content: the effects under content/sounds/ as 22050 Hz mono 16-bit
+WAV files, and the music loops under content/music/ as Ogg Vorbis files (the same samples encoded by
+oggenc from Debian's vorbis-tools, which scripts/setup installs: a loop is a tenth of its WAV size). A
+sound's name is its file name without ".wav" or ".ogg"; scenes and templates name sounds that way
+(docs/content.md lists which moment plays which).
 
     python3 tools/gen_sounds.py            # rewrite content/sounds/ and content/music/
     python3 tools/gen_sounds.py --check    # exit 1 when a file differs from what would be written
 
-Standard library only and deterministic: no clock, no random module (noise comes from a fixed-seed
-xorshift generator below), so running it twice gives the same bytes. The loudness of every sound is
+Standard library (and oggenc) only and deterministic: no clock, no random module (noise comes from a
+fixed-seed xorshift generator below), and the Ogg stream's serial number is fixed, so running it twice
+gives the same bytes (with the same libvorbis release: --check names oggenc's version when it differs). The loudness of every sound is
 baked in (its peak level below), so the game plays them all at volume 1.
 """
 import io
 import math
 import os
+import shutil
 import struct
+import subprocess
 import sys
 import wave
 
@@ -416,11 +421,31 @@ def wav_bytes(samples):
     return buf.getvalue()
 
 
+# Vorbis quality of the music loops (oggenc -q, -1 .. 10): 3 keeps the soft synth clean at about 40 kbit/s.
+MUSIC_QUALITY = "3"
+# The Ogg stream's serial number: oggenc picks a random one unless told.
+OGG_SERIAL = "20240101"
+
+
+def ogg_bytes(wav):
+    """The WAV file's samples as Ogg Vorbis, encoded by oggenc."""
+    if not shutil.which("oggenc"):
+        sys.exit("gen_sounds: oggenc is missing (scripts/setup installs vorbis-tools)")
+    done = subprocess.run(
+        ["oggenc", "--quiet", "--serial", OGG_SERIAL, "--quality", MUSIC_QUALITY, "--discard-comments",
+         "--output", "-", "-"],
+        input=wav, stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=False)
+    if done.returncode != 0:
+        sys.exit("gen_sounds: oggenc failed: " + done.stderr.decode(errors="replace").strip())
+    return done.stdout
+
+
 def generate():
     out = {}
-    for folder, table in (("sounds", SOUNDS), ("music", MUSIC)):
-        for name, (build, peak) in table.items():
-            out[os.path.join(folder, name + ".wav")] = wav_bytes(normalise(build(), peak))
+    for name, (build, peak) in SOUNDS.items():
+        out[os.path.join("sounds", name + ".wav")] = wav_bytes(normalise(build(), peak))
+    for name, (build, peak) in MUSIC.items():
+        out[os.path.join("music", name + ".ogg")] = ogg_bytes(wav_bytes(normalise(build(), peak)))
     return out
 
 
@@ -439,6 +464,10 @@ def main(argv):
                     stale.append(os.path.join(sub, f) + " (not written by the generator)")
         for s in stale:
             print("content/" + s + " is out of date")
+        if any(s.endswith(".ogg") for s in stale):
+            version = subprocess.run(["oggenc", "--version"], stdout=subprocess.PIPE, check=False).stdout
+            print("(music encoded here by " + version.decode(errors="replace").strip() +
+                  "; another libvorbis release writes other bytes)")
         return 1 if stale else 0
     for sub in ("sounds", "music"):
         d = os.path.join(CONTENT, sub)

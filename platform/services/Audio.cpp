@@ -55,8 +55,11 @@ bool Audio::load(const AssetSource& content) {
     std::string error;
     if (!content.list(folder, names, error)) continue;  // no such folder: nothing of that kind
     std::vector<std::string> files;
+    auto endsWith = [](const std::string& n, std::string_view ext) {
+      return n.size() > ext.size() && n.compare(n.size() - ext.size(), ext.size(), ext) == 0;
+    };
     for (const std::string& n : names)
-      if (n.size() > 4 && n.compare(n.size() - 4, 4, ".wav") == 0) files.push_back(n);
+      if (endsWith(n, ".wav") || (music && endsWith(n, ".ogg"))) files.push_back(n);
     std::sort(files.begin(), files.end());  // the table is sorted by name: found by binary search
     std::vector<Entry>& table = music ? music_ : sounds_;
     std::string text;
@@ -144,7 +147,7 @@ void Audio::playMusic(std::string_view name) {
     if (std::find(warned_.begin(), warned_.end(), name) == warned_.end()) {
       warned_.emplace_back(name);
       log::warning("audio: no music loop named \"" + std::string(name) + "\" (content music/" +
-                   std::string(name) + ".wav)");
+                   std::string(name) + ".ogg)");
     }
     return;
   }
@@ -257,12 +260,32 @@ bool readWavHeader(const std::vector<uint8_t>& b, WavInfo& info, std::string& wh
   return false;
 }
 
+bool isOggVorbis(const std::vector<uint8_t>& b, std::string& why) {
+  // Page header: "OggS", version 0, the beginning-of-stream flag, ..., 27 bytes and then the segment table;
+  // the first packet is the identification header, 0x01 "vorbis".
+  if (b.size() < 27 || std::string_view(reinterpret_cast<const char*>(b.data()), 4) != "OggS" || b[4] != 0) {
+    why = "not an Ogg file";
+    return false;
+  }
+  const std::size_t packet = 27 + b[26];
+  if (!(b[5] & 0x02) || b.size() < packet + 7 || b[packet] != 1 ||
+      std::string_view(reinterpret_cast<const char*>(b.data()) + packet + 1, 6) != "vorbis") {
+    why = "an Ogg file that does not begin a Vorbis stream";
+    return false;
+  }
+  return true;
+}
+
 bool TraceAudio::decode(bool music, std::size_t index, const std::string& name,
                         const std::vector<uint8_t>& bytes) {
-  (void)music;
   (void)index;
   WavInfo info;
   std::string why;
+  if (music && bytes.size() >= 4 && std::string_view(reinterpret_cast<const char*>(bytes.data()), 4) == "OggS") {
+    if (isOggVorbis(bytes, why)) return true;
+    log::error(name + ": " + why);
+    return false;
+  }
   if (!readWavHeader(bytes, info, why)) {
     log::error(name + ": " + why);
     return false;

@@ -50,7 +50,8 @@ class Audio {
   Audio& operator=(const Audio&) = delete;
 
   /// Reads every sound and music loop of the content (its sounds/ and music/ folders; either may be
-  /// missing). A file that cannot be read or decoded is reported by name and left out. Replaces what was
+  /// missing); sounds are WAV files, music loops Ogg Vorbis (or WAV). A file that cannot be read or decoded is
+  /// reported by name and left out. Replaces what was
   /// loaded before. Returns false when a file was left out.
   bool load(const AssetSource& content);
   /// The same from a content folder or archive at `contentPath`.
@@ -155,8 +156,12 @@ struct WavInfo {
 /// data chunk.
 bool readWavHeader(const std::vector<uint8_t>& bytes, WavInfo& info, std::string& why);
 
+/// Whether the bytes begin an Ogg Vorbis stream (a first Ogg page carrying the Vorbis identification
+/// header); false with the reason.
+bool isOggVorbis(const std::vector<uint8_t>& bytes, std::string& why);
+
 /// The headless service: plays nothing; each started sound and loop is a trace line. Files are checked
-/// (a WAV header with sound in it) but not decoded.
+/// (a WAV header with sound in it; a music loop may also be Ogg Vorbis) but not decoded.
 class TraceAudio : public Audio {
  protected:
   bool decode(bool music, std::size_t index, const std::string& name,

@@ -110,6 +110,36 @@ float semitones(int n) {
 
 }  // namespace
 
+TEST(Audio, MusicLoopsAreOggVorbisAndABrokenOneIsReportedByName) {
+  // The bundled loop as the generator writes it, a file that only looks like Ogg, and an Ogg effect
+  // (effects are WAV files: it is not a sound).
+  std::ifstream in(std::string(SKILLET_CONTENT_DIR) + "/music/run.ogg", std::ios::binary);
+  const std::vector<uint8_t> ogg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(ogg.size(), 1000u);
+  std::string why;
+  EXPECT_TRUE(isOggVorbis(ogg, why)) << why;
+  std::vector<uint8_t> notVorbis = ogg;
+  notVorbis[27 + ogg[26] + 1] = 'X';  // the identification header's "vorbis"
+  EXPECT_FALSE(isOggVorbis(notVorbis, why));
+  EXPECT_EQ(why, "an Ogg file that does not begin a Vorbis stream");
+
+  TempDir tmp;
+  writeFile(tmp.path / "music" / "run.ogg", ogg);
+  writeFile(tmp.path / "music" / "broken.ogg", notVorbis);
+  writeFile(tmp.path / "sounds" / "coin.ogg", ogg);
+  WarningCounter log;
+  Engine engine;
+  TraceAudio audio;
+  EXPECT_FALSE(audio.load(tmp.path.string()));
+  EXPECT_TRUE(audio.hasMusic("run"));
+  EXPECT_FALSE(audio.hasMusic("broken"));
+  EXPECT_EQ(audio.soundCount(), 0u);
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_NE(log.lines[0].find("music/broken.ogg: an Ogg file that does not begin a Vorbis stream"),
+            std::string::npos)
+      << log.lines[0];
+}
+
 TEST(Audio, LoadsEverySoundAndLoopByFileNameAndReportsABrokenFileByName) {
   SoundFolder f;
   writeFile(f.tmp.path / "sounds" / "broken.wav", {'R', 'I', 'F', 'F', 0, 0});
@@ -326,7 +356,7 @@ TEST(Audio, AnUnknownNameWarnsOnceAndPlaysNothing) {
   EXPECT_TRUE(audio.loopsStarted.empty());
   ASSERT_EQ(log.lines.size(), 2u);
   EXPECT_NE(log.lines[0].find("sounds/whistle.wav"), std::string::npos);
-  EXPECT_NE(log.lines[1].find("music/opera.wav"), std::string::npos);
+  EXPECT_NE(log.lines[1].find("music/opera.ogg"), std::string::npos);
 }
 
 TEST(Audio, TheHeadlessServiceWritesEachSoundAndLoopToTheTraceWithoutAllocating) {
