@@ -30,7 +30,9 @@ __attribute__((noinline)) bool measuredRead(platform::SceneManager& scenes, cons
   return scenes.loadScene(name);
 }
 
-__attribute__((noinline)) void measuredFrame(app::GameSession& session) { session.step(kDt); }
+__attribute__((noinline)) void measuredFrame(app::GameSession& session) {
+  session.step(kDt);
+}
 
 int readMode(const char* content, const char* scene) {
   app::registerAllTypes();

@@ -55,7 +55,8 @@ class AssetSource {
   /// Whether the asset exists (a file, not a folder).
   virtual bool exists(std::string_view name) const = 0;
   /// Reads a whole asset. `error` is one line without the name: "missing file", "larger than N MB", ...
-  virtual bool read(std::string_view name, std::string& out, std::size_t maxBytes, std::string& error) const = 0;
+  virtual bool read(std::string_view name, std::string& out, std::size_t maxBytes,
+                    std::string& error) const = 0;
   /// Opens an asset for streaming (long music); nullptr with the reason when it cannot.
   virtual std::unique_ptr<AssetStream> open(std::string_view name, std::string& error) const = 0;
   /// Names of the files directly in `folder` ("" is the top), sorted, as content-relative names

@@ -28,7 +28,9 @@ void putU32(std::string& out, std::uint32_t v) {
 void putU64(std::string& out, std::uint64_t v) {
   for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFFu));
 }
-std::uint16_t getU16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint16_t getU16(const unsigned char* p) {
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 std::uint32_t getU32(const unsigned char* p) {
   std::uint32_t v = 0;
   for (int i = 3; i >= 0; --i) v = (v << 8) | p[i];
@@ -68,4 +70,3 @@ bool inflateExact(std::string_view in, std::size_t size, std::string& out) {
 }
 
 }  // namespace platform::pack
-

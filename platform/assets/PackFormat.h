@@ -44,7 +44,9 @@ inline constexpr std::size_t kMaxNameBytes = 1024;
 
 /// CRC-32 (IEEE 802.3, the zip and PNG one) of `bytes`, continuing from `crc` (0 to start).
 std::uint32_t crc32(const void* bytes, std::size_t size, std::uint32_t crc = 0);
-inline std::uint32_t crc32(std::string_view s, std::uint32_t crc = 0) { return crc32(s.data(), s.size(), crc); }
+inline std::uint32_t crc32(std::string_view s, std::uint32_t crc = 0) {
+  return crc32(s.data(), s.size(), crc);
+}
 
 /// Little-endian fields.
 void putU16(std::string& out, std::uint16_t v);

@@ -172,15 +172,16 @@ class Writer {
   std::vector<const std::string*> stringList_;
   std::unordered_map<const TypeInfo*, std::uint32_t> types_;
   std::vector<std::uint32_t> typeList_;
-  std::map<std::pair<const TypeInfo*, const FieldInfo*>, std::uint32_t> fields_;  // a base's field once per type
+  std::map<std::pair<const TypeInfo*, const FieldInfo*>, std::uint32_t>
+      fields_;  // a base's field once per type
   std::vector<std::pair<std::uint32_t, std::uint32_t>> fieldList_;
   std::unordered_map<const Reflected*, std::uint32_t> recordsSeen_;
 };
 
 bool isDefaultRect(const ObjectDesc& d) {
   const ObjectDesc plain;
-  return d.anchoredPosition == plain.anchoredPosition && d.size == plain.size && d.anchorMin == plain.anchorMin &&
-         d.anchorMax == plain.anchorMax && d.pivot == plain.pivot;
+  return d.anchoredPosition == plain.anchoredPosition && d.size == plain.size &&
+         d.anchorMin == plain.anchorMin && d.anchorMax == plain.anchorMax && d.pivot == plain.pivot;
 }
 
 // ---- reading --------------------------------------------------------------------------------------------
@@ -189,8 +190,8 @@ struct Fault {};  // thrown inside the reader only, caught in read(): the first 
 
 class Reader {
  public:
-  Reader(std::string_view body, const TypeRegistry& registry) : p_(body.data()), end_(body.data() + body.size()),
-                                                               registry_(registry) {}
+  Reader(std::string_view body, const TypeRegistry& registry)
+      : p_(body.data()), end_(body.data() + body.size()), registry_(registry) {}
 
   std::string error;
 
@@ -254,7 +255,8 @@ class Reader {
     for (const TypeInfo*& t : types_) {
       const std::string& name = str();
       t = registry_.find(name);
-      if (!t || !t->isComponent || !t->addTo) fail("component type " + name + " is not a component of this game");
+      if (!t || !t->isComponent || !t->addTo)
+        fail("component type " + name + " is not a component of this game");
     }
     fields_.resize(count(static_cast<std::size_t>(end_ - p_)));
     for (FieldRef& field : fields_) {
@@ -338,7 +340,8 @@ class Reader {
 
   void value(const TypeDesc& t, FieldValue& v, const std::string& name) {
     const unsigned kind = byte();
-    if (kind != static_cast<unsigned>(t.kind)) fail("field '" + name + "' is not a " + t.name + " in this game");
+    if (kind != static_cast<unsigned>(t.kind))
+      fail("field '" + name + "' is not a " + t.name + " in this game");
     v.kind = t.kind;
     switch (t.kind) {
       case FieldKind::Int:
@@ -379,7 +382,8 @@ class Reader {
           records_.push_back(r);
           std::vector<FieldAssignment> values;
           assignments(*t.structInfo, values);
-          for (const FieldAssignment& a : values) applyFieldValue(*a.field->type, a.field->address(*r), a.value, nullptr, nullptr);
+          for (const FieldAssignment& a : values)
+            applyFieldValue(*a.field->type, a.field->address(*r), a.value, nullptr, nullptr);
           v.record = std::move(r);
         } else if (form != kNoRecord) {
           fail("a record value is damaged");
@@ -421,7 +425,9 @@ class Reader {
 
 }  // namespace
 
-std::string entryName(std::string_view scene) { return "scenes/" + std::string(scene) + ".scene"; }
+std::string entryName(std::string_view scene) {
+  return "scenes/" + std::string(scene) + ".scene";
+}
 
 bool write(const SceneDescription& scene, const std::vector<std::string>& layers,
            const std::vector<std::string>& defaultLayers, const RecordFields& records, std::string& out,
@@ -441,7 +447,8 @@ bool write(const SceneDescription& scene, const std::vector<std::string>& layers
     w.vec(&d.euler.x, 3);
     w.vec(&d.scale.x, 3);
     if (rect)
-      for (const Vec2* v : {&d.anchoredPosition, &d.size, &d.anchorMin, &d.anchorMax, &d.pivot}) w.vec(&v->x, 2);
+      for (const Vec2* v : {&d.anchoredPosition, &d.size, &d.anchorMin, &d.anchorMax, &d.pivot})
+        w.vec(&v->x, 2);
     w.u(d.components.size());
     for (const ComponentDesc& c : d.components) {
       w.u(w.typeIndex(*c.type));
@@ -497,8 +504,9 @@ bool read(std::string_view bytes, const TypeRegistry& registry,
   const std::uint64_t length = pack::getU64(h + 16);
   const std::string_view body = bytes.substr(kHeaderBytes);
   if (body.size() != length || pack::crc32(body) != pack::getU32(h + 12)) {
-    error = "compact scene is damaged: " + std::string(body.size() != length ? "its length" : "its checksum") +
-            " does not match";
+    error =
+        "compact scene is damaged: " + std::string(body.size() != length ? "its length" : "its checksum") +
+        " does not match";
     return false;
   }
   out = SceneDescription{};
@@ -514,8 +522,8 @@ bool read(std::string_view bytes, const TypeRegistry& registry,
   return true;
 }
 
-bool addCompactScenes(const std::string& folderPath, const TypeRegistry& registry, std::vector<pack::PackFile>& files,
-                      std::vector<std::string>& errors) {
+bool addCompactScenes(const std::string& folderPath, const TypeRegistry& registry,
+                      std::vector<pack::PackFile>& files, std::vector<std::string>& errors) {
   const ContentFolder folder(folderPath);
   if (!folder.exists("scenes.json")) return true;
   nlohmann::json list;
@@ -550,8 +558,9 @@ bool addCompactScenes(const std::string& folderPath, const TypeRegistry& registr
     planPendingParts(scene);
     pack::PackFile f;
     f.name = entryName(name);
-    if (!write(scene, layers, defaultLayers, [&reader](const Reflected* r) { return reader.recordFields(r); },
-               f.bytes, why)) {
+    if (!write(
+            scene, layers, defaultLayers, [&reader](const Reflected* r) { return reader.recordFields(r); },
+            f.bytes, why)) {
       errors.push_back(why);
       ok = false;
       continue;

@@ -58,7 +58,7 @@ bool read(std::string_view bytes, const TypeRegistry& registry,
 /// Reads and checks every scene of the content folder's build list (scenes.json) against `registry`, as
 /// the game would, and adds each one's compact form to `files` (the pack tool's step). A folder without a
 /// build list adds nothing. False with every fault in `errors` (one line each, as a load reports them).
-bool addCompactScenes(const std::string& folder, const TypeRegistry& registry, std::vector<pack::PackFile>& files,
-                      std::vector<std::string>& errors);
+bool addCompactScenes(const std::string& folder, const TypeRegistry& registry,
+                      std::vector<pack::PackFile>& files, std::vector<std::string>& errors);
 
 }  // namespace platform::compact

@@ -1154,7 +1154,9 @@ bool ContentReader::readScene(std::string_view name, SceneDescription& out) {
   return errors_.size() == before;
 }
 
-void ContentReader::keepRecordFields() { impl_->keepRecordFields = true; }
+void ContentReader::keepRecordFields() {
+  impl_->keepRecordFields = true;
+}
 
 const std::vector<FieldAssignment>* ContentReader::recordFields(const Reflected* record) const {
   auto it = impl_->recordFields.find(record);

@@ -24,7 +24,8 @@ bool hasCompactForm(const ContentFolder& folder, std::string_view name) {
 
 /// Reads a scene's compact form; false with one line in `error` ("ARCHIVE: scenes/NAME.scene: ...").
 bool readCompact(const ContentFolder& folder, const TypeRegistry& registry, std::string_view name,
-                 const std::function<int(std::string_view)>& layerIndex, SceneDescription& out, std::string& error) {
+                 const std::function<int(std::string_view)>& layerIndex, SceneDescription& out,
+                 std::string& error) {
   const std::string entry = compact::entryName(name);
   std::string bytes, why;
   if (!folder.readBytes(entry, bytes, why)) {
@@ -75,8 +76,9 @@ struct SceneManager::ReadAhead {
       bool ok = false;
       if (hasCompactForm(folder, name)) {
         std::string unused;
-        ok = readCompact(folder, *registry, name,
-                         [&table](std::string_view n) { return Engine::layerIndexIn(table, n); }, *scene, unused);
+        ok = readCompact(
+            folder, *registry, name, [&table](std::string_view n) { return Engine::layerIndexIn(table, n); },
+            *scene, unused);
       } else {
         reader = std::make_unique<ContentReader>(folder, *registry, &table);
         ok = reader->readScene(name, *scene);
@@ -171,7 +173,8 @@ bool SceneManager::setContentFolder(const std::string& root) {
   // Through the engine's one door: a folder or an archive, opened the way the backend opens files.
   stopReadAhead();
   std::string why;
-  if (!Assets::of(engine_).openContent(root, why) || !checkCompactForms(*Assets::of(engine_).content(), why)) {
+  if (!Assets::of(engine_).openContent(root, why) ||
+      !checkCompactForms(*Assets::of(engine_).content(), why)) {
     folder_ = ContentFolder();
     buildList_.clear();
     lastErrors_.assign(1, why);
@@ -254,8 +257,9 @@ std::shared_ptr<const SceneDescription> SceneManager::prepare(std::string_view n
   auto scene = std::make_shared<SceneDescription>();
   if (hasCompactForm(folder_, name)) {
     std::string error;
-    if (readCompact(folder_, *registry_, name, [this](std::string_view n) { return engine_.layerIndex(n); }, *scene,
-                    error)) {
+    if (readCompact(
+            folder_, *registry_, name, [this](std::string_view n) { return engine_.layerIndex(n); }, *scene,
+            error)) {
       checked_.emplace(std::string(name), scene);
       return scene;
     }

@@ -281,7 +281,8 @@ bool TraceAudio::decode(bool music, std::size_t index, const std::string& name,
   (void)index;
   WavInfo info;
   std::string why;
-  if (music && bytes.size() >= 4 && std::string_view(reinterpret_cast<const char*>(bytes.data()), 4) == "OggS") {
+  if (music && bytes.size() >= 4 &&
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), 4) == "OggS") {
     if (isOggVorbis(bytes, why)) return true;
     log::error(name + ": " + why);
     return false;

@@ -50,9 +50,9 @@ class Audio {
   Audio& operator=(const Audio&) = delete;
 
   /// Reads every sound and music loop of the content (its sounds/ and music/ folders; either may be
-  /// missing); sounds are WAV files, music loops Ogg Vorbis (or WAV). A file that cannot be read or decoded is
-  /// reported by name and left out. Replaces what was
-  /// loaded before. Returns false when a file was left out.
+  /// missing); sounds are WAV files, music loops Ogg Vorbis (or WAV). A file that cannot be read or decoded
+  /// is reported by name and left out. Replaces what was loaded before. Returns false when a file was left
+  /// out.
   bool load(const AssetSource& content);
   /// The same from a content folder or archive at `contentPath`.
   bool load(const std::string& contentPath);

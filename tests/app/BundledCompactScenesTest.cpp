@@ -30,9 +30,9 @@ TEST(BundledCompactScenes, EverySceneOfTheBuildListReadsBackAsItsJson) {
     planPendingParts(fromJson);
     std::vector<std::string> table = Engine().layerNames();
     std::string error;
-    ASSERT_TRUE(compact::read(f.bytes, TypeRegistry::global(),
-                              [&table](std::string_view n) { return Engine::layerIndexIn(table, n); }, fromCompact,
-                              error))
+    ASSERT_TRUE(compact::read(
+        f.bytes, TypeRegistry::global(),
+        [&table](std::string_view n) { return Engine::layerIndexIn(table, n); }, fromCompact, error))
         << error;
     if (name != "Loader") {
       EXPECT_FALSE(fromJson.pendingParts.empty()) << "the layouts are built late";

@@ -42,7 +42,9 @@ class SceneDump {
     return b;
   }
   static std::string v2(const platform::Vec2& v) { return "(" + num(v.x) + "," + num(v.y) + ")"; }
-  static std::string v3(const platform::Vec3& v) { return "(" + num(v.x) + "," + num(v.y) + "," + num(v.z) + ")"; }
+  static std::string v3(const platform::Vec3& v) {
+    return "(" + num(v.x) + "," + num(v.y) + "," + num(v.z) + ")";
+  }
 
   void indent(int depth) { out_ << std::string(static_cast<std::size_t>(depth) * 2, ' '); }
 
@@ -188,6 +190,8 @@ class SceneDump {
 };
 
 /// The text of one scene description.
-inline std::string dumpScene(const platform::SceneDescription& scene) { return SceneDump()(scene); }
+inline std::string dumpScene(const platform::SceneDescription& scene) {
+  return SceneDump()(scene);
+}
 
 }  // namespace testsupport

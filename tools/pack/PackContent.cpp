@@ -29,11 +29,13 @@ int main(int argc, char** argv) {
   for (const platform::pack::PackFile& f : files) {
     std::string why;
     if (!platform::ContentFolder::isRelativePath(f.name, &why)) {
-      std::fprintf(stderr, "skillet-pack: %s/%s: the game cannot read this name: %s\n", argv[1], f.name.c_str(), why.c_str());
+      std::fprintf(stderr, "skillet-pack: %s/%s: the game cannot read this name: %s\n", argv[1],
+                   f.name.c_str(), why.c_str());
       return 1;
     }
     if (f.name.size() > 6 && f.name.compare(f.name.size() - 6, 6, ".scene") == 0) {
-      std::fprintf(stderr, "skillet-pack: %s/%s: the pack writes the compact scenes itself\n", argv[1], f.name.c_str());
+      std::fprintf(stderr, "skillet-pack: %s/%s: the pack writes the compact scenes itself\n", argv[1],
+                   f.name.c_str());
       return 1;
     }
   }

@@ -253,10 +253,14 @@ TEST(AssetSource, AHostileIndexIsRefusedWithoutBelievingItsSizes) {
       {header(v, 1, 36, 0, ""), "does not cover"},
       // named out of the content; running past the archive; an unknown method; a stored entry whose
       // inflated length is not its own
-      {header(v, 1, 36 + entry, static_cast<std::uint32_t>(entry), entryOf("../x1", 0, 0, 0)), "bad index entry 0"},
-      {header(v, 1, 36 + entry, static_cast<std::uint32_t>(entry), entryOf("a/b/c", 16, 0, 16)), "bad index entry 0"},
-      {header(v, 1, 36 + entry, static_cast<std::uint32_t>(entry), entryOf("a/b/c", 0, 2, 0)), "bad index entry 0"},
-      {header(v, 1, 36 + entry, static_cast<std::uint32_t>(entry), entryOf("a/b/c", 0, 0, 9)), "bad index entry 0"},
+      {header(v, 1, 36 + entry, static_cast<std::uint32_t>(entry), entryOf("../x1", 0, 0, 0)),
+       "bad index entry 0"},
+      {header(v, 1, 36 + entry, static_cast<std::uint32_t>(entry), entryOf("a/b/c", 16, 0, 16)),
+       "bad index entry 0"},
+      {header(v, 1, 36 + entry, static_cast<std::uint32_t>(entry), entryOf("a/b/c", 0, 2, 0)),
+       "bad index entry 0"},
+      {header(v, 1, 36 + entry, static_cast<std::uint32_t>(entry), entryOf("a/b/c", 0, 0, 9)),
+       "bad index entry 0"},
   };
   Scratch s;
   const std::string bad = (s.path / "bad.pack").string();
@@ -282,7 +286,8 @@ TEST(AssetSource, AnArchiveChangedUnderARunningGameIsNotServed) {
   std::string out;
   EXPECT_TRUE(src->read("empty.txt", out, 1024, error)) << error;
   bool anyRefused = false;
-  for (const char* name : {"scenes.json", "scenes/A.json", "scenes/B.json", "fonts/face.ttf", "sounds/hum.wav"})
+  for (const char* name :
+       {"scenes.json", "scenes/A.json", "scenes/B.json", "fonts/face.ttf", "sounds/hum.wav"})
     anyRefused |= !src->read(name, out, 1u << 20, error);
   EXPECT_TRUE(anyRefused);
   EXPECT_NE(error.find("since it was opened"), std::string::npos) << error;

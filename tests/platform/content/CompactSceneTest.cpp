@@ -38,8 +38,9 @@ bool readJson(const std::string& name, std::vector<std::string>& layers, SceneDe
   if (!reader.readScene(name, scene)) return false;
   planPendingParts(scene);
   std::string error;
-  EXPECT_TRUE(compact::write(scene, layers, Engine().layerNames(),
-                             [&reader](const Reflected* r) { return reader.recordFields(r); }, compactForm, error))
+  EXPECT_TRUE(compact::write(
+      scene, layers, Engine().layerNames(), [&reader](const Reflected* r) { return reader.recordFields(r); },
+      compactForm, error))
       << error;
   return true;
 }
@@ -84,9 +85,9 @@ TEST(CompactScene, EveryFixtureSceneReadsBackAsItsJsonDescription) {
     SceneDescription fromCompact;
     std::vector<std::string> table = Engine().layerNames();
     std::string error;
-    ASSERT_TRUE(compact::read(bytes, TypeRegistry::global(),
-                              [&table](std::string_view n) { return Engine::layerIndexIn(table, n); }, fromCompact,
-                              error))
+    ASSERT_TRUE(compact::read(
+        bytes, TypeRegistry::global(),
+        [&table](std::string_view n) { return Engine::layerIndexIn(table, n); }, fromCompact, error))
         << error;
     EXPECT_EQ(testsupport::dumpScene(fromCompact), testsupport::dumpScene(fromJson));
     EXPECT_EQ(table, layers);
@@ -137,8 +138,8 @@ TEST(CompactScene, AnotherVersionADamagedFormOrUnknownTypesAreRefusedWithOneLine
     ASSERT_EQ(SceneManager::of(e).lastErrors().size(), 1u);
     EXPECT_EQ(SceneManager::of(e).lastErrors()[0],
               "content archive '" + archive.path + "': " + entryName + ": compact scene format version " +
-                  std::to_string(compact::kVersion + 1) + " (this game reads " + std::to_string(compact::kVersion) +
-                  "); pack the content again");
+                  std::to_string(compact::kVersion + 1) + " (this game reads " +
+                  std::to_string(compact::kVersion) + "); pack the content again");
   }
   {
     // A byte of the body changed after it was written (the archive's own checksum is made afresh).
@@ -161,11 +162,13 @@ TEST(CompactScene, AnotherVersionADamagedFormOrUnknownTypesAreRefusedWithOneLine
   ASSERT_TRUE(readJson("Level1", layers, scene, bytes));
   TypeRegistry empty;
   SceneDescription out;
-  EXPECT_FALSE(compact::read(bytes, empty, [](std::string_view) { return 8; }, out, error));
+  EXPECT_FALSE(compact::read(
+      bytes, empty, [](std::string_view) { return 8; }, out, error));
   EXPECT_EQ(error.rfind("compact scene does not match this game: component type ", 0), 0u) << error;
   EXPECT_TRUE(out.objects.empty());
   // Cut short: the length check catches it before anything is read.
-  EXPECT_FALSE(compact::read(std::string_view(bytes).substr(0, bytes.size() - 1), TypeRegistry::global(),
-                             [](std::string_view) { return 8; }, out, error));
+  EXPECT_FALSE(compact::read(
+      std::string_view(bytes).substr(0, bytes.size() - 1), TypeRegistry::global(),
+      [](std::string_view) { return 8; }, out, error));
   EXPECT_EQ(error, "compact scene is damaged: its length does not match");
 }
