@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "../support/FrameworkTestSupport.h"
 #include "framework/actions/GameFlowActions.h"
 #include "framework/constants/PlayerPrefConstants.h"
 #include "framework/managers/LevelManager.h"
 #include "framework/save/FrameworkPrefs.h"
 #include "framework/save/SaveSystem.h"
-#include "../support/FrameworkTestSupport.h"
 
 using platform::Engine;
 using Reusable::Actions::GameFlowActions;
@@ -30,12 +30,26 @@ class CreatedWatcher : public platform::Component {
   bool creatorHadRun = false;
   void OnCreated() {
     ++created;
-    creatorHadRun = log->contains("Your create level logic here:Spawning prefabsPre-calculating variables etc.",
-                                  platform::LogLevel::Warning);
+    creatorHadRun =
+        log->contains("Your create level logic here:Spawning prefabsPre-calculating variables etc.",
+                      platform::LogLevel::Warning);
   }
 };
 const platform::TypeInfo& CreatedWatcher::staticType() {
   static const platform::TypeInfo info = platform::TypeBuilder<CreatedWatcher>("CreatedWatcher").build();
+  return info;
+}
+
+// A creator whose level is over as soon as it is built: it raises completion during the creation step.
+class CompletingCreator : public Reusable::Managers::LevelCreator {
+  SKILLET_COMPONENT(CompletingCreator)
+ public:
+  void CreateLevel() override { GameFlowActions::Instance()->LevelCompleted(LevelType::LevelType_1); }
+};
+const platform::TypeInfo& CompletingCreator::staticType() {
+  static const platform::TypeInfo info = platform::TypeBuilder<CompletingCreator>("CompletingCreator")
+                                             .base(Reusable::Managers::LevelCreator::staticType())
+                                             .build();
   return info;
 }
 
@@ -51,7 +65,8 @@ struct ManagerScene {
   explicit ManagerScene(int counter) {
     platform::log::setEchoToStderr(false);
     platform::PrefsStore& prefs = Reusable::Save::frameworkPrefs();
-    for (int t = 0; t < 3; ++t) prefs.setInt(PlayerPrefConstants::gameTypeKey(static_cast<LevelType>(t)), counter);
+    for (int t = 0; t < 3; ++t)
+      prefs.setInt(PlayerPrefConstants::gameTypeKey(static_cast<LevelType>(t)), counter);
     engine.beginLoadBatch();
     hub = &fwtest::addOn<GameFlowActions>(engine, "GameFlowActions");
     fwtest::addOn<SaveSystem>(engine, "SaveSystem");
@@ -79,7 +94,9 @@ struct ManagerScene {
   }
 };
 
-int chosen(const platform::RecordRef<Reusable::DataRecords::LevelType1>& r) { return r ? r->levelIndex : -1; }
+int chosen(const platform::RecordRef<Reusable::DataRecords::LevelType1>& r) {
+  return r ? r->levelIndex : -1;
+}
 
 }  // namespace
 
@@ -91,7 +108,7 @@ TEST(LevelManager, ChoiceTableTenPlusThree) {
     int l2;  // Level2Manager and Level3Manager: index counter
   };
   const Case cases[] = {
-      {1, 0, 1},     {2, 1, 2},     {9, 8, 9},     {10, 9, 101},  {11, 101, 102},
+      {1, 0, 1},      {2, 1, 2},      {9, 8, 9},      {10, 9, 101},   {11, 101, 102},
       {12, 102, 100}, {13, 100, 101}, {14, 101, 102}, {40, 100, 101},
   };
   for (const Case& c : cases) {
@@ -141,6 +158,15 @@ TEST(LevelManager, LevelCreatedIsRaisedOncePerManagerAfterItsCreatorRan) {
   EXPECT_EQ(s.watcher->created, 3);
 }
 
+TEST(LevelManager, ALevelCompletedDuringItsCreationStaysCompleted) {
+  ManagerScene s(1);
+  LevelManager& lm = s.addManager<LevelManager, CompletingCreator>(2, 1);
+  EXPECT_TRUE(lm.levelCompleted);
+  EXPECT_EQ(s.watcher->created, 1);
+  fwtest::stepFrames(s.engine, 2);
+  EXPECT_TRUE(lm.levelCompleted);
+}
+
 TEST(LevelManager, UncoveredCounterLogsTheManagerAndCounterAndTheSceneGoesOn) {
   struct Case {
     const char* what;
@@ -149,7 +175,8 @@ TEST(LevelManager, UncoveredCounterLogsTheManagerAndCounterAndTheSceneGoesOn) {
     const char* message;
   };
   const Case cases[] = {
-      {"past allLevels, no repeatLevels", 4, 3, 0, false, "counter GAME_TYPE_0 = 4 is past allLevels (3 entries) and repeatLevels is empty"},
+      {"past allLevels, no repeatLevels", 4, 3, 0, false,
+       "counter GAME_TYPE_0 = 4 is past allLevels (3 entries) and repeatLevels is empty"},
       {"missing allLevels entry", 2, 3, 1, true, "allLevels[1] is missing (counter GAME_TYPE_0 = 2)"},
   };
   for (const Case& c : cases) {
@@ -162,15 +189,18 @@ TEST(LevelManager, UncoveredCounterLogsTheManagerAndCounterAndTheSceneGoesOn) {
     if (c.blankEntry) lm.allLevels[1] = {};
     s.engine.endLoadBatch();
     EXPECT_FALSE(lm.currentLevelType1Content) << c.what;
-    EXPECT_TRUE(s.log.contains(std::string("LevelManager on 'Managers': ") + c.message, platform::LogLevel::Error))
+    EXPECT_TRUE(
+        s.log.contains(std::string("LevelManager on 'Managers': ") + c.message, platform::LogLevel::Error))
         << c.what;
-    EXPECT_TRUE(s.log.contains("LevelManager on 'Managers': levelCreator is not set", platform::LogLevel::Warning));
+    EXPECT_TRUE(
+        s.log.contains("LevelManager on 'Managers': levelCreator is not set", platform::LogLevel::Warning));
     EXPECT_EQ(s.watcher->created, 1) << "the level is still announced";
     fwtest::stepFrames(s.engine, 2);
   }
 }
 
-// A stored counter below 1 (damage) is read as level 1 by the save system, with a warning: the level still has content.
+// A stored counter below 1 (damage) is read as level 1 by the save system, with a warning: the level still
+// has content.
 TEST(LevelManager, StoredCounterBelowOnePlaysTheFirstLevel) {
   ManagerScene s(0);
   s.engine.beginLoadBatch();
@@ -196,8 +226,9 @@ TEST(LevelManager, MissingRepeatEntryIsNamed) {
   m.repeatLevels[0] = {};
   m.SetupLevelIndex();
   EXPECT_FALSE(m.currentLevelType1Content);
-  EXPECT_TRUE(s.log.contains("Level2Manager on 'Managers': repeatLevels[0] is missing (counter GAME_TYPE_0 = 12)",
-                             platform::LogLevel::Error));
+  EXPECT_TRUE(
+      s.log.contains("Level2Manager on 'Managers': repeatLevels[0] is missing (counter GAME_TYPE_0 = 12)",
+                     platform::LogLevel::Error));
 }
 
 TEST(LevelManager, WithoutASaveSystemTheChoiceIsRefusedWithAClearError) {
@@ -208,5 +239,6 @@ TEST(LevelManager, WithoutASaveSystemTheChoiceIsRefusedWithAClearError) {
   LevelManager& lm = fwtest::addOn<LevelManager>(engine, "LevelManager");
   platform::log::setEchoToStderr(true);
   EXPECT_FALSE(lm.currentLevelType1Content);
-  EXPECT_TRUE(log.contains("LevelManager on 'LevelManager': no SaveSystem in the scene", platform::LogLevel::Error));
+  EXPECT_TRUE(
+      log.contains("LevelManager on 'LevelManager': no SaveSystem in the scene", platform::LogLevel::Error));
 }

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "support/AllocationCounter.h"
 #include "../support/FrameworkTestSupport.h"
 #include "../utils/TempFolder.h"
 #include "framework/Registration.h"
@@ -18,10 +17,11 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/render/MaterialLibrary.h"
 #include "platform/render/RenderComponents.h"
+#include "platform/services/Services.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RegisterUi.h"
 #include "platform/ui/TextLabel.h"
-#include "platform/services/Services.h"
+#include "support/AllocationCounter.h"
 
 using platform::Engine;
 using platform::HapticType;
@@ -67,7 +67,9 @@ struct CanvasScenes : ::testing::Test {
     Reusable::registerFrameworkTypes();
   }
   void TearDown() override { platform::log::setEchoToStderr(true); }
-  static void useFixtures(Engine& e) { ASSERT_TRUE(platform::SceneManager::of(e).setContentFolder(kFixtures)); }
+  static void useFixtures(Engine& e) {
+    ASSERT_TRUE(platform::SceneManager::of(e).setContentFolder(kFixtures));
+  }
 };
 
 }  // namespace
@@ -216,6 +218,18 @@ TEST_F(CanvasSequences, CompletionThenFailureShowFailAfterOneSecondThenWinOneSec
   EXPECT_FALSE(inGame->activeSelf());
   EXPECT_EQ(winsShown(), 1);
   EXPECT_EQ(pulses(), (std::vector<HapticType>{HapticType::Failure, HapticType::Success}));
+}
+
+TEST_F(CanvasSequences, VictoryAloneHidesTheInGameCanvasWhenTheWinPanelShows) {
+  for (platform::SceneObject* w : wins) w->setActive(false);
+  hub->LevelCompleted(LevelType::LevelType_1);
+  fwtest::stepFrames(engine, 119);
+  EXPECT_TRUE(inGame->activeSelf());
+  EXPECT_EQ(winsShown(), 0);
+  engine.step(fwtest::kDt);  // 2 s
+  EXPECT_EQ(winsShown(), 1);
+  EXPECT_FALSE(inGame->activeSelf());
+  EXPECT_FALSE(fail->activeSelf());
 }
 
 TEST_F(CanvasSequences, WaitsAreFixedWhenTheControllerIsCreated) {
