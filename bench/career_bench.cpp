@@ -1,8 +1,8 @@
-// A career played end to end: the autoplayer plays LEVELS levels (1000 unless given) in one session on a fresh
-// data folder, as `run --autoplay` does, and every 100 levels this prints the career's figures: the highest
-// board row reached in those levels, the stored high score and whether it rose, the wallet, both upgrade
-// levels, the money collected and spent since the first level (spent priced from the content's tuning) and
-// whether collected - spent is what the wallet holds; and the block's wall time.
+// A career played end to end: the autoplayer plays LEVELS levels (1000 unless given) in one session on a
+// fresh data folder, as `run --autoplay` does, and every 100 levels this prints the career's figures: the
+// highest board row reached in those levels, the stored high score and whether it rose, the wallet, both
+// upgrade levels, the money collected and spent since the first level (spent priced from the content's
+// tuning) and whether collected - spent is what the wallet holds; and the block's wall time.
 //   build/bench/career_bench [LEVELS]
 #include <unistd.h>
 
@@ -14,9 +14,9 @@
 #include <filesystem>
 #include <string>
 
+#include "BuildContent.h"
 #include "app/Autoplayer.h"
 #include "app/GameSession.h"
-#include "BuildContent.h"
 #include "game/run/GameConfigBehaviour.h"
 #include "game/run/GameKeys.h"
 #include "platform/prefs/Prefs.h"
@@ -26,7 +26,8 @@ namespace {
 constexpr int kBlock = 100;
 constexpr float kDt = 1.f / 60.f;
 
-/// Money paid for the upgrades bought up to `level` (from level 1): first + change x (L - 1) for each L below it.
+/// Money paid for the upgrades bought up to `level` (from level 1): first + change x (L - 1) for each L below
+/// it.
 int64_t spentOn(int64_t first, int64_t change, int level) {
   int64_t sum = 0;
   for (int L = 1; L < level; ++L) sum += first + change * (L - 1);
@@ -67,39 +68,40 @@ int main(int argc, char** argv) {
   }
 
   Career c;
-  std::printf("%-11s %8s %10s %5s %10s %6s %5s %12s %12s %10s %7s\n", "levels", "best_row", "high_score", "rose",
-              "wallet", "income", "bonus", "collected", "spent", "conserved", "seconds");
+  std::printf("%-11s %8s %10s %5s %10s %6s %5s %12s %12s %10s %7s\n", "levels", "best_row", "high_score",
+              "rose", "wallet", "income", "bonus", "collected", "spent", "conserved", "seconds");
   app::Autoplayer::Settings settings;
   settings.levels = levels;
-  app::Autoplayer& player = app::Autoplayer::attach(session.engine(), settings, [&c](const app::LevelReport& r) {
-    c.collected += r.collected;
-    c.bestRowInBlock = std::max(c.bestRowInBlock, r.row);
-    if (r.level % kBlock != 0) return;
-    platform::PrefsStore& prefs = platform::Prefs::get();
-    const int income = prefs.getInt(GameKeys::kIncomeUpgradeLevel);
-    const int bonus = prefs.getInt(GameKeys::kBonusUpgradeLevel);
-    int64_t spent = 0;
-    if (const auto* cfg = GameConfigBehaviour::currentConfig())
-      spent = spentOn(cfg->incomeFirstUpgradeCost, cfg->incomeUpgradeCostChange, income) +
-              spentOn(cfg->bonusFirstUpgradeCost, cfg->bonusUpgradeCostChange, bonus);
-    const int high = prefs.getInt(GameKeys::kHighScore);
-    const bool rose = high > c.lastHighScore;
-    c.rises += rose ? 1 : 0;
-    c.lastHighScore = high;
-    const bool conserved = c.collected - spent == r.wallet;
-    c.conserved = c.conserved && conserved;
-    const auto now = std::chrono::steady_clock::now();
-    const double secs = std::chrono::duration<double>(now - c.blockStart).count();
-    c.seconds += secs;
-    c.blockStart = now;
-    char span[24];
-    std::snprintf(span, sizeof span, "%d-%d", r.level - kBlock + 1, r.level);
-    std::printf("%-11s %8d %10d %5s %10d %6d %5d %12lld %12lld %10s %7.1f\n", span, c.bestRowInBlock, high,
-                rose ? "yes" : "NO", r.wallet, income, bonus, static_cast<long long>(c.collected),
-                static_cast<long long>(spent), conserved ? "yes" : "NO", secs);
-    std::fflush(stdout);
-    c.bestRowInBlock = -1;
-  });
+  app::Autoplayer& player =
+      app::Autoplayer::attach(session.engine(), settings, [&c](const app::LevelReport& r) {
+        c.collected += r.collected;
+        c.bestRowInBlock = std::max(c.bestRowInBlock, r.row);
+        if (r.level % kBlock != 0) return;
+        platform::PrefsStore& prefs = platform::Prefs::get();
+        const int income = prefs.getInt(GameKeys::kIncomeUpgradeLevel);
+        const int bonus = prefs.getInt(GameKeys::kBonusUpgradeLevel);
+        int64_t spent = 0;
+        if (const auto* cfg = GameConfigBehaviour::currentConfig())
+          spent = spentOn(cfg->incomeFirstUpgradeCost, cfg->incomeUpgradeCostChange, income) +
+                  spentOn(cfg->bonusFirstUpgradeCost, cfg->bonusUpgradeCostChange, bonus);
+        const int high = prefs.getInt(GameKeys::kHighScore);
+        const bool rose = high > c.lastHighScore;
+        c.rises += rose ? 1 : 0;
+        c.lastHighScore = high;
+        const bool conserved = c.collected - spent == r.wallet;
+        c.conserved = c.conserved && conserved;
+        const auto now = std::chrono::steady_clock::now();
+        const double secs = std::chrono::duration<double>(now - c.blockStart).count();
+        c.seconds += secs;
+        c.blockStart = now;
+        char span[24];
+        std::snprintf(span, sizeof span, "%d-%d", r.level - kBlock + 1, r.level);
+        std::printf("%-11s %8d %10d %5s %10d %6d %5d %12lld %12lld %10s %7.1f\n", span, c.bestRowInBlock,
+                    high, rose ? "yes" : "NO", r.wallet, income, bonus, static_cast<long long>(c.collected),
+                    static_cast<long long>(spent), conserved ? "yes" : "NO", secs);
+        std::fflush(stdout);
+        c.bestRowInBlock = -1;
+      });
   while (!player.finished()) session.step(kDt);
   session.quit();
   std::error_code ec;
@@ -108,7 +110,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "career_bench: %s\n", player.error().c_str());
     return 1;
   }
-  std::printf("levels %d: %.1f s, high score rose in %d of %d blocks, money conserved at every block: %s\n", levels,
-              c.seconds, c.rises, levels / kBlock, c.conserved ? "yes" : "NO");
+  std::printf("levels %d: %.1f s, high score rose in %d of %d blocks, money conserved at every block: %s\n",
+              levels, c.seconds, c.rises, levels / kBlock, c.conserved ? "yes" : "NO");
   return c.conserved ? 0 : 1;
 }

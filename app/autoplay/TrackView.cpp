@@ -88,11 +88,20 @@ bool readNumber(const platform::TextLabel* label, float& out, bool skipToDigits)
   // Money figures are abbreviated as players read them: "12.3K", "1.25M", "2B".
   float scale = 1.f;
   switch (*end) {
-    case 'K': scale = 1e3f; break;
-    case 'M': scale = 1e6f; break;
-    case 'B': scale = 1e9f; break;
-    case 'T': scale = 1e12f; break;
-    default: break;
+    case 'K':
+      scale = 1e3f;
+      break;
+    case 'M':
+      scale = 1e6f;
+      break;
+    case 'B':
+      scale = 1e9f;
+      break;
+    case 'T':
+      scale = 1e12f;
+      break;
+    default:
+      break;
   }
   out = v * scale;
   return true;
@@ -121,15 +130,18 @@ void TrackView::scan(platform::Engine& engine) {
     TrackDoor door;
     if (readDoor(*d, door)) doors.push_back(door);
   }
-  std::sort(doors.begin(), doors.end(), [](const TrackDoor& a, const TrackDoor& b) { return a.box.z0 < b.box.z0; });
+  std::sort(doors.begin(), doors.end(),
+            [](const TrackDoor& a, const TrackDoor& b) { return a.box.z0 < b.box.z0; });
   float finishNear = std::numeric_limits<float>::max();
   for (platform::Collider* c : colliders) {
     if (!c->enabled()) continue;
     TrackBox b;
     if (!boxOf(*c, b)) continue;
     const SceneObject& o = c->object();
-    if (o.compareTag("DepositArea")) depositZ.push_back(b.z0);
-    else if (o.compareTag("DepositNewMeal")) newMealZ.push_back(b.z0);
+    if (o.compareTag("DepositArea"))
+      depositZ.push_back(b.z0);
+    else if (o.compareTag("DepositNewMeal"))
+      newMealZ.push_back(b.z0);
     else if (o.compareTag("Finish") && b.z0 < finishNear) {
       finishNear = b.z0;
       finishZ = b.z0;
@@ -148,7 +160,8 @@ void TrackView::scan(platform::Engine& engine) {
     if (!trigger || !boxOf(*trigger, hand.box)) continue;
     hands.push_back(hand);
   }
-  std::sort(hands.begin(), hands.end(), [](const TrackHand& a, const TrackHand& b) { return a.box.z0 < b.box.z0; });
+  std::sort(hands.begin(), hands.end(),
+            [](const TrackHand& a, const TrackHand& b) { return a.box.z0 < b.box.z0; });
 }
 
 int TrackView::notePassedDoors(float& value) {

@@ -39,12 +39,12 @@ struct TrackHand {
 };
 
 struct TrackView {
-  std::vector<TrackDoor> doors;     ///< by z
-  std::vector<float> depositZ;      ///< the near edge of each deposit area's trigger, ascending
-  std::vector<float> newMealZ;      ///< where the next raw meal drops in, ascending
-  std::vector<TrackHand> hands;     ///< by z
-  float finishZ = 0.f;              ///< near edge of the finish line (0 when none was seen)
-  platform::ObjectRef finish;       ///< the finish line's trigger object (it goes away when met)
+  std::vector<TrackDoor> doors;  ///< by z
+  std::vector<float> depositZ;   ///< the near edge of each deposit area's trigger, ascending
+  std::vector<float> newMealZ;   ///< where the next raw meal drops in, ascending
+  std::vector<TrackHand> hands;  ///< by z
+  float finishZ = 0.f;           ///< near edge of the finish line (0 when none was seen)
+  platform::ObjectRef finish;    ///< the finish line's trigger object (it goes away when met)
 
   /// Reads the active track of the scene. Allocates (called once per level, when the run begins).
   void scan(platform::Engine& engine);
@@ -60,7 +60,8 @@ struct TrackView {
 bool colliderBox(const platform::SceneObject& obj, TrackBox& out);
 
 /// The number written at the start of a label ("+10°C" -> 10, "-15°C" -> -15, "$12" -> 12, "Level 3" -> 3
-/// with `skipToDigits`); an abbreviated figure counts its suffix ("1.25M" -> 1250000). False when there is none.
+/// with `skipToDigits`); an abbreviated figure counts its suffix ("1.25M" -> 1250000). False when there is
+/// none.
 bool readNumber(const platform::TextLabel* label, float& out, bool skipToDigits = false);
 
 }  // namespace app::autoplay

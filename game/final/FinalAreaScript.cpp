@@ -51,14 +51,16 @@ void FinalAreaScript::start() {
 
   // The gradient: (stops - 1) segments of `a` rows each; rows past the last whole segment stay unpainted.
   if (stops < 2) {
-    platform::log::warning("FinalAreaScript " + object().path() + ": GradientColors needs at least two colours, has " +
-                           std::to_string(stops) + "; the score rows keep their colours and numbers");
+    platform::log::warning("FinalAreaScript " + object().path() +
+                           ": GradientColors needs at least two colours, has " + std::to_string(stops) +
+                           "; the score rows keep their colours and numbers");
   } else {
     const int a = rows / (stops - 1);
     for (int s = 0; s <= stops - 2 && a > 0; ++s) {
       if (index1 < 0 || index2 < 0 || index1 >= stops || index2 >= stops) {
-        platform::log::warning("FinalAreaScript " + object().path() + ": gradient stops " + std::to_string(index1) +
-                               " and " + std::to_string(index2) + " are past GradientColors; painting stops here");
+        platform::log::warning("FinalAreaScript " + object().path() + ": gradient stops " +
+                               std::to_string(index1) + " and " + std::to_string(index2) +
+                               " are past GradientColors; painting stops here");
         break;
       }
       const platform::Color from = GradientColors[static_cast<std::size_t>(index1)];
@@ -88,13 +90,15 @@ void FinalAreaScript::start() {
           score->SetScoreInfo(ChefLevelColors[static_cast<std::size_t>(chefLevelIndex)], 0);
         } else {
           platform::log::warning("FinalAreaScript " + object().path() + ": chef-level row " + row->path() +
-                                 " has no colour in ChefLevelColors (entry " + std::to_string(chefLevelIndex) + ")");
+                                 " has no colour in ChefLevelColors (entry " +
+                                 std::to_string(chefLevelIndex) + ")");
         }
         ++chefLevelIndex;
       } else {
         auto* renderer = row->getComponent<platform::MeshRenderer>();
-        const platform::Color present =
-            renderer ? renderer->material().getColor(platform::Material::kBaseColor) : platform::Color::white();
+        const platform::Color present = renderer
+                                            ? renderer->material().getColor(platform::Material::kBaseColor)
+                                            : platform::Color::white();
         score->SetScoreInfo(present, static_cast<int>(b) + 1);
       }
     }

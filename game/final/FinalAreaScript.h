@@ -14,21 +14,21 @@ class VirtualCamera;
 class FinalAreaScript : public platform::Component {
   SKILLET_COMPONENT(FinalAreaScript)
  public:
-  platform::ObjectRef plateRight;  ///< right diner's plate: one child anchor per meal kind
-  platform::ObjectRef plateLeft;   ///< left diner's plate: one child anchor per meal kind
-  platform::ObjectRef fatManRight;  ///< right diner (has an Animator with a "clap" trigger)
-  platform::ObjectRef fatManLeft;   ///< left diner
-  int manRightMealCount = 0;        ///< meals on the right plate: stack slot of its next meal
-  int manLeftMealCount = 0;         ///< meals on the left plate
-  std::vector<platform::ObjectRef> scoreList;            ///< score rows, lowest first; index = score
+  platform::ObjectRef plateRight;              ///< right diner's plate: one child anchor per meal kind
+  platform::ObjectRef plateLeft;               ///< left diner's plate: one child anchor per meal kind
+  platform::ObjectRef fatManRight;             ///< right diner (has an Animator with a "clap" trigger)
+  platform::ObjectRef fatManLeft;              ///< left diner
+  int manRightMealCount = 0;                   ///< meals on the right plate: stack slot of its next meal
+  int manLeftMealCount = 0;                    ///< meals on the left plate
+  std::vector<platform::ObjectRef> scoreList;  ///< score rows, lowest first; index = score
   std::vector<platform::ObjectRef> scoreListWithLevels;  ///< every row, chef-level ones too, bottom first
-  float scoreIntervalY = 6.5f;      ///< world units between two rows
-  float cursorY = -0.4f;            ///< local Y of the next row while the board is laid out
+  float scoreIntervalY = 6.5f;                           ///< world units between two rows
+  float cursorY = -0.4f;                         ///< local Y of the next row while the board is laid out
   std::vector<platform::Color> GradientColors;   ///< gradient stops of the score rows, bottom to top
   std::vector<platform::Color> ChefLevelColors;  ///< colours of the chef-level rows, in stacking order
-  int chefLevelIndex = 0;           ///< next entry of ChefLevelColors
-  int index1 = 0;                   ///< start stop of the gradient segment being painted
-  int index2 = 1;                   ///< end stop of that segment
+  int chefLevelIndex = 0;                        ///< next entry of ChefLevelColors
+  int index1 = 0;                                ///< start stop of the gradient segment being painted
+  int index2 = 1;                                ///< end stop of that segment
   platform::ObjectRef moneyPrefab;  ///< one money piece; its world position is the foot of the stack
   platform::CompRef<platform::VirtualCamera> vcamMoney;  ///< watches the money stack (with a CameraFollow)
   platform::ObjectRef winParticle;  ///< celebration effect, switched on when the level is won

@@ -30,8 +30,8 @@ struct Window {
 };
 
 // Phones from 9:16 to 9:20, and two landscape desktop windows.
-constexpr Window kWindows[] = {{720, 1280}, {1080, 1920}, {720, 1600}, {1080, 2400}, {1440, 3200},
-                               {1920, 1080}, {2400, 1080}};
+constexpr Window kWindows[] = {{720, 1280},  {1080, 1920}, {720, 1600}, {1080, 2400},
+                               {1440, 3200}, {1920, 1080}, {2400, 1080}};
 
 /// What the player sees at one moment: the elements shown together (paths from a canvas root) and pairs of
 /// elements of which the first must lie inside the second (contents on their plates).
@@ -58,9 +58,9 @@ const std::vector<std::pair<const char*, const char*>> kTopBarInside = {
 std::vector<Screen> screens() {
   return {
       {"start",
-       withTopBar({"InGameCanvas/MealHeatPanel", "InGameCanvas/PanRightHeatPanel", "InGameCanvas/PanLeftHeatPanel",
-                   "InGameCanvas/SwipeHint", "InGameCanvas/UpgradeBar", "StartCanvas/TitleBack",
-                   "StartCanvas/TutorialBack"}),
+       withTopBar({"InGameCanvas/MealHeatPanel", "InGameCanvas/PanRightHeatPanel",
+                   "InGameCanvas/PanLeftHeatPanel", "InGameCanvas/SwipeHint", "InGameCanvas/UpgradeBar",
+                   "StartCanvas/TitleBack", "StartCanvas/TutorialBack"}),
        {{"StartCanvas/TutorialHand", "InGameCanvas/SwipeHint"},
         {"StartCanvas/TutorialBack/TutorialText", "StartCanvas/TutorialBack"},
         {"StartCanvas/TutorialBack/Hint", "StartCanvas/TutorialBack"}}},
@@ -80,8 +80,8 @@ std::vector<Screen> screens() {
         {"WinCanvas/WinPanel/ProgressionImageBackground", "WinCanvas/WinPanel/Card"},
         {"WinCanvas/WinPanel/ProgressionText", "WinCanvas/WinPanel/Card"}}},
       {"fail",
-       {"FailCanvas/FailPanel/FailTitle", "FailCanvas/FailPanel/FailSubtitle", "FailCanvas/FailPanel/FailIcon",
-        "FailCanvas/FailPanel/RetryButton"},
+       {"FailCanvas/FailPanel/FailTitle", "FailCanvas/FailPanel/FailSubtitle",
+        "FailCanvas/FailPanel/FailIcon", "FailCanvas/FailPanel/RetryButton"},
        {}},
   };
 }
@@ -98,10 +98,14 @@ constexpr float kServingRise = 100.f;
 float estimatedWidthEm(std::string_view line) {
   float em = 0.f;
   for (char c : line) {
-    if (c == ' ') em += 0.35f;
-    else if (c == '!' || c == '.' || c == ',' || c == 'i' || c == 'l') em += 0.4f;
-    else if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '$' || c == '%') em += 0.76f;
-    else em += 0.64f;
+    if (c == ' ')
+      em += 0.35f;
+    else if (c == '!' || c == '.' || c == ',' || c == 'i' || c == 'l')
+      em += 0.4f;
+    else if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '$' || c == '%')
+      em += 0.76f;
+    else
+      em += 0.64f;
   }
   return em;
 }
@@ -114,8 +118,8 @@ bool overlaps(const Rect& a, const Rect& b) {
 
 bool inside(const Rect& a, const Rect& outer) {
   constexpr float kSlack = 0.5f;
-  return a.x >= outer.x - kSlack && a.y >= outer.y - kSlack && a.x + a.width <= outer.x + outer.width + kSlack &&
-         a.y + a.height <= outer.y + outer.height + kSlack;
+  return a.x >= outer.x - kSlack && a.y >= outer.y - kSlack &&
+         a.x + a.width <= outer.x + outer.width + kSlack && a.y + a.height <= outer.y + outer.height + kSlack;
 }
 
 std::string describe(const Rect& r) {
@@ -126,8 +130,9 @@ std::string describe(const Rect& r) {
 class ScreenLayout : public ::testing::Test {
  protected:
   void SetUp() override {
-    dataDir_ = fs::temp_directory_path() / ("skillet-layout-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dataDir_ = fs::temp_directory_path() /
+               ("skillet-layout-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dataDir_);
     fs::create_directories(dataDir_);
     app::Options o;
@@ -177,27 +182,29 @@ class ScreenLayout : public ::testing::Test {
           const platform::Canvas* c = platform::rootCanvasOf(*o);
           r.height += kServingRise * (c ? c->scaleFactor() : 1.f);
         }
-        EXPECT_TRUE(inside(r, screen)) << prefix << path << " " << describe(r) << " leaves the screen " << w << "x" << h;
+        EXPECT_TRUE(inside(r, screen))
+            << prefix << path << " " << describe(r) << " leaves the screen " << w << "x" << h;
         rects.emplace_back(path, r);
       }
       if (std::string(s.name) == "start") {
         // The settings button's corner (top left) stays free.
         const platform::Canvas* c = platform::rootCanvasOf(*object("StartCanvas"));
         const float k = c->scaleFactor(), corner = 170.f * k;
-        rects.emplace_back("the settings button's corner", Rect{0, static_cast<float>(h) - corner, corner, corner});
+        rects.emplace_back("the settings button's corner",
+                           Rect{0, static_cast<float>(h) - corner, corner, corner});
       }
       for (std::size_t i = 0; i < rects.size(); ++i)
         for (std::size_t j = i + 1; j < rects.size(); ++j)
           EXPECT_FALSE(overlaps(rects[i].second, rects[j].second))
-              << prefix << rects[i].first << " " << describe(rects[i].second) << " overlaps " << rects[j].first << " "
-              << describe(rects[j].second);
+              << prefix << rects[i].first << " " << describe(rects[i].second) << " overlaps "
+              << rects[j].first << " " << describe(rects[j].second);
       for (const auto& [inner, outer] : s.inside) {
         SceneObject* a = object(inner);
         SceneObject* b = object(outer);
         ASSERT_TRUE(a && b) << prefix << inner << " or " << outer << " is missing";
         EXPECT_TRUE(inside(platform::screenRectOf(*a), platform::screenRectOf(*b)))
-            << prefix << inner << " " << describe(platform::screenRectOf(*a)) << " is not inside " << outer << " "
-            << describe(platform::screenRectOf(*b));
+            << prefix << inner << " " << describe(platform::screenRectOf(*a)) << " is not inside " << outer
+            << " " << describe(platform::screenRectOf(*b));
       }
     }
   }
@@ -234,9 +241,11 @@ TEST_F(ScreenLayout, NothingOverlapsOrLeavesTheScreenOnEveryPhoneShape) {
     if (win.width > win.height) {
       // Letterboxed: the portrait game in the middle of the window, its full height, at most 9:16 wide.
       EXPECT_FLOAT_EQ(vp.height, static_cast<float>(win.height)) << where;
-      EXPECT_LE(vp.width / vp.height, platform::Canvas::kReferenceWidth / platform::Canvas::kReferenceHeight + 1e-3f)
+      EXPECT_LE(vp.width / vp.height,
+                platform::Canvas::kReferenceWidth / platform::Canvas::kReferenceHeight + 1e-3f)
           << where;
-      EXPECT_NEAR(vp.x * 2.f + vp.width, static_cast<float>(win.width), 1.f) << where << ": the game is centred";
+      EXPECT_NEAR(vp.x * 2.f + vp.width, static_cast<float>(win.width), 1.f)
+          << where << ": the game is centred";
     } else {
       EXPECT_EQ(vp, (Rect{0, 0, static_cast<float>(win.width), static_cast<float>(win.height)})) << where;
     }
@@ -245,8 +254,8 @@ TEST_F(ScreenLayout, NothingOverlapsOrLeavesTheScreenOnEveryPhoneShape) {
   checkTextWidths();
 }
 
-// The money figures of a long career (the wallet, both upgrade prices, the win panel's lines) fit their labels
-// at every size a wallet reaches, and an upgrade at its top level shows "MAX".
+// The money figures of a long career (the wallet, both upgrade prices, the win panel's lines) fit their
+// labels at every size a wallet reaches, and an upgrade at its top level shows "MAX".
 TEST_F(ScreenLayout, MoneyFiguresFitUpToTheLargestWallet) {
   SceneObject* gmObject = session_engine().find("GameManager");
   ASSERT_NE(gmObject, nullptr);

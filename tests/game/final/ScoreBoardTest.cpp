@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "game/final/FinalAreaScript.h"
-#include "game/support/FinalLevel.h"
 #include "game/final/FinalScoreScript.h"
 #include "game/run/CameraFollow.h"
 #include "game/run/GameManager.h"
+#include "game/support/FinalLevel.h"
 #include "platform/core/SceneObject.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/render/Material.h"
@@ -90,8 +90,8 @@ TEST(ScoreBoard, ElevenRowsThreeStopsPaintsTenRowsAndStacksTheBoard) {
     if (b < 10) {
       // a = 11 / 2 = 5 rows per segment: painted by the gradient and again by the layout walk.
       const int s = b / 5, j = b % 5;
-      expectColor(rowColor(L, row), platform::lerp(L.gradient[s], L.gradient[s + 1], static_cast<float>(j) / 5.f),
-                  "gradient");
+      expectColor(rowColor(L, row),
+                  platform::lerp(L.gradient[s], L.gradient[s + 1], static_cast<float>(j) / 5.f), "gradient");
       EXPECT_NEAR(score->xText->fontSize, kFont * 0.9f * 0.9f, 1e-3f);
     } else {
       expectColor(rowColor(L, row), Color(0.5f, 0.5f, 0.5f, 1.f), "past the last segment");
@@ -213,7 +213,7 @@ TEST(ScoreBoard, FirstPlayReachingRowThreeOrRowZero) {
     buildPaying(L, c.units, 5);
     const Outcome o = playToSuccess(L);
     SceneObject& reached = *L.boardRows[static_cast<std::size_t>(c.row)];
-    EXPECT_NEAR(reached.localScale().x, 1.2f, 1e-4f);  // it grew and stays enlarged
+    EXPECT_NEAR(reached.localScale().x, 1.2f, 1e-4f);                   // it grew and stays enlarged
     EXPECT_TRUE(platform::Tweens::of(L.f.engine).isTweening(reached));  // flashing white for good
     EXPECT_EQ(o.success - o.judged, 60);
     for (int r = 0; r < 5; ++r) {
@@ -254,8 +254,7 @@ TEST(ScoreBoard, BelowTheBestTheCameraClimbsToTheBestRow) {
     FinalLevel L;
     L.f.prefs().setInt("highScore", c.best);
     buildPaying(L, c.units, c.rows);
-    if (c.removeFromList >= 0)
-      L.area->scoreList.erase(L.area->scoreList.begin() + c.removeFromList);
+    if (c.removeFromList >= 0) L.area->scoreList.erase(L.area->scoreList.begin() + c.removeFromList);
     SceneObject& bestRow = *L.area->scoreList[static_cast<std::size_t>(c.best)];
     const Outcome o = playToSuccess(L);
     // One second, the climb, then the best row pulses twice (four legs of 0.3 s). The climb is started
