@@ -7,6 +7,7 @@
 #include "game/run/DoorScript.h"
 #include "game/run/GameConfig.h"
 #include "game/run/GameConfigBehaviour.h"
+#include "game/run/GameHaptics.h"
 #include "game/run/GameManager.h"
 #include "game/run/GameSounds.h"
 #include "game/run/MealProgressionInfo.h"
@@ -33,6 +34,7 @@ void registerGameTypes() {
   r.add(Reusable::CameraSc::TargetFollow::staticType());
   r.add(CameraShake::staticType());
   r.add(GameSounds::staticType());
+  r.add(GameHaptics::staticType());
   // ---- serving ----
   r.add(DepositAreaScript::staticType());
   r.add(LevelDepositBandScript::staticType());

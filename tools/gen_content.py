@@ -1368,6 +1368,39 @@ def build_sound_objects():
     return [O("GameSounds", comps=[C("GameSounds", dict(GAME_SOUNDS))]),
             O("LevelMusic", comps=[C("LevelMusic", {"startMusic": START_MUSIC, "runMusic": RUN_MUSIC})])]
 
+# ---------------------------------------------------------------------------------------------------------
+# Haptic bindings: which pulse the player feels at which moment, fields of the GameHaptics component beside
+# GameSounds ("None" keeps a moment still). Selection is the lightest tick, Soft and Rigid a dull and a
+# crisp knock, Light / Medium / Heavy impacts of growing weight, Success / Warning / Failure notifications.
+# The win and fail panels pulse Success and Failure (the canvas controller). Every button of a scene
+# binds GameHaptics.ButtonTap after its own operations.
+
+GAME_HAPTICS = {
+    "toss": "Selection", "panLand": "Soft", "hotDoor": "Light", "coldDoor": "Rigid", "plateLand": "Medium",
+    "coinStreak": "Light", "upgrade": "Success", "forkSteal": "Warning", "stackLand": "Soft",
+    "serve": "Medium", "highScore": "Heavy", "unlock": "Success", "buttonTap": "Selection",
+}
+HAPTIC_PULSES = ("None", "Warning", "Failure", "Success", "Light", "Medium", "Heavy", "Selection", "Soft", "Rigid")
+
+
+def build_haptics_object():
+    return O("GameHaptics", comps=[C("GameHaptics", dict(GAME_HAPTICS))])
+
+
+def bind_button_taps(objects, haptics):
+    """Every Button under `objects` pulses GameHaptics.ButtonTap after its own operations."""
+    for o in objects:
+        for c in o.get("components", []):
+            if c["type"] == "Button":
+                fields = c.setdefault("fields", {})
+                fields["onClick"] = list(fields.get("onClick", [])) + OPS((haptics, "GameHaptics", "ButtonTap"))
+        bind_button_taps(o.get("children", []), haptics)
+
+
+def check_haptics():
+    for moment, pulse in GAME_HAPTICS.items():
+        assert pulse in HAPTIC_PULSES, "GameHaptics.%s: no pulse named %r" % (moment, pulse)
+
 
 def check_sounds():
     for name in list(GAME_SOUNDS.values()) + [BUTTON_SOUND, VICTORY_SOUND, DEFEAT_SOUND]:
@@ -1628,6 +1661,8 @@ def build_level_scene(name):
     objs += canvases + [settings_canvas, pause_canvas]
     objs.append(build_meal_pictures())
     objs += build_sound_objects()
+    haptics = build_haptics_object()
+    objs.append(haptics)
     objs.append(O("DeveloperTools", comps=[
         C("TestControlBehaviour"),
         C("ScreenshotTaker", {"ssKey": "Escape", "Resolutions": [[1080.0, 1920.0], [1242.0, 2688.0], [1284.0, 2778.0]]}),
@@ -1654,6 +1689,7 @@ def build_level_scene(name):
                           "currentLevelNumberOnlyTexts": [R(u["cur_num"])],
                           "nextLevelNumberOnlyTexts": [R(u["next_num"])]}),
     ]
+    bind_button_taps(objs, haptics)
     pan_r["overrides"] = pan_override(right_t, u["pan_r_needle"], 35.0, 1)
     pan_l["overrides"] = pan_override(left_t, u["pan_l_needle"], 25.0, -1)
 
@@ -1951,6 +1987,7 @@ def generate():
     check_contract(records, plans)
     check_economy(economy())
     check_sounds()
+    check_haptics()
     return out
 
 

@@ -6,6 +6,7 @@
 
 #include "game/final/FinalLookup.h"
 #include "game/run/GameConfigBehaviour.h"
+#include "game/run/GameHaptics.h"
 #include "game/run/GameManager.h"
 #include "game/run/GameSounds.h"
 #include "game/run/MealScript.h"
@@ -185,6 +186,7 @@ void GameManager::MoveMealFinalGame(platform::SceneObject& meal) {
     return;
   }
   GameSounds::Play(&GameSounds::toss);
+  GameHaptics::Play(&GameHaptics::toss);
   tweens.rotateAroundLocalAxis(meal, ms->mealRotationAxis, spin, kSpinTime);
 }
 
@@ -201,6 +203,8 @@ void GameManager::LandFinalToss(platform::ObjectRef meal, bool ontoRight, platfo
                              if (meal) (ontoRight ? gm->RightMealList : gm->LeftMealList).push_back(meal);
                              gm->oneTimeMoveControl = true;
                              GameSounds::Play(&GameSounds::stackLand);
+                             // the tossed meal on its stack (the bonus meals filling the pans pulse not)
+                             GameHaptics::Play(&GameHaptics::stackLand);
                            })
                            .alive();
   if (!started) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/final/FinalLookup.h"
+#include "game/run/GameHaptics.h"
 #include "game/run/GameManager.h"
 #include "game/run/GameSounds.h"
 #include "game/run/MealScript.h"
@@ -57,6 +58,7 @@ bool GameManager::ServeMealToPlate(platform::SceneObject& meal, bool toRight, fl
   int& count = toRight ? area->manRightMealCount : area->manLeftMealCount;
   const int slot = count++;
   GameSounds::Play(&GameSounds::serve);
+  GameHaptics::Play(&GameHaptics::serve);
 
   Tweens& tweens = Tweens::get();
   tweens.moveTo(meal, anchor->position() + Vec3(0.f, step * static_cast<float>(slot), 0.f), kServeFlightTime);

@@ -7,6 +7,7 @@
 #include "framework/actions/GameFlowActions.h"
 #include "game/final/FinalLookup.h"
 #include "game/run/GameConfigBehaviour.h"
+#include "game/run/GameHaptics.h"
 #include "game/run/GameKeys.h"
 #include "game/run/GameManager.h"
 #include "game/run/GameSounds.h"
@@ -191,6 +192,7 @@ void GameManager::UnlockNextMeal() {
   prefs.setInt(GameKeys::kCurrentMealIndex, currentMealIndex);
 
   GameSounds::Play(&GameSounds::unlock);
+  GameHaptics::Play(&GameHaptics::unlock);
   Tweens& tweens = Tweens::get();
   if (mealNameText) {
     mealNameText->setActive(true);

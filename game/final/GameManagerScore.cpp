@@ -6,6 +6,7 @@
 #include "game/final/FinalLookup.h"
 #include "game/final/FinalScoreScript.h"
 #include "game/run/CameraFollow.h"
+#include "game/run/GameHaptics.h"
 #include "game/run/GameKeys.h"
 #include "game/run/GameManager.h"
 #include "game/run/GameSounds.h"
@@ -33,12 +34,12 @@ namespace {
 constexpr int kMoneyCameraPriority = 15;  // above every camera of the run
 constexpr float kFollowSpeedPerUnit = 0.1f;
 constexpr int kUnitsPerPiece = 2;
-constexpr float kPieceSpacing = 1.3f;     // world units between two pieces of the stack
-constexpr float kStackRiseTime = 0.8f;    // the whole stack, whatever its size
-constexpr float kRowRayLength = 4.f;      // rows stand within this distance in front of the stack (+Z)
+constexpr float kPieceSpacing = 1.3f;   // world units between two pieces of the stack
+constexpr float kStackRiseTime = 0.8f;  // the whole stack, whatever its size
+constexpr float kRowRayLength = 4.f;    // rows stand within this distance in front of the stack (+Z)
 constexpr float kRowGrow = 1.2f;
 constexpr float kRowGrowTime = 0.15f;
-constexpr float kJudgeDelay = 1.f;        // then the level is completed (or the camera climbs)
+constexpr float kJudgeDelay = 1.f;  // then the level is completed (or the camera climbs)
 constexpr float kClimbTimePerRow = 0.05f;
 constexpr float kBestPulseTime = 0.3f;
 constexpr int kBestPulseLoops = 2;
@@ -67,7 +68,8 @@ FinalScoreScript* scoreRowAt(const FinalAreaScript& area, int index) {
 platform::Routine GameManager::FinalMoneyAndScore() {
   FinalAreaScript* area = finalAreaOf(currentFinalArea);
   if (!area) {
-    platform::log::error("GameManager " + object().path() + ": the level has no finish area with a FinalAreaScript; "
+    platform::log::error("GameManager " + object().path() +
+                         ": the level has no finish area with a FinalAreaScript; "
                          "the level is completed without a score");
     platform::invoke(*this, "Success", kJudgeDelay);
     co_return;
@@ -83,7 +85,8 @@ platform::Routine GameManager::FinalMoneyAndScore() {
   const int pieces = collectedMoneyInLevel / kUnitsPerPiece;
   const ObjectRef prefab = area->moneyPrefab;
   if (pieces > 0 && !prefab)
-    platform::log::warning("FinalAreaScript " + currentFinalArea->path() + ": moneyPrefab is not set; no money stack");
+    platform::log::warning("FinalAreaScript " + currentFinalArea->path() +
+                           ": moneyPrefab is not set; no money stack");
   ObjectRef reached;
   const float interval = pieces > 0 ? kStackRiseTime / static_cast<float>(pieces) : 0.f;
   for (int i = 0; i < pieces && prefab; ++i) {
@@ -145,6 +148,7 @@ platform::Routine GameManager::JudgeReachedRow(platform::SceneObject* reached) {
     }
     prefs.setInt(GameKeys::kHighScore, idx);
     GameSounds::Play(&GameSounds::highScore);
+    GameHaptics::Play(&GameHaptics::highScore);
     platform::invoke(*this, "Success", kJudgeDelay);
     co_return;
   }
@@ -198,8 +202,8 @@ void GameManager::ApplyStoredHighScoreMark() {
   FinalScoreScript* score = row ? row->getComponent<FinalScoreScript>() : nullptr;
   if (!score || !score->statusText) {
     platform::log::warning("GameManager: stored \"" + std::string(GameKeys::kHighScore) + "\" is " +
-                           std::to_string(best) + " but the score board of " + currentFinalArea->path() + " has " +
-                           std::to_string(area->scoreList.size()) + " rows; no row is marked");
+                           std::to_string(best) + " but the score board of " + currentFinalArea->path() +
+                           " has " + std::to_string(area->scoreList.size()) + " rows; no row is marked");
     return;
   }
   score->statusText->object().setActive(true);

@@ -8,6 +8,7 @@
 #include "framework/managers/LevelScript.h"
 #include "framework/save/SaveSystem.h"
 #include "game/run/GameConfigBehaviour.h"
+#include "game/run/GameHaptics.h"
 #include "game/run/GameKeys.h"
 #include "game/run/GameManager.h"
 #include "game/run/GameSounds.h"
@@ -249,12 +250,14 @@ void GameManager::MoveMeal(float xPos) {
         .moveLocalTo(*mealRef, landing->localPosition(), kTossLegTime)
         .onComplete([mealRef, targetPan] {
           GameSounds::Play(&GameSounds::panLand);
+          GameHaptics::Play(&GameHaptics::panLand);
           const MealScript* landed = mealRef ? mealRef->getComponent<MealScript>() : nullptr;
           if (PanScript* pan = panOf(targetPan); pan && landed)
             pan->StartPanFogByMealHeat(landed->GetMealValue());
         });
   });
   GameSounds::Play(&GameSounds::toss);
+  GameHaptics::Play(&GameHaptics::toss);
   // A meal edited without a spin axis flies without spinning.
   if (axis != Vec3(0.f)) tweens.rotateAroundLocalAxis(*meal, axis, spin, 2.f * kTossLegTime);
 }

@@ -3,6 +3,7 @@
 #include "framework/singleton/Haptic.h"
 #include "game/run/DoorScript.h"
 #include "game/run/GameConfigBehaviour.h"
+#include "game/run/GameHaptics.h"
 #include "game/run/GameManager.h"
 #include "game/run/GameSounds.h"
 #include "game/run/PanScript.h"
@@ -76,9 +77,10 @@ void MealScript::onTriggerEnter(platform::Collider& other) {
     platform::log::warning("MealScript: door trigger " + door.path() +
                            " has no DoorScript on it or a parent");
   }
-  if (hot) {
-    if (auto* haptic = Reusable::Singleton::Haptic::Instance()) haptic->Light();
-  }
+  if (GameHaptics::Instance())
+    GameHaptics::Play(hot ? &GameHaptics::hotDoor : &GameHaptics::coldDoor);
+  else if (auto* haptic = Reusable::Singleton::Haptic::Instance(); haptic && hot)
+    haptic->Light();  // a scene without the game's pulse choices: the hot door's light pulse alone
   GameSounds::Play(hot ? &GameSounds::hotDoor : &GameSounds::coldDoor);
 
   Tweens& tweens = Tweens::get();

@@ -1,5 +1,6 @@
 #include "game/serving/ForkHandScript.h"
 
+#include "game/run/GameHaptics.h"
 #include "game/run/GameManager.h"
 #include "game/run/GameSounds.h"
 #include "platform/core/Engine.h"
@@ -35,12 +36,15 @@ void ForkHandScript::start() {
   platform::Engine& engine = object().engine();
   stealLine_.reserve(256);
   if (platform::SceneObject* gm = engine.find("GameManager")) gameManScr = gm->getComponent<GameManager>();
-  if (!gameManScr) platform::log::warning("ForkHandScript " + object().path() + ": no GameManager object in the scene");
+  if (!gameManScr)
+    platform::log::warning("ForkHandScript " + object().path() + ": no GameManager object in the scene");
   if (circle) circle->setParent(object().parent(), true);
   platform::invoke(*this, "StartIdleMovement", engine.random().range(0.f, kIdleStartMaxDelay));
 }
 
-void ForkHandScript::StartIdleMovement() { platform::startRoutine(*this, IdleMovement()); }
+void ForkHandScript::StartIdleMovement() {
+  platform::startRoutine(*this, IdleMovement());
+}
 
 platform::Routine ForkHandScript::IdleMovement() {
   co_await platform::wait(kIdleWait);
@@ -70,7 +74,9 @@ void ForkHandScript::onTriggerEnter(platform::Collider& other) {
   GameManager* gm = gameManScr.get();
   if (!gm) return;
   const float x = object().position().x;
-  std::vector<platform::ObjectRef>* stack = x > 0.f ? &gm->RightMealList : x < 0.f ? &gm->LeftMealList : nullptr;
+  std::vector<platform::ObjectRef>* stack = x > 0.f   ? &gm->RightMealList
+                                            : x < 0.f ? &gm->LeftMealList
+                                                      : nullptr;
   // Only the stacks of the final service can be robbed; an empty stack (before the finish) loses nothing.
   if (!stack || stack->empty()) return;
   removedMeal = stack->back();
@@ -100,12 +106,14 @@ void ForkHandScript::Strike(float aimAngle, float swingAngle) {
         meal->appendPath(line);
         platform::log::info(line);
         GameSounds::Play(&GameSounds::forkSteal);
+        GameHaptics::Play(&GameHaptics::forkSteal);
         meal->setParent(holder->parent(), true);
         platform::Tweens::get()
             .moveLocalTo(*meal, holder->localPosition(), kTransferTime)
             .onComplete([self, swingAngle] {
               if (!self) return;
-              platform::Tweens::get().rotateAroundWorldAxis(self->object(), kWorldForward, swingAngle, kSwingTime);
+              platform::Tweens::get().rotateAroundWorldAxis(self->object(), kWorldForward, swingAngle,
+                                                            kSwingTime);
             });
       });
 }

@@ -3,6 +3,7 @@
 // tween completion; times from the deposit touch: 0 lift, 0.25 s descend, 0.5 s land, 1.45 s run resumes.
 #include <string>
 
+#include "game/run/GameHaptics.h"
 #include "game/run/GameManager.h"
 #include "game/run/GameSounds.h"
 #include "game/run/PanScript.h"
@@ -111,6 +112,7 @@ void GameManager::PlatingLand() {
   if (auto* pan = panLeft ? panLeft->getComponent<PanScript>() : nullptr) pan->StopPanFogs();
   tweens.scaleTo(plate, plate.localScale() * kPlatePulseScale, kPlatePulseTime).pingPong(1);
   GameSounds::Play(&GameSounds::plateLand);
+  GameHaptics::Play(&GameHaptics::plateLand);
   OpenStatusAndMoneyText();
 
   // The band piece between the area and the band runs while the plate is handed over.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework/actions/GameFlowActions.h"
+#include "game/run/GameHaptics.h"
 #include "game/run/GameKeys.h"
 #include "game/run/GameManager.h"
 #include "game/run/GameSounds.h"
@@ -181,6 +182,7 @@ platform::Routine GameManager::CreateMoney(int count) {
               tw.scaleTo(*b, b->localScale() * kBarPulseScale, pulseTime).pingPong(1);
             GameKeys::creditMoney(platform::Prefs::get(), 1);
             GameSounds::Play(&GameSounds::coin);
+            GameHaptics::CoinLanded();
             if (gm && gm->moneyInFlight > 0) --gm->moneyInFlight;
             if (SceneObject* m2 = icon.get()) platform::Engine::current().destroy(*m2);
           });

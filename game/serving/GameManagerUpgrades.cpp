@@ -6,6 +6,7 @@
 
 #include "framework/save/SaveSystem.h"
 #include "game/run/GameConfigBehaviour.h"
+#include "game/run/GameHaptics.h"
 #include "game/run/GameKeys.h"
 #include "game/run/GameManager.h"
 #include "game/run/GameSounds.h"
@@ -163,6 +164,7 @@ void GameManager::BuyUpgrade(const char* eventName, const char* levelKey, int co
   auto* save = Reusable::Save::SaveSystem::Instance();
   platform::Services::get().analytics().customEvent(eventName, save ? save->levelBeingPlayed() : 1);
   GameSounds::Play(&GameSounds::upgrade);
+  GameHaptics::Play(&GameHaptics::upgrade);
   GetUpgradeInfos();
 }
 

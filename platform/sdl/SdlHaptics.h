@@ -19,7 +19,7 @@ class SdlHaptics : public Haptics {
   /// Opens the first haptic device that can rumble; false when there is none.
   bool open();
   void close();
-  void play(HapticType type) override;
+  void play(HapticType type, std::string_view moment = {}) override;
 
   /// Strength 0..1 and length in milliseconds of each pulse kind.
   struct Pulse {

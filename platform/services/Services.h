@@ -58,7 +58,7 @@ class Services : public EngineSystem {
   TraceAudio traceAudio_;
   class MutedHaptics : public Haptics {
    public:
-    void play(HapticType) override {}
+    void play(HapticType, std::string_view) override {}
   } mutedHaptics_;
   bool vibrationOn_ = true;
 };

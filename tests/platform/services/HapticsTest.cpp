@@ -1,16 +1,18 @@
 #include <gtest/gtest.h>
 
+#include "TempDir.h"
 #include "platform/core/Engine.h"
 #include "platform/services/Services.h"
 #include "platform/services/Trace.h"
-#include "TempDir.h"
 
 using namespace platform;
 
 namespace {
-const HapticType kAll[] = {HapticType::Warning, HapticType::Failure, HapticType::Success,
-                           HapticType::Light,   HapticType::Medium,  HapticType::Heavy};
-}
+const HapticType kAll[] = {HapticType::Warning,   HapticType::Failure, HapticType::Success,
+                           HapticType::Light,     HapticType::Medium,  HapticType::Heavy,
+                           HapticType::Selection, HapticType::Soft,    HapticType::Rigid};
+constexpr std::size_t kKinds = std::size(kAll);
+}  // namespace
 
 TEST(Haptics, RecorderKeepsEveryPulseInOrder) {
   Engine engine;
@@ -18,9 +20,9 @@ TEST(Haptics, RecorderKeepsEveryPulseInOrder) {
   for (HapticType t : kAll) s.haptics().play(t);
   s.haptics().play(HapticType::Light);
   const auto& played = s.recordedHaptics().played();
-  ASSERT_EQ(played.size(), 7u);
-  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(played[i], kAll[i]);
-  EXPECT_EQ(played[6], HapticType::Light);
+  ASSERT_EQ(played.size(), kKinds + 1);
+  for (std::size_t i = 0; i < kKinds; ++i) EXPECT_EQ(played[i], kAll[i]);
+  EXPECT_EQ(played[kKinds], HapticType::Light);
 }
 
 TEST(Haptics, PulsesGoToTheTraceByName) {
@@ -33,9 +35,10 @@ TEST(Haptics, PulsesGoToTheTraceByName) {
   Trace::of(engine).close();
   EXPECT_TRUE(s.recordedHaptics().played().empty());
   const auto lines = readLines(tmp.path / "trace.jsonl");
-  ASSERT_EQ(lines.size(), 6u);
-  const char* names[] = {"warning", "failure", "success", "light", "medium", "heavy"};
-  for (std::size_t i = 0; i < 6; ++i) {
+  ASSERT_EQ(lines.size(), kKinds);
+  const char* names[] = {"warning", "failure",   "success", "light", "medium",
+                         "heavy",   "selection", "soft",    "rigid"};
+  for (std::size_t i = 0; i < kKinds; ++i) {
     EXPECT_EQ(lines[i], std::string(R"({"t":0,"frame":0,"kind":"haptic","type":")") + names[i] + "\"}");
     EXPECT_EQ(hapticName(kAll[i]), names[i]);
   }
@@ -46,5 +49,7 @@ TEST(Haptics, KindsReadFromContentByName) {
   int v = -1;
   ASSERT_TRUE(d.valueOf("Heavy", v));
   EXPECT_EQ(static_cast<HapticType>(v), HapticType::Heavy);
-  EXPECT_EQ(d.values.size(), 6u);
+  ASSERT_TRUE(d.valueOf("Selection", v));
+  EXPECT_EQ(static_cast<HapticType>(v), HapticType::Selection);
+  EXPECT_EQ(d.values.size(), kKinds);
 }
