@@ -202,15 +202,22 @@ TEST(ScoreBoard, TheStackTakesItsTimeAtAnyFrameRate) {
     }
 }
 
-TEST(ScoreBoard, FirstPlayReachingRowThreeOrRowZero) {
+// A first play reaching row 3 or row 0, and a new best over a stored one, whose "High Score!" badge goes.
+TEST(ScoreBoard, FirstPlayReachingRowThreeOrRowZeroAndANewBest) {
   struct Case {
-    int units, row;
+    int units, row, best;
   };
-  for (const Case c : {Case{32, 3}, Case{10, 0}}) {
-    SCOPED_TRACE(c.units);
+  for (const Case c : {Case{32, 3, 0}, Case{10, 0, 0}, Case{32, 3, 1}}) {
+    SCOPED_TRACE(std::to_string(c.units) + " units, best " + std::to_string(c.best));
     ASSERT_EQ(FinalLevel::boardPositionFor(c.units), c.row);
     FinalLevel L;
+    if (c.best > 0) L.f.prefs().setInt("highScore", c.best);
     buildPaying(L, c.units, 5);
+    if (c.best > 0) {
+      L.f.step();  // the stored best is marked when the level starts
+      ASSERT_TRUE(
+          L.scoreOf(*L.boardRows[static_cast<std::size_t>(c.best)])->statusText->object().activeSelf());
+    }
     const Outcome o = playToSuccess(L);
     SceneObject& reached = *L.boardRows[static_cast<std::size_t>(c.row)];
     EXPECT_NEAR(reached.localScale().x, 1.2f, 1e-4f);                   // it grew and stays enlarged

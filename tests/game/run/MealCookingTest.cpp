@@ -94,7 +94,9 @@ TEST(MealCooking, HotDoorPulsesTheMealThePanelAndAHapticColdDoorNoHaptic) {
     EXPECT_EQ(f.meal()->localScale(), mealScale);
     EXPECT_EQ(f.heatPanel->localScale(), panelScale);
     EXPECT_EQ(haptics.played().size(), door > 0.f ? 1u : 0u);
-    if (door > 0.f) { EXPECT_EQ(haptics.played()[0], platform::HapticType::Light); }
+    if (door > 0.f) {
+      EXPECT_EQ(haptics.played()[0], platform::HapticType::Light);
+    }
   }
 }
 
@@ -166,10 +168,10 @@ TEST(MealCooking, LookStagesByValue) {
     float value1, value2, alpha0;  // alpha of child 0 (eggs), -1 when not checked
   };
   const Case cases[] = {
-      {0, 0.f, 50.f, 1.f, 0.f, -1.f},     // 50 is still the first stage
-      {0, 50.f, 25.f, 1.f, 0.5f, -1.f},   // 75: second stage half way
-      {0, 50.f, 60.f, 1.f, 1.f, -1.f},    // clamped to 100
-      {3, 0.f, 60.f, 1.f, 0.2f, 1.f},     // an egg past 50 is fully opaque
+      {0, 0.f, 50.f, 1.f, 0.f, -1.f},    // 50 is still the first stage
+      {0, 50.f, 25.f, 1.f, 0.5f, -1.f},  // 75: second stage half way
+      {0, 50.f, 60.f, 1.f, 1.f, -1.f},   // clamped to 100
+      {3, 0.f, 60.f, 1.f, 0.2f, 1.f},    // an egg past 50 is fully opaque
       {3, 0.f, 20.f, 0.4f, 0.f, 0.45f},
   };
   for (const Case& c : cases) {
@@ -181,7 +183,9 @@ TEST(MealCooking, LookStagesByValue) {
     SceneObject& part = c.kind == 3 ? *f.meal()->child(0) : *f.meal();
     EXPECT_FLOAT_EQ(look(part, "Vector1_value1"), c.value1);
     EXPECT_FLOAT_EQ(look(part, "Vector1_value2"), c.value2);
-    if (c.alpha0 >= 0.f) { EXPECT_FLOAT_EQ(look(part, "Vector1_alpha"), c.alpha0); }
+    if (c.alpha0 >= 0.f) {
+      EXPECT_FLOAT_EQ(look(part, "Vector1_alpha"), c.alpha0);
+    }
   }
 }
 
@@ -192,8 +196,14 @@ TEST(MealCooking, FinalGameCookingRateByPanHeat) {
     float heat;
     float perSecond;
   };
-  const Case cases[] = {{0.f, 0.f}, {20.f, 6.f * 20.f / 30.f}, {50.f, 6.f * 50.f / 20.f},
-                        {90.f, 6.f * 90.f / 10.f}, {100.f, 0.f}, {130.f, 0.f}};
+  const Case cases[] = {{0.f, 0.f},
+                        {20.f, 6.f * 20.f / 30.f},
+                        {25.f, 6.f * 25.f / 20.f},
+                        {50.f, 6.f * 50.f / 20.f},
+                        {75.f, 6.f * 75.f / 10.f},
+                        {90.f, 6.f * 90.f / 10.f},
+                        {100.f, 0.f},
+                        {130.f, 0.f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.heat);
     LevelFixture f;

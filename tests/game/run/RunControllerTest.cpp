@@ -23,7 +23,9 @@ using platform::Tweens;
 namespace {
 
 /// Pixels per frame that move the pointer by `units` world units.
-float px(float units) { return units * gametest::kPixelsPerUnit; }
+float px(float units) {
+  return units * gametest::kPixelsPerUnit;
+}
 
 /// A started run: the touch surface is open and the first press has been made.
 void startRun(LevelFixture& f) {
@@ -32,7 +34,9 @@ void startRun(LevelFixture& f) {
 }
 
 /// +1 when the dragged direction tosses the meal towards the other pan.
-float towardsOtherPan(const LevelFixture& f) { return f.mealLocalX() < 0.f ? 1.f : -1.f; }
+float towardsOtherPan(const LevelFixture& f) {
+  return f.mealLocalX() < 0.f ? 1.f : -1.f;
+}
 
 int mealCount(LevelFixture& f) {
   int n = 0;
@@ -234,14 +238,17 @@ TEST(RunController, DonenessLabelBandsGapsAndOnePulsePerChange) {
     float value;
     const char* text;
     bool pulse;
+    int colour = 0;  // +1 the positive colour, -1 the negative one (0: as the bands below say)
   };
-  // Bands of the fixture: raw below 20, cooked [25, 75) split at 50, burnt [80, 100].
+  // Bands of the fixture: raw below 20, cooked [25, 75) split at 50, burnt [80, 100]. The rows at 20, 25
+  // and 75 stand exactly on an edge: 20 and 75 are in no band (the label and its colour stay), 25 is cooked.
   const Case cases[] = {
-      {0.f, "RAW!", false},      {22.f, "RAW!", false},   // a gap keeps the old text
-      {30.f, "MEDIUM!", true},   {49.f, "MEDIUM!", false}, {50.f, "WELL!", true},
-      {74.f, "WELL!", false},    {77.f, "WELL!", false},  // gap
-      {80.f, "BURNT!", true},    {100.f, "BURNT!", false}, {23.f, "BURNT!", false},
-      {10.f, "RAW!", false},     {60.f, "WELL!", true},
+      {0.f, "RAW!", false},        {22.f, "RAW!", false},  // a gap keeps the old text
+      {30.f, "MEDIUM!", true},     {49.f, "MEDIUM!", false},    {50.f, "WELL!", true},
+      {74.f, "WELL!", false},      {77.f, "WELL!", false},  // gap
+      {80.f, "BURNT!", true},      {100.f, "BURNT!", false},    {23.f, "BURNT!", false},
+      {20.f, "BURNT!", false, -1}, {75.f, "BURNT!", false, -1}, {10.f, "RAW!", false},
+      {25.f, "MEDIUM!", true, +1}, {60.f, "WELL!", true},
   };
   const platform::Color positive = f.gm->mealPositiveCookingTextColor;
   const platform::Color negative = f.gm->mealNegativeCookingTextColor;
@@ -251,9 +258,16 @@ TEST(RunController, DonenessLabelBandsGapsAndOnePulsePerChange) {
     f.step();
     EXPECT_EQ(f.statusLabel->text, c.text);
     EXPECT_EQ(Tweens::of(f.engine).isTweening(*f.statusPanel), c.pulse);
-    if (c.pulse) { EXPECT_EQ(Tweens::of(f.engine).countOf(*f.statusPanel), 1) << "one pulse"; }
+    if (c.pulse) {
+      EXPECT_EQ(Tweens::of(f.engine).countOf(*f.statusPanel), 1) << "one pulse";
+    }
+    if (c.colour != 0) {
+      EXPECT_EQ(f.statusLabel->color, c.colour > 0 ? positive : negative);
+    }
     if (std::string(c.text) == "MEDIUM!" || std::string(c.text) == "WELL!") {
-      if (c.value >= 25.f && c.value < 75.f) { EXPECT_EQ(f.statusLabel->color, positive); }
+      if (c.value >= 25.f && c.value < 75.f) {
+        EXPECT_EQ(f.statusLabel->color, positive);
+      }
     } else if (c.value < 20.f || c.value >= 80.f) {
       EXPECT_EQ(f.statusLabel->color, negative);
     }
@@ -283,6 +297,7 @@ TEST(RunController, QuickChangesOfTheLabelLeaveItAtItsRestScale) {
     for (const float value : {30.f, 60.f, 35.f}) {  // MEDIUM!, WELL!, MEDIUM! four frames apart
       f.mealScript()->mealValue = value;
       f.step(4);
+      EXPECT_EQ(Tweens::of(f.engine).countOf(*f.statusPanel), 1) << "one pulse at a time";
     }
     EXPECT_LE(f.statusPanel->localScale().x, rest.x * 1.2f + 1e-4f) << "never above one pulse";
     f.stepSeconds(0.4f);
@@ -355,7 +370,9 @@ TEST(RunController, StoredHighScoreMarksItsRow) {
       auto* row = f.scoreRowObjects[static_cast<std::size_t>(i)]->getComponent<FinalScoreScript>();
       const bool marked = row->statusText->object().activeSelf();
       EXPECT_EQ(marked, stored != 0 && i == stored) << "row " << i;
-      if (marked) { EXPECT_EQ(row->statusText->text, "High Score!"); }
+      if (marked) {
+        EXPECT_EQ(row->statusText->text, "High Score!");
+      }
     }
   }
 }
@@ -366,8 +383,10 @@ TEST(RunController, StoredValuesPastTheContentFallBackWithOneWarning) {
     int stored;
   };
   // A shipped update with fewer score rows or fewer meal kinds than the player's store names.
-  const Case cases[] = {{GameKeys::kHighScore, 9}, {GameKeys::kHighScore, -2},
-                        {GameKeys::kCurrentMealIndex, 7}, {GameKeys::kCurrentMealIndex, -1}};
+  const Case cases[] = {{GameKeys::kHighScore, 9},
+                        {GameKeys::kHighScore, -2},
+                        {GameKeys::kCurrentMealIndex, 7},
+                        {GameKeys::kCurrentMealIndex, -1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + "=" + std::to_string(c.stored));
     LevelFixture f;
@@ -393,9 +412,10 @@ TEST(RunController, StoredValuesPastTheContentFallBackWithOneWarning) {
 }
 
 TEST(RunController, ProgressionEntryPastTheListResetsTheKindAndTheEntry) {
-  {
+  for (const int past : {6, 4}) {  // the fixture has 4 entries: 4 is the first index past the list
+    SCOPED_TRACE(past);
     LevelFixture f;
-    f.prefs().setInt(GameKeys::kProgressionImageIndex, 6);  // the fixture has 4 entries
+    f.prefs().setInt(GameKeys::kProgressionImageIndex, past);
     f.prefs().setInt(GameKeys::kCurrentMealIndex, 2);
     f.build();
     f.step();

@@ -27,9 +27,9 @@ namespace {
 
 // Frames of 1/60 s counted from the deposit touch, the touch's own frame being frame 1 (the trigger contact
 // comes before the tweens of that frame, which already advance by its time).
-constexpr int kLiftFrames = 15;     // 0.25 s
-constexpr int kLandFrame = 30;      // 0.5 s
-constexpr int kResumeFrame = 87;    // 1.45 s
+constexpr int kLiftFrames = 15;   // 0.25 s
+constexpr int kLandFrame = 30;    // 0.5 s
+constexpr int kResumeFrame = 87;  // 1.45 s
 constexpr float kDepositZ = 12.f;
 
 void startRun(LevelFixture& f) {
@@ -67,7 +67,8 @@ TEST(DepositPlating, TimelinePausesTheRunForExactly1_45SecondsAndTouchesDoNothin
   ASSERT_NE(meal, nullptr);
   SceneObject& marker = *d.markers[static_cast<std::size_t>(f.gm->currentMealIndex)];
   EXPECT_FALSE(f.gm->isTouchable);
-  EXPECT_FALSE(d.trigger->getComponent<platform::BoxCollider>()->enabled()) << "each deposit area serves once";
+  EXPECT_FALSE(d.trigger->getComponent<platform::BoxCollider>()->enabled())
+      << "each deposit area serves once";
   const float pausedZ = f.player->position().z;
 
   for (int frame = 2; frame <= kResumeFrame; ++frame) {
@@ -84,7 +85,8 @@ TEST(DepositPlating, TimelinePausesTheRunForExactly1_45SecondsAndTouchesDoNothin
       f.step();
     }
     if (frame == kLiftFrames) {
-      expectNear(meal->position(), marker.position() + Vec3(0.f, 2.f, 0.f), 1e-4f, "2 units above the pose at 0.25 s");
+      expectNear(meal->position(), marker.position() + Vec3(0.f, 2.f, 0.f), 1e-4f,
+                 "2 units above the pose at 0.25 s");
     }
     if (frame == kLandFrame - 1) {
       EXPECT_NE(meal->parent(), d.plate);
@@ -134,7 +136,8 @@ TEST(DepositPlating, ATossInFlightIsCutAndTheMealFliesFromWhereItIs) {
 
   const float panY = f.panRight->object().position().y;
   EXPECT_GT(cut.y - panY, 0.5f) << "the toss was cut in the air";
-  const Vec3 above = d.markers[static_cast<std::size_t>(f.gm->currentMealIndex)]->position() + Vec3(0.f, 2.f, 0.f);
+  const Vec3 above =
+      d.markers[static_cast<std::size_t>(f.gm->currentMealIndex)]->position() + Vec3(0.f, 2.f, 0.f);
   expectNear(meal->position(), cut + (above - cut) / 15.f, 1e-3f, "the lift starts from the cut point");
   f.step(kLandFrame - 1);
   EXPECT_EQ(meal->parent(), d.plate);
@@ -165,7 +168,7 @@ TEST(DepositPlating, PlatesAreListedInDepositOrderWhenTheyReachTheBand) {
 TEST(DepositPlating, PlateRidesTheBandUntilItsRayMeetsTheBandLayer) {
   struct Case {
     const char* name;
-    float stopperAhead;  // world units from the plate's band position to the stopper's origin
+    float stopperAhead;    // world units from the plate's band position to the stopper's origin
     float expectedFirstZ;  // plate z, relative to its band position, one frame after it reaches the band
   };
   const float step = 5.f * gametest::kDt;  // plateInBandSpeed 5
@@ -196,7 +199,8 @@ TEST(DepositPlating, PlateRidesTheBandUntilItsRayMeetsTheBandLayer) {
     f.stepSeconds(8.f);
     if (c.stopperAhead > 0.f) {
       EXPECT_FALSE(d.script->canPlateGo);
-      EXPECT_NEAR(d.plate->position().z, bandZ + c.stopperAhead - 5.f, 1e-4f) << "parks 5 short of the origin";
+      EXPECT_NEAR(d.plate->position().z, bandZ + c.stopperAhead - 5.f, 1e-4f)
+          << "parks 5 short of the origin";
       const float parked = d.plate->position().z;
       f.step(30);
       EXPECT_EQ(d.plate->position().z, parked) << "parked for good";
@@ -230,7 +234,8 @@ TEST(DepositPlating, BandConnectionScrollsTenUnitsDownOver4_75SecondsAfterTheLan
   EXPECT_FLOAT_EQ(own.mainTextureOffset.x, gametest::kConnectionOffsetX) << "first component never changes";
   f.step(30);
   EXPECT_FLOAT_EQ(own.mainTextureOffset.y, start - 10.f);
-  EXPECT_FLOAT_EQ(d.connectionRenderer->sharedMaterial().mainTextureOffset.y, start) << "shared material untouched";
+  EXPECT_FLOAT_EQ(d.connectionRenderer->sharedMaterial().mainTextureOffset.y, start)
+      << "shared material untouched";
 }
 
 TEST(DepositPlating, LevelBandScrollsItsOwnMaterial) {
@@ -263,4 +268,28 @@ TEST(DepositPlating, DepositWithNoMealInThePansPlatesNothingAndTheRunGoesOn) {
   EXPECT_EQ(second.plate->childCount(), 0u);
   EXPECT_EQ(f.gm->depositedPlateList.size(), 1u);
   (void)first;
+}
+
+// A second deposit area reached while the first is still plating (areas laid out too close, or touched
+// in one frame) is refused: the first plating goes on to its end untouched.
+TEST(DepositPlating, ASecondDepositReachedWhilePlatingLeavesTheFirstIntact) {
+  LevelFixture f;
+  f.build();
+  ServingScene s(f);
+  DepositArea first = s.addDepositArea(kDepositZ);
+  DepositArea second = s.addDepositArea(40.f);
+  startRun(f);
+  ASSERT_GT(runToDeposit(f), 0);
+  SceneObject* meal = f.gm->currentMeal.get();
+  ASSERT_NE(meal, nullptr);
+  f.step(5);
+  f.gm->MealToDepositArea(*second.area);
+  f.step(kResumeFrame - 6);
+  EXPECT_TRUE(f.gm->isGameStarted);
+  EXPECT_EQ(meal->parent(), first.plate);
+  EXPECT_EQ(second.plate->childCount(), 0u);
+  ASSERT_EQ(f.gm->depositedPlateList.size(), 1u);
+  EXPECT_EQ(f.gm->depositedPlateList[0].get(), first.plate);
+  EXPECT_TRUE(first.script->canPlateGo);
+  EXPECT_FALSE(second.script->canPlateGo);
 }

@@ -40,10 +40,14 @@ void runToLanding(LevelFixture& f) {
   ASSERT_EQ(f.gm->currentMeal.get(), nullptr) << "landed";
 }
 
-bool sameRgb(platform::Color a, platform::Color b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+bool sameRgb(platform::Color a, platform::Color b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b;
+}
 
 /// Starts a money flight as the final service does: a routine of the run controller.
-void payFlight(LevelFixture& f, int count) { platform::startRoutine(*f.gm, f.gm->CreateMoney(count)); }
+void payFlight(LevelFixture& f, int count) {
+  platform::startRoutine(*f.gm, f.gm->CreateMoney(count));
+}
 
 }  // namespace
 
@@ -57,11 +61,9 @@ TEST(ServingFeedback, TheLandedLabelChoosesColourAndMoneyByItsExactText) {
   };
   // Bands of the fixture: raw below 20, cooked 25..75 (MEDIUM below 50), burnt 80..100; good meal 10, bad 2.
   const Case cases[] = {
-      {0.f, nullptr, "RAW!", false, 2},
-      {30.f, nullptr, "MEDIUM!", true, 10},
-      {60.f, nullptr, "WELL!", true, 10},
-      {90.f, nullptr, "BURNT!", false, 2},
-      {22.f, "BURNT", "BURNT", true, 10},   // in the gap the label stays as the level left it
+      {0.f, nullptr, "RAW!", false, 2},   {30.f, nullptr, "MEDIUM!", true, 10},
+      {60.f, nullptr, "WELL!", true, 10}, {90.f, nullptr, "BURNT!", false, 2},
+      {22.f, "BURNT", "BURNT", true, 10},  // in the gap the label stays as the level left it
       {22.f, "raw!", "raw!", true, 10},
   };
   for (const Case& c : cases) {
@@ -124,7 +126,7 @@ TEST(ServingFeedback, TextsRiseFadeInHoldFadeOutAndReturn) {
   EXPECT_FLOAT_EQ(s.servingMoney->color.a, 1.f) << "held until 1.15 s";
   f.step(12);  // 1.15 s
   EXPECT_FLOAT_EQ(s.servingMoney->color.a, 1.f);
-  f.step(9);   // 1.3 s
+  f.step(9);  // 1.3 s
   EXPECT_FLOAT_EQ(s.servingMoney->color.a, 0.f);
   EXPECT_FLOAT_EQ(s.servingStatus->color.a, 0.f);
   EXPECT_EQ(s.servingMoney->object().anchoredPosition(), home) << "back where it started";
@@ -303,10 +305,10 @@ TEST(CookingLevelPanel, NamesTheDonenessInQuartersAndSlidesIn) {
   };
   // Cooked band 25..75 in quarters of 12.5.
   const Case cases[] = {
-      {0.f, "RAW!", false},           {19.9f, "RAW!", false},     {22.f, nullptr, false},
-      {25.f, "RARE!", true},          {37.4f, "RARE!", true},     {37.5f, "MEDIUM RARE!", true},
-      {50.f, "MEDIUM WELL!", true},   {62.5f, "WELL!", true},     {74.9f, "WELL!", true},
-      {77.f, nullptr, true},          {80.f, "BURNT!", false},    {100.f, "BURNT!", false},
+      {0.f, "RAW!", false},         {19.9f, "RAW!", false},  {22.f, nullptr, false},
+      {25.f, "RARE!", true},        {37.4f, "RARE!", true},  {37.5f, "MEDIUM RARE!", true},
+      {50.f, "MEDIUM WELL!", true}, {62.5f, "WELL!", true},  {74.9f, "WELL!", true},
+      {77.f, nullptr, true},        {80.f, "BURNT!", false}, {100.f, "BURNT!", false},
   };
   std::string lastText = "start";
   platform::Color lastColor = platform::Color(0.5f, 0.5f, 0.5f, 1.f);
@@ -325,11 +327,11 @@ TEST(CookingLevelPanel, NamesTheDonenessInQuartersAndSlidesIn) {
     EXPECT_EQ(text.text, lastText);
     EXPECT_TRUE(sameRgb(text.color, lastColor));
     script.ActivateCookingLevelPanel(c.value);  // still moving: refused
-    f.step(24);                                  // 0.4 s
+    f.step(24);                                 // 0.4 s
     EXPECT_NEAR(panel.position().x, before.x - 8.f, 1e-4f);
-    f.step(12);                                  // 0.2 s
+    f.step(12);  // 0.2 s
     EXPECT_NEAR(panel.position().y, before.y - 1.f, 1e-4f) << "one call moves it once";
-    f.step(13);                                  // the pulse, there and back
+    f.step(13);  // the pulse, there and back
     EXPECT_EQ(panel.localScale(), scale);
   }
 }
@@ -347,8 +349,11 @@ TEST(ServingFeedback, UnitsStillInFlightReachTheWalletWhenTheLevelGoes) {
                         {"application quit mid-flight", 1.6f, true}};
   // Going to the background mid-flight: the wallet holds every unit before the store is committed; if
   // the app comes back, the icons go on crediting theirs and the total is still paid exactly once.
-  for (const bool killedThere : {true, false}) {
-    SCOPED_TRACE(killedThere ? "killed in the background" : "back from the background");
+  enum class After { Killed, Back, BackThenLeft };
+  for (const After after : {After::Killed, After::Back, After::BackThenLeft}) {
+    SCOPED_TRACE(after == After::Killed ? "killed in the background"
+                 : after == After::Back ? "back from the background"
+                                        : "back from the background, then the level goes mid-flight");
     LevelFixture f;
     f.build();
     ServingScene s(f);
@@ -359,13 +364,19 @@ TEST(ServingFeedback, UnitsStillInFlightReachTheWalletWhenTheLevelGoes) {
     ASSERT_LT(s.storedMoney(), 3 + 12) << "icons are still flying";
     f.engine.applicationPause(true);
     EXPECT_EQ(s.storedMoney(), 3 + 12) << "what the commit on pause writes";
-    if (killedThere) {
+    if (after == After::Killed) {
       f.engine.applicationQuit();
       f.engine.unloadSceneObjects();
     } else {
       f.engine.applicationPause(false);
       EXPECT_LT(s.storedMoney(), 3 + 12) << "the flight pays the rest itself";
-      f.stepSeconds(3.f);
+      if (after == After::Back) {
+        f.stepSeconds(3.f);
+      } else {
+        f.stepSeconds(0.1f);
+        ASSERT_LT(s.storedMoney(), 3 + 12) << "icons are still flying";
+        f.engine.unloadSceneObjects();
+      }
     }
     EXPECT_EQ(f.prefs().getInt(GameKeys::kMoney), 3 + 12);
   }

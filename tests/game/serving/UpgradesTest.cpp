@@ -281,6 +281,18 @@ TEST(Upgrades, StoredValuesAtTheIntLimitsStayInTheGamesRanges) {
   }
 }
 
+// At its top level an upgrade is not sold again, even by a press that reaches the purchase (a stale button).
+TEST(Upgrades, BuyingAtTheTopLevelChangesNothing) {
+  Level l(1'000'000, GameKeys::kMaxIncomeUpgradeLevel, GameKeys::kMaxBonusUpgradeLevel);
+  LevelFixture& f = l.f;
+  f.gm->IncomeUpgradeButtonEvent();
+  f.gm->BonusUpgradeButtonEvent();
+  EXPECT_EQ(l.s->storedMoney(), 1'000'000);
+  EXPECT_EQ(f.prefs().getInt(GameKeys::kIncomeUpgradeLevel), GameKeys::kMaxIncomeUpgradeLevel);
+  EXPECT_EQ(f.prefs().getInt(GameKeys::kBonusUpgradeLevel), GameKeys::kMaxBonusUpgradeLevel);
+  EXPECT_TRUE(analytics(f).empty());
+}
+
 TEST(Upgrades, AStaleButtonCannotDriveTheWalletBelowZero) {
   Level l(100);
   LevelFixture& f = l.f;
