@@ -45,7 +45,7 @@ std::uint64_t getU64(const unsigned char* p) {
 bool inflateExact(std::string_view in, std::size_t size, std::string& out) {
   out.resize(size);
   z_stream z{};
-  if (inflateInit(&z) != Z_OK) return false;
+  if (inflateInit2(&z, -15) != Z_OK) return false;  // a raw deflate stream
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
   z.next_out = reinterpret_cast<Bytef*>(out.data());
   int rc = Z_OK;

@@ -12,14 +12,15 @@
 //     32  4  CRC-32 of header bytes 0..31
 //   index    per entry, in name order: u16 name length, the name (content-relative, '/' between
 //            folder and file), u64 offset from the archive's start, u64 length in the archive, u32 CRC-32
-//            of those bytes, u8 method (0 stored, 1 zlib), u64 length once inflated (a stored entry's
-//            own length)
+//            of those bytes, u8 method (0 stored, 1 deflated by zlib), u64 length once inflated (a stored
+//            entry's own length)
 //   data     the entries' bytes back to back in index order, the first right after the index
 //
-// An entry is compressed with zlib (a zlib stream, RFC 1950, with its own Adler-32 of the inflated
-// bytes) when that makes it at least an eighth smaller, and stored otherwise: music that is compressed
-// already, and the fonts, which the text renderer reads by seeking (a stored entry streams straight
-// from the archive). The CRC-32 covers the bytes as they lie in the archive, so a whole archive is
+// An entry is compressed with zlib (a raw deflate stream, RFC 1951: the CRC-32 of the deflated bytes
+// guards it, inflating them is exact) when that makes it at least an eighth smaller, and stored otherwise
+// (the music, which is compressed already). A stored entry streams straight from the archive; a
+// compressed one is inflated whole when it is read or opened. The CRC-32 covers the bytes as they lie in
+// the archive, so a whole archive is
 // checked without inflating anything.
 //
 // Every number is little-endian, read and written byte by byte (no struct layout, no alignment).
@@ -56,7 +57,7 @@ std::uint16_t getU16(const unsigned char* p);
 std::uint32_t getU32(const unsigned char* p);
 std::uint64_t getU64(const unsigned char* p);
 
-/// Inflates a zlib stream that must come out exactly `size` bytes; false on any fault.
+/// Inflates a raw deflate stream that must come out exactly `size` bytes; false on any fault.
 bool inflateExact(std::string_view in, std::size_t size, std::string& out);
 
 }  // namespace platform::pack

@@ -42,24 +42,26 @@ bool collectFolder(const std::string& folder, std::vector<PackFile>& files, std:
 
 namespace {
 
-bool isFont(const std::string& name) {
-  const auto dot = name.rfind('.');
-  const std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
-  return ext == ".ttf" || ext == ".otf";
-}
-
 /// The entry's bytes as they go into the archive: deflated when that saves at least an eighth.
 Method compressed(const PackFile& f, std::string& out) {
-  if (isFont(f.name) || f.bytes.size() < 64) return Method::Stored;
-  uLongf room = compressBound(static_cast<uLong>(f.bytes.size()));
-  out.resize(room);
-  if (compress2(reinterpret_cast<Bytef*>(out.data()), &room, reinterpret_cast<const Bytef*>(f.bytes.data()),
-                static_cast<uLong>(f.bytes.size()), Z_BEST_COMPRESSION) != Z_OK ||
-      room > f.bytes.size() - f.bytes.size() / 8) {
+  if (f.bytes.size() < 64) return Method::Stored;
+  // A raw deflate stream: the entry's CRC-32 guards the deflated bytes, so the inflated ones need no
+  // check of their own.
+  z_stream z{};
+  if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) return Method::Stored;
+  out.resize(deflateBound(&z, static_cast<uLong>(f.bytes.size())));
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(f.bytes.data()));
+  z.avail_in = static_cast<uInt>(f.bytes.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  const int rc = deflate(&z, Z_FINISH);
+  const std::size_t made = z.total_out;
+  deflateEnd(&z);
+  if (rc != Z_STREAM_END || made > f.bytes.size() - f.bytes.size() / 8) {
     out.clear();
     return Method::Stored;
   }
-  out.resize(room);
+  out.resize(made);
   return Method::Zlib;
 }
 

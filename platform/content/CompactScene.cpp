@@ -1,5 +1,6 @@
 #include "platform/content/CompactScene.h"
 
+#include <bit>
 #include <cstring>
 #include <map>
 #include <unordered_map>
@@ -15,8 +16,18 @@ namespace {
 
 constexpr char kMagic[8] = {'S', 'K', 'S', 'C', 'E', 'N', 'E', '\0'};
 
-// Object flags.
-constexpr unsigned kActive = 1, kScreenSpace = 2, kRect = 4;
+// Object flags: the state, and which parts of the transform are written (the rest are the defaults).
+constexpr unsigned kActive = 1, kScreenSpace = 2, kRect = 4, kPosition = 8, kEuler = 16, kScale = 32;
+
+/// Exactly (bit for bit: -0 is written) the value `v` has in every component.
+bool allBits(const Vec3& v, float value) {
+  for (int i = 0; i < 3; ++i)
+    if (std::memcmp(&v[i], &value, sizeof value) != 0) return false;
+  return true;
+}
+
+/// Floats a vector field's value carries (the rest of FieldValue::v is 0).
+int widthOf(FieldKind kind) { return kind == FieldKind::Vec2 ? 2 : kind == FieldKind::Vec3 ? 3 : 4; }
 // A record value: none, a record written here for the first time, or one written before.
 constexpr unsigned kNoRecord = 0, kNewRecord = 1, kSeenRecord = 2;
 
@@ -92,7 +103,7 @@ class Writer {
       case FieldKind::Vec2:
       case FieldKind::Vec3:
       case FieldKind::Color:
-        vec(&v.v.x, 4);
+        vec(&v.v.x, widthOf(t.kind));
         break;
       case FieldKind::Object:
         u(static_cast<std::uint64_t>(v.node + 1));
@@ -235,7 +246,9 @@ class Reader {
   }
   float f() {
     if (end_ - p_ < 4) fail("the compact scene ends early");
-    const std::uint32_t bits = pack::getU32(reinterpret_cast<const unsigned char*>(p_));
+    const auto* b = reinterpret_cast<const unsigned char*>(p_);
+    const std::uint32_t bits = static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
+                               static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
     p_ += 4;
     float v;
     std::memcpy(&v, &bits, 4);
@@ -309,8 +322,12 @@ class Reader {
     const unsigned flags = byte();
     d.active = flags & kActive;
     d.screenSpace = flags & kScreenSpace;
-    for (float* v : {&d.position.x, &d.euler.x, &d.scale.x})
-      for (int i = 0; i < 3; ++i) v[i] = f();
+    if (flags & kPosition)
+      for (int i = 0; i < 3; ++i) d.position[i] = f();
+    if (flags & kEuler)
+      for (int i = 0; i < 3; ++i) d.euler[i] = f();
+    if (flags & kScale)
+      for (int i = 0; i < 3; ++i) d.scale[i] = f();
     if (flags & kRect)
       for (float* v : {&d.anchoredPosition.x, &d.size.x, &d.anchorMin.x, &d.anchorMax.x, &d.pivot.x})
         for (int i = 0; i < 2; ++i) v[i] = f();
@@ -362,7 +379,7 @@ class Reader {
       case FieldKind::Vec2:
       case FieldKind::Vec3:
       case FieldKind::Color:
-        for (int i = 0; i < 4; ++i) v.v[i] = f();
+        for (int i = 0, n = widthOf(t.kind); i < n; ++i) v.v[i] = f();
         break;
       case FieldKind::Object:
         v.node = ref(objectCount_);
@@ -425,6 +442,29 @@ class Reader {
 
 }  // namespace
 
+std::uint32_t checksum(std::string_view body) {
+  // 64-bit multiply-rotate over little-endian words, folded to 32 bits: every bit of the body reaches the
+  // result, a few instructions per 8 bytes (the archive's own CRC-32 already guards the stored bytes).
+  std::uint64_t h = 0x9E3779B97F4A7C15ull ^ body.size();
+  const auto* p = reinterpret_cast<const unsigned char*>(body.data());
+  std::size_t n = body.size();
+  auto word = [](const unsigned char* q, std::size_t len) {
+    std::uint64_t w = 0;
+    for (std::size_t i = 0; i < len; ++i) w |= static_cast<std::uint64_t>(q[i]) << (8 * i);
+    return w;
+  };
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    if constexpr (std::endian::native == std::endian::big) w = word(p, 8);
+    h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 29;
+  }
+  h = (h ^ word(p, n)) * 0xC4CEB9FE1A85EC53ull;
+  h ^= h >> 32;
+  return static_cast<std::uint32_t>(h);
+}
+
 std::string entryName(std::string_view scene) {
   return "scenes/" + std::string(scene) + ".scene";
 }
@@ -441,11 +481,13 @@ bool write(const SceneDescription& scene, const std::vector<std::string>& layers
     w.str(d.tag);
     w.u(static_cast<std::uint64_t>(d.layer));
     const bool rect = d.screenSpace || !isDefaultRect(d);
+    const bool position = !allBits(d.position, 0.f), euler = !allBits(d.euler, 0.f), scale = !allBits(d.scale, 1.f);
     w.body.push_back(static_cast<char>((d.active ? kActive : 0) | (d.screenSpace ? kScreenSpace : 0) |
-                                       (rect ? kRect : 0)));
-    w.vec(&d.position.x, 3);
-    w.vec(&d.euler.x, 3);
-    w.vec(&d.scale.x, 3);
+                                       (rect ? kRect : 0) | (position ? kPosition : 0) | (euler ? kEuler : 0) |
+                                       (scale ? kScale : 0)));
+    if (position) w.vec(&d.position.x, 3);
+    if (euler) w.vec(&d.euler.x, 3);
+    if (scale) w.vec(&d.scale.x, 3);
     if (rect)
       for (const Vec2* v : {&d.anchoredPosition, &d.size, &d.anchorMin, &d.anchorMax, &d.pivot})
         w.vec(&v->x, 2);
@@ -476,7 +518,7 @@ bool write(const SceneDescription& scene, const std::vector<std::string>& layers
   const std::string body = w.tablesAndBody(named);
   out.assign(kMagic, sizeof kMagic);
   pack::putU32(out, kVersion);
-  pack::putU32(out, pack::crc32(body));
+  pack::putU32(out, checksum(body));
   pack::putU64(out, body.size());
   out += body;
   return true;
@@ -503,7 +545,7 @@ bool read(std::string_view bytes, const TypeRegistry& registry,
   const auto* h = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::uint64_t length = pack::getU64(h + 16);
   const std::string_view body = bytes.substr(kHeaderBytes);
-  if (body.size() != length || pack::crc32(body) != pack::getU32(h + 12)) {
+  if (body.size() != length || checksum(body) != pack::getU32(h + 12)) {
     error =
         "compact scene is damaged: " + std::string(body.size() != length ? "its length" : "its checksum") +
         " does not match";

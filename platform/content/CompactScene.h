@@ -6,13 +6,15 @@
 // of the build list ("scenes/Level1.scene" beside "scenes/Level1.json"); the JSON stays the source:
 // `validate` and a content folder always read it.
 //
-//   header  24 bytes: magic "SKSCENE\0", u32 format version, u32 CRC-32 of the body, u64 body length
+//   header  24 bytes: magic "SKSCENE\0", u32 format version, u32 checksum of the body (checksum()), u64 body
+//           length
 //   body    varints (LEB128; signed ones zigzag), floats as their 4 little-endian bytes:
 //     strings   count, then per string: length, bytes
 //     types     count, then per type: name (string index)
 //     fields    count, then per field: owner type name, field name (string indices)
 //     layers    count, then per layer: slot, name: the layer names the scene gave beyond the engine's own
-//     scene     name, object count, component count, the objects in file order, the pending parts
+//     scene     name, object count, the objects in file order (a transform part only when it is not the
+//               default), the pending parts
 //
 // A form written with another version, or whose body does not match its checksum or this game's
 // component types, is refused with one line; nothing of it is used.
@@ -28,8 +30,12 @@
 
 namespace platform::compact {
 
-inline constexpr std::uint32_t kVersion = 1;
+inline constexpr std::uint32_t kVersion = 2;
 inline constexpr std::size_t kHeaderBytes = 24;
+
+/// The body's checksum: a multiply-rotate hash of its 8-byte words (cheaper than a CRC; the archive's
+/// CRC-32 already guards the bytes as stored).
+std::uint32_t checksum(std::string_view body);
 
 /// The content name of a scene's compact form: "scenes/NAME.scene".
 std::string entryName(std::string_view scene);

@@ -54,8 +54,22 @@ const std::string kCompressible = [] {
   return b;
 }();
 
+// Bytes that do not deflate (a compressed music loop): the archive stores them as they are.
+const std::string kNoise = [] {
+  std::string b;
+  std::uint32_t x = 2463534242u;
+  for (int i = 0; i < 3000; ++i) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    b.push_back(static_cast<char>(x & 0xFF));
+  }
+  return b;
+}();
+
 void writeFixture(const Scratch& s) {
   s.write("content/sounds/hum.wav", kCompressible);
+  s.write("content/music/loop.ogg", kNoise);
   s.write("content/scenes.json", "[\"A\"]");
   s.write("content/scenes/A.json", "{\"objects\": []}");
   s.write("content/scenes/B.json", "{}");
@@ -112,7 +126,7 @@ TEST(AssetSource, AFolderAndItsArchiveServeTheSameAssets) {
     EXPECT_EQ(names, (std::vector<std::string>{"empty.txt", "scenes.json"}));
     ASSERT_TRUE(src->list("scenes", names, error)) << error;
     EXPECT_EQ(names, (std::vector<std::string>{"scenes/A.json", "scenes/B.json"}));
-    EXPECT_FALSE(src->list("music", names, error));
+    EXPECT_FALSE(src->list("videos", names, error));
 
     // A compressed entry reads, and streams with seeks, as the file it was made from.
     ASSERT_TRUE(src->read("sounds/hum.wav", bytes, 1u << 20, error)) << error;
@@ -142,25 +156,26 @@ TEST(AssetSource, AFolderAndItsArchiveServeTheSameAssets) {
     EXPECT_EQ(std::string(buf, 4), kBinary.substr(0, 4));
     EXPECT_EQ(src->open("nothing.json", error), nullptr);
   }
-  // In the archive the samples are deflated, the font is stored as it is (it is read by seeking).
+  // In the archive the samples are deflated, the noise is stored as it is.
   const std::string packed = fileBytes(archive);
-  EXPECT_LT(packed.size(), kCompressible.size());
-  EXPECT_NE(packed.find(kBinary), std::string::npos);
+  EXPECT_LT(packed.size(), kCompressible.size() + kNoise.size());
+  EXPECT_NE(packed.find(kNoise), std::string::npos);
+  EXPECT_EQ(packed.find(kCompressible), std::string::npos);
 }
 
 TEST(AssetSource, ACompressedEntryThatDoesNotInflateIsNotServed) {
-  // The deflated bytes changed and every checksum of the archive made again to match: zlib's own check
-  // of the inflated bytes catches it.
+  // The index says the entry inflates to one byte more than it does (the index's and the header's
+  // checksums made again to match): the read refuses it rather than serve a short file.
   std::string b = pack::packFiles({{"a.txt", std::string(4000, 'a')}});
   const std::size_t nameAt = pack::kHeaderBytes;
   const auto* idx = reinterpret_cast<const unsigned char*>(b.data()) + nameAt + 2 + 5;
-  const std::uint64_t offset = pack::getU64(idx), length = pack::getU64(idx + 8);
+  const std::uint64_t offset = pack::getU64(idx);
   ASSERT_EQ(idx[20], 1) << "deflated";
-  b[offset + length - 5] = static_cast<char>(b[offset + length - 5] ^ 0x01);  // inside the Adler-32
+  ASSERT_EQ(pack::getU64(idx + 21), 4000u);
+  std::string field;
+  pack::putU64(field, 4001);
+  b.replace(nameAt + 2 + 5 + 21, 8, field);
   std::string crc;
-  pack::putU32(crc, pack::crc32(b.data() + offset, length));
-  b.replace(nameAt + 2 + 5 + 16, 4, crc);
-  crc.clear();
   pack::putU32(crc, pack::crc32(b.data() + nameAt, offset - nameAt));
   b.replace(28, 4, crc);
   crc.clear();
