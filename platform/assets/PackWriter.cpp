@@ -48,7 +48,8 @@ Method compressed(const PackFile& f, std::string& out) {
   // A raw deflate stream: the entry's CRC-32 guards the deflated bytes, so the inflated ones need no
   // check of their own.
   z_stream z{};
-  if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) return Method::Stored;
+  if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+    return Method::Stored;
   out.resize(deflateBound(&z, static_cast<uLong>(f.bytes.size())));
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(f.bytes.data()));
   z.avail_in = static_cast<uInt>(f.bytes.size());

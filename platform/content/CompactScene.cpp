@@ -27,7 +27,9 @@ bool allBits(const Vec3& v, float value) {
 }
 
 /// Floats a vector field's value carries (the rest of FieldValue::v is 0).
-int widthOf(FieldKind kind) { return kind == FieldKind::Vec2 ? 2 : kind == FieldKind::Vec3 ? 3 : 4; }
+int widthOf(FieldKind kind) {
+  return kind == FieldKind::Vec2 ? 2 : kind == FieldKind::Vec3 ? 3 : 4;
+}
 // A record value: none, a record written here for the first time, or one written before.
 constexpr unsigned kNoRecord = 0, kNewRecord = 1, kSeenRecord = 2;
 
@@ -248,7 +250,8 @@ class Reader {
     if (end_ - p_ < 4) fail("the compact scene ends early");
     const auto* b = reinterpret_cast<const unsigned char*>(p_);
     const std::uint32_t bits = static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
-                               static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
+                               static_cast<std::uint32_t>(b[2]) << 16 |
+                               static_cast<std::uint32_t>(b[3]) << 24;
     p_ += 4;
     float v;
     std::memcpy(&v, &bits, 4);
@@ -481,10 +484,11 @@ bool write(const SceneDescription& scene, const std::vector<std::string>& layers
     w.str(d.tag);
     w.u(static_cast<std::uint64_t>(d.layer));
     const bool rect = d.screenSpace || !isDefaultRect(d);
-    const bool position = !allBits(d.position, 0.f), euler = !allBits(d.euler, 0.f), scale = !allBits(d.scale, 1.f);
+    const bool position = !allBits(d.position, 0.f), euler = !allBits(d.euler, 0.f),
+               scale = !allBits(d.scale, 1.f);
     w.body.push_back(static_cast<char>((d.active ? kActive : 0) | (d.screenSpace ? kScreenSpace : 0) |
-                                       (rect ? kRect : 0) | (position ? kPosition : 0) | (euler ? kEuler : 0) |
-                                       (scale ? kScale : 0)));
+                                       (rect ? kRect : 0) | (position ? kPosition : 0) |
+                                       (euler ? kEuler : 0) | (scale ? kScale : 0)));
     if (position) w.vec(&d.position.x, 3);
     if (euler) w.vec(&d.euler.x, 3);
     if (scale) w.vec(&d.scale.x, 3);
