@@ -50,7 +50,7 @@ bool checkReplay(const std::vector<std::string>& args, const Options& o, std::st
 const char* usageText() {
   return "usage:\n"
          "  skillet-sprint [--data-dir DIR] [--window WxH] [--record FILE] [--first-frame-probe]\n"
-         "                                                               play in a window\n"
+         "                 [--max-fps N]                                 play in a window\n"
          "  skillet-sprint run --data-dir DIR [--content DIR] [--scene NAME] [--frames N] [--dt S]\n"
          "                 [--seed N] [--input FILE] [--autoplay] [--levels K]\n"
          "                 [--screenshot FRAME[:WxH]:FILE.png]... [--trace FILE] [--audio trace|mixer]   "
@@ -239,6 +239,16 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--first-frame-probe") {
       if (!allowedHere(a, {Command::Play})) return r;
       o.firstFrameProbe = true;
+    } else if (a == "--max-fps") {
+      if (!allowedHere(a, {Command::Play})) return r;
+      const std::string* v = needValue(a);
+      if (!v) return r;
+      long long n;
+      if (!parseInteger(*v, 1, 1000, n)) {
+        r.error = "argument --max-fps: '" + *v + "' is not a frame rate (1 to 1000 frames a second)";
+        return r;
+      }
+      o.maxFrameRate = static_cast<int>(n);
     } else if (a == "--layout") {
       if (!allowedHere(a, {Command::Map})) return r;
       const std::string* v = needValue(a);

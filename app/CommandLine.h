@@ -39,6 +39,8 @@ struct Options {
   /// --first-frame-probe (play): once the first frame is presented, print "first_frame_presented_ns N"
   /// (the system's monotonic clock, which the process that started the game shares) and quit.
   bool firstFrameProbe = false;
+  /// --max-fps N (play): the frame target's cap instead of 60 (the display's refresh rate still caps it).
+  std::optional<int> maxFrameRate;
   std::string replayFile;     ///< --replay FILE (run): play a recording instead of a script
   std::optional<int> layout;  ///< map --layout N
   std::string mapFile;        ///< map OUT.png

@@ -91,6 +91,7 @@ int openWindowGame(WindowGame& g, platform::sdl::WindowOptions wo) {
     return code;
   }
   g.loop = std::make_unique<platform::sdl::PlayLoop>(engine, graphics);
+  if (g.options.maxFrameRate) g.loop->setMaxFrameRate(*g.options.maxFrameRate);
   if (!o.recordFile.empty())
     g.loop->setLifecycleListener([&engine](const char* what) { markRecording(engine, what); });
   return 0;

@@ -947,7 +947,9 @@ GlesRenderer::InstanceRegion* GlesRenderer::regionFor(uint64_t key, GpuMesh* mes
   }
   InstanceRegion r;
   r.mesh = mesh;
-  r.capacity = 1u << capacityClass(std::max(count, 2u));
+  // Room to grow: shapes come into view a few at a time as a run goes on; each new range costs a
+  // vertex array's setup (some fifty GL calls) in its frame.
+  r.capacity = 1u << capacityClass(std::max(count + count / 2, 8u));
   r.first = allocateInstances(r.capacity);
   InstanceRegion* made = &regions_.emplace(key, r).first->second;
   newRegions_.push_back(made);
@@ -1073,7 +1075,7 @@ void GlesRenderer::layOutWorldText(Engine& engine, Camera& cam, const Mat4& view
 void GlesRenderer::uploadFrame() {
   // Shapes met for the first time while laying out (every one after a new context).
   for (; meshesSent_ < meshes_.size(); ++meshesSent_) uploadMesh(*meshes_[meshesSent_]);
-  if (const std::size_t bytes = atlas_.upload()) noteUpload(static_cast<int64_t>(bytes), true);
+  if (const std::size_t bytes = atlas_.upload(targetFbo_)) noteUpload(static_cast<int64_t>(bytes), true);
   gl_.texture = ~0u;  // the atlas bound its texture
   ensureIndexCapacity(std::max({uiVerts_.size(), worldTextVerts_.size(), particleVerts_.size()}) / 4);
   if (!deadVaos_.empty()) {

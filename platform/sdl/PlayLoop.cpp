@@ -139,6 +139,10 @@ bool PlayLoop::handleEvent(const SDL_Event& e, double now) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
           graphics_.syncScreenSize();
+          displayAsked_ = false;
+          break;
+        case SDL_WINDOWEVENT_MOVED:
+          displayAsked_ = false;  // perhaps onto another display
           break;
         default:
           break;
@@ -202,11 +206,23 @@ bool PlayLoop::inPlay(double now) const {
   return now - lastTouch_ < kPlayTouchWindow || now - lastMotion_ < kPlayMotionWindow;
 }
 
-double PlayLoop::frameBudget(double now) const {
-  // Something animating keeps the full rate even with nobody touching (the start screen).
-  if (!inPlay(now) && !animating_) return 1.0 / kIdleFrameRate;
+int PlayLoop::frameTarget() const {
+  int rate = displayRate_ > 0 ? displayRate_ : kUnknownDisplayRate;
+  if (maxFrameRate_ > 0) rate = std::min(rate, maxFrameRate_);
   const int target = engine_.time().targetFrameRate;
-  return target > 0 ? 1.0 / target : 0.0;
+  if (target > 0) rate = std::min(rate, target);
+  return std::max(rate, 1);
+}
+
+double PlayLoop::frameBudget(double now) const {
+  if (graphics_.isOpen()) {
+    // What the player sees decides: a still picture with no finger down is drawn at the idle rate.
+    if (!pictureMoving() && finger_ == -1) return 1.0 / kIdleFrameRate;
+  } else if (!inPlay(now) && !animating_) {
+    // No picture to go by: something animating keeps the full rate with nobody touching.
+    return 1.0 / kIdleFrameRate;
+  }
+  return 1.0 / frameTarget();
 }
 
 void PlayLoop::draw() {
@@ -254,7 +270,14 @@ bool PlayLoop::frame(double now) {
     SDL_EnableScreenSaver();
     screensaverAllowed_ = true;
   }
-  if (graphics_.isOpen()) draw();
+  if (graphics_.isOpen()) {
+    if (!displayAsked_) {
+      displayRate_ = graphics_.platform().displayRefreshRate();
+      displayAsked_ = true;
+    }
+    draw();
+    stillFrames_ = graphics_.renderer().pictureChanged() ? 0 : std::min(stillFrames_ + 1, 1000);
+  }
   return stepped;
 }
 

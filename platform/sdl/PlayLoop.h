@@ -11,10 +11,17 @@
 //     brings the sound back; coming back outside a run, the sound comes back at once;
 //   - a reset render device rebuilds the context and every GL object;
 //   - the system asking a paused window to redraw (exposed) gets the last frame again, not black;
-//   - outside a run (no touch for a while and the main camera still) the screensaver may start, and
-//     with nothing animating either (no tween running, no routine alive) the loop runs at 30 frames a
-//     second; otherwise it runs at the engine's target frame rate (Time::targetFrameRate), which vsync
-//     caps at the display's rate.
+//   - outside a run (no touch for a while and the main camera still) the screensaver may start;
+//   - when nothing the player can see moves (the renderer laid out the same picture two frames running,
+//     and no finger is down) the loop runs at 30 frames a second: a tween or a routine that moves
+//     nothing on screen (or only the world behind a panel that hides it) does not keep it faster; without
+//     a window, nothing animating (no tween running, no routine alive) outside a run does;
+//   - otherwise it runs at the frame target: the engine's target frame rate (Time::targetFrameRate, any
+//     when not set), no more than the display's refresh rate (SDL's display mode; 60 when unknown) and
+//     no more than the loop's cap, 60 by default (setMaxFrameRate: a phone of 90 or 120 Hz may go higher).
+//
+// frameBudget is all a driver needs to pace frames: a blocking loop sleeps out the budget after frame(),
+// a browser's frame callback skips callbacks that come sooner.
 //
 // Time comes from the caller (seconds, any origin), so tests drive the loop with synthetic events and a
 // fixed clock.
@@ -37,6 +44,10 @@ class PlayLoop {
  public:
   /// Frames per second outside a run.
   static constexpr double kIdleFrameRate = 30.0;
+  /// The frame target's cap unless set otherwise.
+  static constexpr int kDefaultMaxFrameRate = 60;
+  /// Frames a second assumed for a display whose rate SDL does not know.
+  static constexpr int kUnknownDisplayRate = 60;
   /// A touch this recent (seconds) means a run is under way.
   static constexpr double kPlayTouchWindow = 20.0;
   /// The main camera moved this recently (seconds): a run is under way.
@@ -60,9 +71,16 @@ class PlayLoop {
   bool inPlay(double now) const;
   /// Whether something on screen animates (a tween running or a routine alive) as of the last step.
   bool animating() const { return animating_; }
-  /// Seconds a frame should take at `now`: the idle rate outside a run, else the target frame rate
-  /// (0 = no target: as fast as vsync allows).
+  /// Seconds a frame should take at `now`: the idle rate when nothing on screen moves, else the frame
+  /// target's.
   double frameBudget(double now) const;
+  /// The frames a second aimed at while something moves: the engine's target, the display's rate and the
+  /// cap, whichever is lowest.
+  int frameTarget() const;
+  /// Caps the frame target (frames a second; 0 or less: the display's rate is the only cap).
+  void setMaxFrameRate(int framesPerSecond) { maxFrameRate_ = framesPerSecond; }
+  /// Whether the last frames drawn showed anything move (false without a window: see animating()).
+  bool pictureMoving() const { return stillFrames_ < 2; }
   /// Times a paused window was drawn again because the system asked for it.
   int redraws() const { return redraws_; }
   /// Frames stepped so far.
@@ -102,6 +120,10 @@ class PlayLoop {
   Vec3 lastCameraPos_{0, 0, 0};
   bool haveCameraPos_ = false;
   bool animating_ = false;
+  int stillFrames_ = 0;  ///< frames drawn in a row that showed the same picture as the one before
+  int maxFrameRate_ = kDefaultMaxFrameRate;
+  int displayRate_ = 0;  ///< the display's refresh rate, 0 when not known (asked again as the window moves)
+  bool displayAsked_ = false;
   int redraws_ = 0;
   int64_t finger_ = -1;  ///< the finger that is the pointer, -1 when up
   int64_t stepped_ = 0;

@@ -109,6 +109,14 @@ void SdlPlatform::swapBuffers() {
   if (window_) SDL_GL_SwapWindow(window_);
 }
 
+int SdlPlatform::displayRefreshRate() const {
+  if (!window_) return 0;
+  const int display = SDL_GetWindowDisplayIndex(static_cast<SDL_Window*>(window_));
+  SDL_DisplayMode mode{};
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+  return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
+}
+
 bool SdlPlatform::setSwapInterval(int interval) {
   return context_ && SDL_GL_SetSwapInterval(interval) == 0;
 }

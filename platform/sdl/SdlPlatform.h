@@ -45,6 +45,8 @@ class SdlPlatform {
   void swapBuffers();
   /// 1 = vsync, 0 = none; returns whether SDL accepted it.
   bool setSwapInterval(int interval);
+  /// The refresh rate of the display the window is on (SDL's display mode), 0 when SDL does not know it.
+  int displayRefreshRate() const;
   /// Size of the window's drawing surface in pixels (differs from the window size on high-DPI screens).
   void drawableSize(int& width, int& height) const;
   SDL_Window* window() const { return window_; }

@@ -151,8 +151,24 @@ void TextAtlas::reset() {
   glyphs_.clear();
   shelfX_ = shelfY_ = 1;
   shelfH_ = 0;
-  dirtyTop_ = 0;
-  dirtyBottom_ = static_cast<int>(pixels_.size() / kSide);
+  // Nothing to send now: each glyph placed again goes with the gap texels round it, and texels no glyph
+  // reaches are never read.
+  dirty_.clear();
+}
+
+void TextAtlas::markDirty(int x0, int y0, int x1, int y1) {
+  x0 = std::max(x0, 0), y0 = std::max(y0, 0);
+  x1 = std::min(x1, kSide), y1 = std::min(y1, rows_);
+  if (x1 <= x0 || y1 <= y0) return;
+  // A glyph next to the last one on its shelf widens that rect.
+  if (!dirty_.empty()) {
+    Dirty& last = dirty_.back();
+    if (last.y0 == y0 && x0 <= last.x1 && x1 >= last.x0) {
+      last.x0 = std::min(last.x0, x0), last.x1 = std::max(last.x1, x1), last.y1 = std::max(last.y1, y1);
+      return;
+    }
+  }
+  dirty_.push_back({x0, y0, x1, y1});
 }
 
 const TextAtlas::Glyph* TextAtlas::glyph(int size, uint32_t cp) {
@@ -206,8 +222,7 @@ const TextAtlas::Glyph* TextAtlas::glyph(int size, uint32_t cp) {
       g.x = ax, g.y = ay, g.w = w, g.h = h;
       g.left = static_cast<float>(std::min(0, minx) + x0);
       g.top = f->metrics.ascent - static_cast<float>(y0);
-      dirtyTop_ = std::min(dirtyTop_, ay);
-      dirtyBottom_ = std::max(dirtyBottom_, ay + h);
+      markDirty(ax - 1, ay - 1, ax + w + 1, ay + h + 1);
     }
     SDL_FreeSurface(s);
   }
@@ -235,14 +250,12 @@ void TextAtlas::initGl() {
 }
 
 void TextAtlas::allocateTexture() {
-  // Storage only, of the atlas's height now: the rows that hold glyphs go with the next upload, the rest
-  // as glyphs reach them.
+  // Storage only, of the atlas's height now: the rows that hold glyphs go with the next upload.
   glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kSide, rows_, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
   textureRows_ = rows_;
-  sentRows_ = 0;
-  const int used = std::min(kSide, shelfY_ + shelfH_);  // rows down to the current shelf's lowest glyph
-  dirtyTop_ = used > 1 ? 0 : kSide;
-  dirtyBottom_ = used > 1 ? used : 0;
+  dirty_.clear();
+  const int used = std::min(rows_, shelfY_ + shelfH_ + 1);  // down to the gap row under the lowest glyph
+  if (shelfY_ + shelfH_ > 1) dirty_.push_back({0, 0, kSide, used});
 }
 
 void TextAtlas::releaseGl(bool contextAlive) {
@@ -250,26 +263,56 @@ void TextAtlas::releaseGl(bool contextAlive) {
   texture_ = 0;
 }
 
-std::size_t TextAtlas::upload() {
+bool TextAtlas::growTexture(unsigned framebuffer) {
+  GLuint grown = 0, reader = 0;
+  glGenTextures(1, &grown);
+  glBindTexture(GL_TEXTURE_2D, grown);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kSide, rows_, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+  // The old texture read through a framebuffer of its own into the new one's top rows.
+  glGenFramebuffers(1, &reader);
+  glBindFramebuffer(GL_FRAMEBUFFER, reader);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
+  const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (ok) glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, kSide, textureRows_);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glDeleteFramebuffers(1, &reader);
+  if (!ok) {
+    glDeleteTextures(1, &grown);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    return false;
+  }
+  glDeleteTextures(1, &texture_);
+  texture_ = grown;
+  textureRows_ = rows_;
+  return true;
+}
+
+std::size_t TextAtlas::upload(unsigned framebuffer) {
   if (!texture_) return 0;
-  if (textureRows_ != rows_) {
+  if (textureRows_ != rows_ && !growTexture(framebuffer)) {
+    // No copy to be had: a texture of the new height gets every row that holds glyphs.
     glBindTexture(GL_TEXTURE_2D, texture_);
     allocateTexture();
   }
-  if (dirtyBottom_ <= dirtyTop_) return 0;
-  // A glyph's filtering reaches a texel past its rect: the gap row under the changed rows goes too, and
-  // so do the rows between those sent and the changed ones (the gap row over them among them).
-  const int top = std::min(dirtyTop_, sentRows_);
-  const int bottom = std::min(static_cast<int>(pixels_.size() / kSide), dirtyBottom_ + 1);
-  if (bottom <= top) return 0;
-  const std::size_t bytes = static_cast<std::size_t>(bottom - top) * kSide;
+  if (dirty_.empty()) return 0;
   glBindTexture(GL_TEXTURE_2D, texture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, top, kSide, bottom - top, GL_RED, GL_UNSIGNED_BYTE,
-                  pixels_.data() + static_cast<std::size_t>(top) * kSide);
-  sentRows_ = std::max(sentRows_, bottom);
-  dirtyTop_ = kSide;
-  dirtyBottom_ = 0;
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, kSide);
+  std::size_t bytes = 0;
+  const int rows = static_cast<int>(pixels_.size() / kSide);
+  for (const Dirty& d : dirty_) {
+    const int y1 = std::min(d.y1, rows);
+    if (y1 <= d.y0) continue;
+    glTexSubImage2D(GL_TEXTURE_2D, 0, d.x0, d.y0, d.x1 - d.x0, y1 - d.y0, GL_RED, GL_UNSIGNED_BYTE,
+                    pixels_.data() + static_cast<std::size_t>(d.y0) * kSide + static_cast<std::size_t>(d.x0));
+    bytes += static_cast<std::size_t>(d.x1 - d.x0) * static_cast<std::size_t>(y1 - d.y0);
+  }
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  dirty_.clear();
   return bytes;
 }
 

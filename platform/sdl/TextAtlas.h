@@ -66,11 +66,12 @@ class TextAtlas {
   void initGl();
   /// Forgets the texture; deletes it when the context is still alive.
   void releaseGl(bool contextAlive);
-  /// Uploads the rows rasterised since the last upload (with those under them never sent yet, down to
-  /// the gap row under the lowest glyph: every texel a glyph's filtering reaches holds the CPU copy);
-  /// an atlas that grew gets a texture of its new height first, and all its glyphs' rows. Binds nothing
-  /// else. Returns the bytes sent.
-  std::size_t upload();
+  /// Uploads the glyphs rasterised since the last upload, each as its rect and the gap texels around it
+  /// (every texel a glyph's filtering reaches holds the CPU copy), a shelf's new glyphs in one rect. An
+  /// atlas that grew gets a texture of its new height first, into which the GPU copies the old one (no
+  /// upload); a new texture (a new or rebuilt context) gets every row that holds glyphs. Leaves
+  /// `framebuffer` bound (the copy reads through a framebuffer of its own). Returns the bytes sent.
+  std::size_t upload(unsigned framebuffer = 0);
   unsigned texture() const { return texture_; }
   /// Rasterisations so far (a steady frame adds none).
   int rasterisedCount() const { return rasterised_; }
@@ -102,8 +103,15 @@ class TextAtlas {
   std::unordered_map<uint64_t, Glyph> glyphs_;
   std::unordered_map<int, Face*> faces_;
   int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;
-  int dirtyTop_ = kSide, dirtyBottom_ = 0;  ///< rows to upload, [top, bottom)
-  int sentRows_ = 0;  ///< rows [0, sentRows_) of the texture hold the CPU copy; the rest were never sent
+  /// Texel rects to upload, [x0, x1) x [y0, y1): the glyphs placed since the last upload with their gap
+  /// texels, one per shelf (or whole rows, after a new texture).
+  struct Dirty {
+    int x0, y0, x1, y1;
+  };
+  std::vector<Dirty> dirty_;
+  void markDirty(int x0, int y0, int x1, int y1);
+  /// Makes a texture of rows() rows holding what the old one held (a GPU copy); false when it could not.
+  bool growTexture(unsigned framebuffer);
   int rows_ = kFirstRows;
   int textureRows_ = 0;  ///< the texture's height (rows_ once the next upload has run)
   int generation_ = 0;

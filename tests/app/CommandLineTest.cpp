@@ -27,6 +27,10 @@ TEST(CommandLine, PlayDefaultsAndWindow) {
   r = parse({"--first-frame-probe"});
   ASSERT_TRUE(r.ok()) << r.error;
   EXPECT_TRUE(r.options.firstFrameProbe);
+  EXPECT_FALSE(r.options.maxFrameRate);
+  r = parse({"--max-fps", "120"});
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(r.options.maxFrameRate, 120);
 }
 
 TEST(CommandLine, RunWithEveryOption) {
@@ -139,6 +143,8 @@ TEST(CommandLine, BadArgumentsNameTheArgument) {
       {{"run", "--data-dir", "D", "--record", "g.rec"}, "argument --record is not valid for this command"},
       {{"run", "--data-dir", "D", "--first-frame-probe"},
        "argument --first-frame-probe is not valid for this command"},
+      {{"--max-fps", "0"}, "argument --max-fps: '0' is not a frame rate (1 to 1000 frames a second)"},
+      {{"run", "--data-dir", "D", "--max-fps", "90"}, "argument --max-fps is not valid for this command"},
       {{"--replay", "g.rec"}, "argument --replay is not valid for this command"},
       {{"run", "--data-dir", "D", "--replay", "g.rec", "--seed", "2"},
        "argument --seed cannot be used with --replay (the recording holds the game's own)"},

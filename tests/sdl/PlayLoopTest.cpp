@@ -272,48 +272,68 @@ TEST(PlayLoop, ResizeKeepsTheCanvasAnchoredToTheScreenEdgesAndLetterboxesALandsc
   l.frames(1);
 }
 
-TEST(PlayLoop, PacesToTheTargetRateAndIdlesOnlyWhenNothingMoves) {
+TEST(PlayLoop, PacesToTheTargetRateAndIdlesOnlyWhenNothingOnScreenMoves) {
   Loop l;
   START_LOOP(l);
   Engine& e = l.kitchen.engine();
   SceneObject* bar = e.find("TopBar");
   ASSERT_NE(bar, nullptr);
-  l.frames(2);
-  ASSERT_EQ(Tweens::of(e).activeCount(), 0) << "the fixture has nothing moving of its own";
+  const Vec3 barAt = bar->localPosition();
+  SceneObject* smoke = e.find("Smoke");
+  ASSERT_NE(smoke, nullptr);
+  smoke->setActive(false);  // the fixture's one thing moving of its own
+  l.frames(3);
+  ASSERT_EQ(Tweens::of(e).activeCount(), 0);
+  EXPECT_FALSE(l.loop->pictureMoving());
 
   struct Case {
     const char* what;
-    int target;     // Time::targetFrameRate
-    bool touched;   // a finger within the play window
-    bool tweening;  // a long tween under way
+    int target;    // Time::targetFrameRate
+    int cap;       // PlayLoop::setMaxFrameRate
+    bool touched;  // a finger within the play window
+    int tween;     // 0 none, 1 a long tween moving the bar, 2 one moving nothing on screen
+    bool held;     // a finger stays down
     int framesPerSecond;
   };
+  const int cap = PlayLoop::kDefaultMaxFrameRate;
   const Case cases[] = {
-      {"a run at the settings' target", 300, true, false, 300},
-      {"a run with no target runs flat out", -1, true, false, 1000},
-      {"nobody touching, nothing moving: idle rate", 300, false, false, 30},
-      {"nobody touching but a tween running keeps the target", 300, false, true, 300},
-      {"a lower target is kept too", 60, false, true, 60},
+      {"the settings' target of 300 is capped at the display's 60", 300, cap, true, 1, false, 60},
+      {"no target: the display's rate, capped", -1, cap, false, 1, false, 60},
+      {"a lower target is kept", 45, cap, false, 1, false, 45},
+      {"a lower cap too", 300, 30, false, 1, false, 30},
+      {"a tween moving nothing on screen: idle rate", 300, cap, false, 2, false, 30},
+      {"a touch moving nothing on screen: idle rate", 300, cap, true, 0, false, 30},
+      {"a finger held down keeps the target", 300, cap, true, 0, true, 60},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     e.time().targetFrameRate = c.target;
+    l.loop->setMaxFrameRate(c.cap);
     if (c.touched) {
       l.send(finger(SDL_FINGERDOWN, 0.5f, 0.1f));
-      l.send(finger(SDL_FINGERUP, 0.5f, 0.1f));
+      if (!c.held) l.send(finger(SDL_FINGERUP, 0.5f, 0.1f));
     } else {
       l.now += PlayLoop::kPlayTouchWindow + 1.0;  // long after the last touch
     }
     Tween t;
-    if (c.tweening) t = Tweens::of(e).floatTo(*bar, 0.f, 1.f, 100.f, [](float) {});
-    l.frames(1);
-    EXPECT_EQ(l.loop->animating(), c.tweening);
+    if (c.tween == 1)
+      t = Tweens::of(e).floatTo(*bar, 0.f, 1.f, 100.f, [bar, barAt](float v) {
+        bar->setLocalPosition(barAt + Vec3(40.f * v, 0.f, 0.f));
+      });
+    else if (c.tween == 2)
+      t = Tweens::of(e).floatTo(*bar, 0.f, 1.f, 100.f, [](float) {});
+    l.frames(3);
+    EXPECT_EQ(l.loop->animating(), c.tween != 0);
+    EXPECT_EQ(l.loop->pictureMoving(), c.tween == 1);
     const int fps = framesInASecond(l);
     EXPECT_NEAR(fps, c.framesPerSecond, 1);
     t.cancel();
+    if (c.held) l.send(finger(SDL_FINGERUP, 0.5f, 0.1f));
     l.frames(1);
   }
-  // The tween ends: the next frame finds nothing moving and the loop drops to the idle rate.
+  // The tween ends: two frames show the same picture and the loop drops to the idle rate.
+  l.loop->setMaxFrameRate(cap);
+  l.frames(3);
   EXPECT_FALSE(l.loop->animating());
   EXPECT_DOUBLE_EQ(l.loop->frameBudget(l.now), 1.0 / PlayLoop::kIdleFrameRate);
 }

@@ -162,24 +162,37 @@ TEST(RendererStart, AWindowIsRebuiltOrClosedWhileItsProgramsWarmUp) {
   EXPECT_TRUE(graphics.isOpen());
 }
 
-TEST(RendererStart, TheAtlasSendsOnlyTheRowsThatHoldGlyphs) {
+TEST(RendererStart, TheAtlasSendsOnlyTheTexelsOfNewGlyphs) {
   Kitchen k;
   SKIP_WITHOUT_GL(k);
   sdl::TextAtlas& atlas = sdl::Graphics::of(k.engine()).renderer().atlas();
   atlas.upload();  // what the fixture's frames rasterised so far
-  // A large glyph on a shelf of its own goes with the rows from those sent so far down to the gap row
-  // under it; sent again, nothing.
+  // A large glyph goes as its rect and the gap texels round it; sent again, nothing. Two glyphs side by
+  // side on a shelf go as one rect.
   const sdl::TextAtlas::Glyph* big = atlas.glyph(305, 'W');
   ASSERT_NE(big, nullptr);
   ASSERT_GT(big->h, 100);
-  const std::size_t bytes = atlas.upload();
-  EXPECT_GE(bytes, static_cast<std::size_t>(big->h + 1) * sdl::TextAtlas::kSide);
-  EXPECT_LE(bytes, static_cast<std::size_t>(big->y + big->h + 1) * sdl::TextAtlas::kSide);
+  const std::size_t one = static_cast<std::size_t>(big->w + 2) * static_cast<std::size_t>(big->h + 2);
+  EXPECT_EQ(atlas.upload(), one);
   EXPECT_EQ(atlas.upload(), 0u);
-  // A rebuilt texture gets every row down to the lowest glyph again, and no more.
+  const sdl::TextAtlas::Glyph* m = atlas.glyph(305, 'M');
+  const sdl::TextAtlas::Glyph* q = atlas.glyph(305, 'Q');
+  ASSERT_TRUE(m && q);
+  EXPECT_LE(atlas.upload(),
+            static_cast<std::size_t>(m->w + q->w + 3) * static_cast<std::size_t>(std::max(m->h, q->h) + 2));
+  // Growing the atlas copies its texture on the GPU: only the glyph that made it grow is sent.
+  const int rows = atlas.rows();
+  const sdl::TextAtlas::Glyph* low = nullptr;
+  for (uint32_t cp = 'A'; cp <= 'Z' && atlas.rows() == rows; ++cp) low = atlas.glyph(480, cp);
+  ASSERT_GT(atlas.rows(), rows);
+  ASSERT_NE(low, nullptr);
+  EXPECT_LE(atlas.upload(),
+            static_cast<std::size_t>(sdl::TextAtlas::kSide) * static_cast<std::size_t>(low->h + 2));
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  // A rebuilt texture gets every row down to the gap row under the lowest glyph again, and no more.
   atlas.releaseGl(true);
   atlas.initGl();
-  EXPECT_EQ(atlas.upload(), static_cast<std::size_t>(big->y + big->h + 1) * sdl::TextAtlas::kSide);
+  EXPECT_EQ(atlas.upload(), static_cast<std::size_t>(low->y + low->h + 1) * sdl::TextAtlas::kSide);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
