@@ -2,7 +2,8 @@
 // fresh data folder, as `run --autoplay` does, and every 100 levels this prints the career's figures: the
 // highest board row reached in those levels, the stored high score and whether it rose, the wallet, both
 // upgrade levels, the money collected and spent since the first level (spent priced from the content's
-// tuning) and whether collected - spent is what the wallet holds; and the block's wall time.
+// tuning) and whether collected - spent is what the wallet holds; and the block's wall time. At the end the
+// number of new high scores and the longest run of levels from one to the next.
 //   build/bench/career_bench [LEVELS]
 #include <unistd.h>
 
@@ -41,6 +42,10 @@ struct Career {
   int highScore = 0;
   int lastHighScore = -1;
   int rises = 0;
+  int levelHighScore = 0;  ///< the stored high score after the last level
+  int lastNewHigh = 0;     ///< level of the last new high score (0: none yet)
+  int newHighs = 0;
+  int longestWait = 0;  ///< most levels from one new high score (or the start) to the next
   bool conserved = true;
   std::chrono::steady_clock::time_point blockStart = std::chrono::steady_clock::now();
   double seconds = 0.0;
@@ -76,6 +81,12 @@ int main(int argc, char** argv) {
       app::Autoplayer::attach(session.engine(), settings, [&c](const app::LevelReport& r) {
         c.collected += r.collected;
         c.bestRowInBlock = std::max(c.bestRowInBlock, r.row);
+        if (const int now = platform::Prefs::get().getInt(GameKeys::kHighScore); now > c.levelHighScore) {
+          c.levelHighScore = now;
+          c.longestWait = std::max(c.longestWait, r.level - c.lastNewHigh);
+          c.lastNewHigh = r.level;
+          ++c.newHighs;
+        }
         if (r.level % kBlock != 0) return;
         platform::PrefsStore& prefs = platform::Prefs::get();
         const int income = prefs.getInt(GameKeys::kIncomeUpgradeLevel);
@@ -110,6 +121,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "career_bench: %s\n", player.error().c_str());
     return 1;
   }
+  c.longestWait = std::max(c.longestWait, levels - c.lastNewHigh);
+  std::printf("%d new high scores, at most %d levels apart\n", c.newHighs, c.longestWait);
   std::printf("levels %d: %.1f s, high score rose in %d of %d blocks, money conserved at every block: %s\n",
               levels, c.seconds, c.rises, levels / kBlock, c.conserved ? "yes" : "NO");
   return c.conserved ? 0 : 1;
