@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 
 namespace app {
@@ -28,6 +29,47 @@ bool parseFloat(const std::string& s, float& out) {
   double v = std::strtod(s.c_str(), &end);
   if (errno != 0 || end != s.c_str() + s.size() || !std::isfinite(v)) return false;
   out = static_cast<float>(v);
+  return true;
+}
+
+/// A path argument names something of the right kind, or nothing yet: a folder (`folder`) or a regular
+/// file. A pipe, a device or a file where a folder belongs is refused at once: reading or writing one
+/// would hold the game, or read as nothing.
+bool checkPath(const char* flag, const std::string& path, bool folder, std::string& error) {
+  if (path.empty()) return true;
+  std::error_code ec;
+  const std::filesystem::file_status st = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::exists(st)) return true;  // missing: its reader or writer says what it needs
+  const bool isFolder = std::filesystem::is_directory(st);
+  if (folder ? isFolder : std::filesystem::is_regular_file(st)) return true;
+  const char* kind = isFolder                               ? "a folder"
+                     : std::filesystem::is_regular_file(st) ? "a file"
+                     : std::filesystem::is_fifo(st)         ? "a pipe"
+                     : std::filesystem::is_socket(st)       ? "a socket"
+                                                            : "a device";
+  error = std::string("argument ") + flag + ": '" + path + "' is not " +
+          (folder ? "a folder" : "a regular file") + " (it is " + kind + ")";
+  return false;
+}
+
+/// Every path of the command line, checked before anything is opened.
+bool checkPaths(const Options& o, std::string& error) {
+  // --content takes a folder or an archive file.
+  if (!o.contentDir.empty() && !checkPath("--content", o.contentDir, true, error)) {
+    std::string asFile;
+    if (!checkPath("--content", o.contentDir, false, asFile)) {
+      error = "argument --content: '" + o.contentDir + "' is neither a content folder nor an archive file";
+      return false;
+    }
+    error.clear();
+  }
+  if (!checkPath("--data-dir", o.dataDir, true, error) || !checkPath("--input", o.inputFile, false, error) ||
+      !checkPath("--replay", o.replayFile, false, error) ||
+      !checkPath("--trace", o.traceFile, false, error) ||
+      !checkPath("--record", o.recordFile, false, error) || !checkPath("map", o.mapFile, false, error))
+    return false;
+  for (const ScreenshotRequest& s : o.screenshots)
+    if (!checkPath("--screenshot", s.file, false, error)) return false;
   return true;
 }
 
@@ -93,6 +135,11 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     }
     return &args[++i];
   };
+  auto nonEmpty = [&](const std::string& flag, const std::string& value) {
+    if (!value.empty()) return true;
+    r.error = "argument " + flag + ": empty " + (flag == "--scene" ? "scene name" : "file name");
+    return false;
+  };
   auto allowedHere = [&](const std::string& flag, std::initializer_list<Command> cmds) {
     for (Command c : cmds)
       if (c == o.command) return true;
@@ -126,7 +173,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--scene") {
       if (!allowedHere(a, {Command::Run, Command::Map})) return r;
       const std::string* v = needValue(a);
-      if (!v) return r;
+      if (!v || !nonEmpty(a, *v)) return r;
       o.scene = *v;
     } else if (a == "--frames") {
       if (!allowedHere(a, {Command::Run})) return r;
@@ -162,7 +209,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--input") {
       if (!allowedHere(a, {Command::Run})) return r;
       const std::string* v = needValue(a);
-      if (!v) return r;
+      if (!v || !nonEmpty(a, *v)) return r;
       o.inputFile = *v;
     } else if (a == "--autoplay") {
       if (!allowedHere(a, {Command::Run, Command::Map})) return r;
@@ -207,7 +254,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--trace") {
       if (!allowedHere(a, {Command::Run})) return r;
       const std::string* v = needValue(a);
-      if (!v) return r;
+      if (!v || !nonEmpty(a, *v)) return r;
       o.traceFile = *v;
     } else if (a == "--audio") {
       if (!allowedHere(a, {Command::Run})) return r;
@@ -234,7 +281,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--record" || a == "--replay") {
       if (!allowedHere(a, {a == "--record" ? Command::Play : Command::Run})) return r;
       const std::string* v = needValue(a);
-      if (!v) return r;
+      if (!v || !nonEmpty(a, *v)) return r;
       (a == "--record" ? o.recordFile : o.replayFile) = *v;
     } else if (a == "--first-frame-probe") {
       if (!allowedHere(a, {Command::Play})) return r;
@@ -285,6 +332,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     r.error = "argument --levels needs --autoplay";
     return r;
   }
+  checkPaths(o, r.error);
   return r;
 }
 

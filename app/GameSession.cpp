@@ -94,6 +94,11 @@ bool GameSession::start(const Options& o, std::string& error, int& exitCode) {
   if (!o.dataDir.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(o.dataDir, ec);
+    // One game at a time on a folder: a second one leaves it as it is.
+    if (dataLock_.acquire(o.dataDir, error) == platform::FolderLock::Result::InUse) {
+      exitCode = 1;
+      return false;
+    }
     if (!platform::Services::of(e).dataFolder().set(o.dataDir)) {
       error = "cannot use the data folder '" + o.dataDir + "'";
       exitCode = 2;
@@ -122,6 +127,17 @@ bool GameSession::start(const Options& o, std::string& error, int& exitCode) {
   }
   // Every sound and music loop, once, before the first scene can ask for one.
   if (folder.source()) platform::Services::of(e).audio().load(*folder.source());
+  // A scene the content does not have is one line, not the loader's lines and this one.
+  std::string why;
+  if (!o.scene.empty() && (!platform::ContentFolder::isBareName(o.scene, &why) ||
+                           !folder.exists("scenes/" + o.scene + ".json"))) {
+    error = "argument --scene: the content has no scene '" + platform::ContentFolder::printable(o.scene) +
+            "'" +
+            (why.empty() ? " (no scenes/" + platform::ContentFolder::printable(o.scene) + ".json)"
+                         : " (" + why + ")");
+    exitCode = 1;
+    return false;
+  }
   bool loaded = o.scene.empty() ? scenes.loadSceneNow(0) : scenes.loadSceneNow(o.scene);
   if (!loaded) {
     error = o.scene.empty() ? "the first scene of the build list could not be loaded"
@@ -158,6 +174,8 @@ void GameSession::quit() {
   quitDone_ = true;
   engine_->applicationQuit();
   platform::Prefs::of(*engine_).store().flush();
+  // A trace a full disk cut short is an error of the run, not a quiet empty file.
+  platform::Trace::of(*engine_).checkWrites();
 }
 
 }  // namespace app

@@ -8,6 +8,7 @@
 #include "app/CommandLine.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/prefs/FolderLock.h"
 
 namespace app {
 
@@ -42,8 +43,8 @@ class GameSession {
   GameSession& operator=(const GameSession&) = delete;
 
   /// Opens the data folder, the store, the trace and the content (unless openContent did), and loads the
-  /// first scene. On failure returns false with a one-line reason and the exit code to use (1 content,
-  /// 2 arguments).
+  /// first scene. On failure returns false with a one-line reason and the exit code to use (1 content or
+  /// a data folder another game holds, 2 arguments).
   bool start(const Options& options, std::string& error, int& exitCode);
   /// Opens the content and starts reading its scenes ahead (SceneManager::readAhead), so that they are
   /// read while the window opens; start then finds it open. False (exit code 1) as for start.
@@ -58,6 +59,7 @@ class GameSession {
 
  private:
   ErrorCounter errors_;
+  platform::FolderLock dataLock_;  ///< the data folder, for this game alone
   std::unique_ptr<platform::Engine> engine_;
   bool quitDone_ = false;
   bool contentOpen_ = false;

@@ -7,7 +7,9 @@
 
 namespace app {
 
-std::string prefsPathIn(const std::string& dataDir) { return (std::filesystem::path(dataDir) / "prefs.sqlite3").string(); }
+std::string prefsPathIn(const std::string& dataDir) {
+  return (std::filesystem::path(dataDir) / "prefs.sqlite3").string();
+}
 
 int printPrefs(const std::string& dataDir, std::ostream& out, std::ostream& err) {
   const platform::PrefsInspection look = platform::PrefsStore::inspect(prefsPathIn(dataDir));
@@ -22,6 +24,7 @@ int printPrefs(const std::string& dataDir, std::ostream& out, std::ostream& err)
     case State::Damaged:
     case State::Newer:
     case State::Unreadable:
+    case State::InUse:
       break;
   }
   err << "error: prefs: " << look.problem << "\n";

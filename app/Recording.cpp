@@ -10,6 +10,7 @@
 #include "platform/assets/AssetSource.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputRecording.h"
+#include "platform/prefs/FolderLock.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/render/RenderWorld.h"
@@ -131,6 +132,14 @@ int runReplay(const Options& options) {
   if (rec.header.content != contentDigest(contentOf(o)))
     std::fprintf(stderr, "warning: %s: recorded on other content than '%s'; the replay may go another way\n",
                  o.replayFile.c_str(), contentOf(o).c_str());
+  // The folder is this replay's from before its store is prepared until the end.
+  std::error_code ec;
+  fs::create_directories(o.dataDir, ec);
+  platform::FolderLock dataLock;
+  if (dataLock.acquire(o.dataDir, error) == platform::FolderLock::Result::InUse) {
+    std::fprintf(stderr, "error: %s\n", error.c_str());
+    return 1;
+  }
   if (!prepareDataFolder(o.dataDir, rec.header.store, error)) {
     std::fprintf(stderr, "error: %s\n", error.c_str());
     return 2;

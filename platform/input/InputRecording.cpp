@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/assets/AssetSource.h"
+#include "platform/services/OutputFile.h"
 
 namespace platform {
 
@@ -377,9 +378,10 @@ void InputRecorder::writeChecked(const char* text, int n) {
 
 bool InputRecorder::open(const std::string& path, const RecordingHeader& header, std::string& error) {
   if (file_) std::fclose(file_);
-  file_ = std::fopen(path.c_str(), "wb");
+  std::string why;
+  file_ = createOutputFile(path, why);
   if (!file_) {
-    error = "cannot write the recording '" + path + "'";
+    error = "cannot write the recording '" + path + "' (" + why + ")";
     return false;
   }
   check_ = fnv1a64("");

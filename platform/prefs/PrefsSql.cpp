@@ -12,6 +12,16 @@
 
 namespace platform::prefsdetail {
 
+std::string sqlError(sqlite3* db, int rc) {
+  if (!db || sqlite3_errcode(db) == SQLITE_OK) return sqlite3_errstr(rc);
+  std::string message = sqlite3_errmsg(db);
+  const int primary = sqlite3_errcode(db) & 0xff;
+  const int sys = sqlite3_system_errno(db);
+  if (sys != 0 && (primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_CANTOPEN))
+    message += std::string(" (") + std::strerror(sys) + ")";
+  return message;
+}
+
 bool fileExists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0;

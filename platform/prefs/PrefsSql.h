@@ -55,10 +55,9 @@ struct StmtFinalizer {
 };
 
 /// The connection's last error as text ("database or disk is full"), or the code's text without a connection.
-inline std::string sqlError(sqlite3* db, int rc) {
-  if (db && sqlite3_errcode(db) != SQLITE_OK) return sqlite3_errmsg(db);
-  return sqlite3_errstr(rc);
-}
+/// SQLite's message, with the system's reason where the disk refused ("disk I/O error (No space left on
+/// device)"): SQLite calls a write the full disk refused an I/O error.
+std::string sqlError(sqlite3* db, int rc);
 
 /// Whether an SQLite result says the file itself is wrong (its schema, its pages), as opposed to the disk or
 /// the folder refusing (full, read-only, busy), which passes.

@@ -1,5 +1,6 @@
 #include "platform/prefs/PrefsStore.h"
 
+#include <filesystem>
 #include <limits>
 #include <utility>
 
@@ -8,6 +9,12 @@
 #include "platform/prefs/PrefsWriter.h"
 
 namespace platform {
+namespace {
+std::string folderOf(const std::string& storePath) {
+  const std::string folder = std::filesystem::path(storePath).parent_path().string();
+  return folder.empty() ? std::string(".") : folder;
+}
+}  // namespace
 
 PrefsStore::PrefsStore() : lastTick_(-std::numeric_limits<double>::infinity()) {
   makeSpareNodes();
@@ -39,6 +46,15 @@ PrefsStore::PrefsStore(std::string path, PrefsOptions options)
     : path_(std::move(path)),
       options_(std::move(options)),
       lastTick_(-std::numeric_limits<double>::infinity()) {
+  // Nothing of the folder is read while another game may be writing its store.
+  std::string inUse;
+  if (folderLock_.acquire(folderOf(path_), inUse) == FolderLock::Result::InUse) {
+    openResult_ = PrefsOpenResult::InUse;
+    openProblem_ = "prefs: " + inUse + "; playing on defaults and leaving " + path_ + " untouched";
+    makeSpareNodes();
+    log::error(openProblem_);
+    return;
+  }
   prefsdetail::OpenedStore opened = prefsdetail::openStore(path_, options_);
   openResult_ = opened.result;
   openProblem_ = std::move(opened.problem);
@@ -64,6 +80,14 @@ PrefsStore::PrefsStore(std::string path, PrefsOptions options)
 }
 
 PrefsInspection PrefsStore::inspect(const std::string& path, const PrefsOptions& options) {
+  FolderLock lock;
+  std::string inUse;
+  if (lock.acquire(folderOf(path), inUse) == FolderLock::Result::InUse) {
+    PrefsInspection out;
+    out.state = PrefsInspection::State::InUse;
+    out.problem = inUse;
+    return out;
+  }
   return prefsdetail::inspectStore(path, options);
 }
 
@@ -185,7 +209,8 @@ std::vector<std::pair<std::string, int32_t>> PrefsStore::all() const {
 }
 
 bool PrefsStore::isReadOnlyFallback() const {
-  return openResult_ == PrefsOpenResult::NewerVersion || openResult_ == PrefsOpenResult::Unreadable;
+  return openResult_ == PrefsOpenResult::NewerVersion || openResult_ == PrefsOpenResult::Unreadable ||
+         openResult_ == PrefsOpenResult::InUse;
 }
 
 std::string PrefsStore::lastError() const {

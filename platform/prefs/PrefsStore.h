@@ -37,6 +37,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/prefs/FolderLock.h"
+
 namespace platform {
 
 namespace prefsdetail {
@@ -64,14 +66,16 @@ struct PrefsOptions {
 
 /// What opening the store found.
 enum class PrefsOpenResult {
-  InMemory,     ///< no file at all (default constructor)
-  Opened,       ///< an existing store was read
-  Created,      ///< no file or a zero-length file: a new store
-  MovedAside,   ///< the file was damaged or foreign and is now beside the store; starting from defaults
-  CarriedOver,  ///< the file could not be saved to (or SQLite saw damage) but its values check out: they are
-                ///< in a fresh store and the file is kept beside it
+  InMemory,      ///< no file at all (default constructor)
+  Opened,        ///< an existing store was read
+  Created,       ///< no file or a zero-length file: a new store
+  MovedAside,    ///< the file was damaged or foreign and is now beside the store; starting from defaults
+  CarriedOver,   ///< the file could not be saved to (or SQLite saw damage) but its values check out: they are
+                 ///< in a fresh store and the file is kept beside it
   NewerVersion,  ///< written by a newer game: playing on defaults in memory, the file is never written
   Unreadable,  ///< could not be read or moved aside: playing on defaults in memory, the file is never written
+  InUse,  ///< another game holds the data folder: playing on defaults in memory, the file is never read or
+          ///< written
 };
 
 /// What a look at a store file found, without changing anything (`skillet-sprint prefs`).
@@ -82,6 +86,7 @@ struct PrefsInspection {
     Damaged,  ///< the game would move it aside (or carry its values over when `values` is not empty)
     Newer,    ///< written by a newer version of the game
     Unreadable,
+    InUse,  ///< another game holds the data folder: its store is not read while that game may write it
   };
   State state = State::Absent;
   std::vector<std::pair<std::string, int32_t>> values;
@@ -158,6 +163,7 @@ class PrefsStore {
 
   std::string path_;
   PrefsOptions options_;
+  FolderLock folderLock_;  ///< the data folder, held while the store is open
   using Entries = std::map<std::string, Entry, std::less<>>;
   /// A spare map node for a key written for the first time (made up front, given back when a key goes).
   Entries::node_type spareNode();

@@ -179,13 +179,27 @@ bool PlayLoop::handleEvent(const SDL_Event& e, double now) {
       break;
     case SDL_KEYDOWN:
       if (!e.key.repeat && !awaitingTap_ && !paused()) {
-        const char* name = SDL_GetKeyName(e.key.keysym.sym);
-        if (name && *name) input.pushKeyDown(name);
+        const SDL_Keycode sym = e.key.keysym.sym;
+        const char* name = SDL_GetKeyName(sym);
+        const auto end = keysDown_.begin() + static_cast<std::ptrdiff_t>(keysDownCount_);
+        if (name && *name && std::find(keysDown_.begin(), end, sym) == end &&
+            keysDownCount_ < keysDown_.size()) {
+          keysDown_[keysDownCount_++] = sym;
+          input.pushKeyDown(name);
+        }
       }
       break;
     case SDL_KEYUP: {
-      const char* name = SDL_GetKeyName(e.key.keysym.sym);
-      if (name && *name && input.keyHeld(name)) input.pushKeyUp(name);
+      // Only a key whose press went in is released: one pressed behind the overlay or while paused
+      // never reached the game.
+      const SDL_Keycode sym = e.key.keysym.sym;
+      const auto end = keysDown_.begin() + static_cast<std::ptrdiff_t>(keysDownCount_);
+      const auto at = std::find(keysDown_.begin(), end, sym);
+      if (at != end) {
+        *at = keysDown_[--keysDownCount_];
+        const char* name = SDL_GetKeyName(sym);
+        if (name && *name) input.pushKeyUp(name);
+      }
       break;
     }
     default:

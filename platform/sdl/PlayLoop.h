@@ -25,6 +25,7 @@
 //
 // Time comes from the caller (seconds, any origin), so tests drive the loop with synthetic events and a
 // fixed clock.
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -126,6 +127,10 @@ class PlayLoop {
   bool displayAsked_ = false;
   int redraws_ = 0;
   int64_t finger_ = -1;  ///< the finger that is the pointer, -1 when up
+  /// Keys whose press went to the engine and whose release has not: a release is passed on for these
+  /// alone, even when the press has not been applied yet (a quick tap's press and release in one poll).
+  std::array<int32_t, 16> keysDown_{};  // SDL key codes
+  std::size_t keysDownCount_ = 0;
   int64_t stepped_ = 0;
   int saves_ = 0;
   bool screensaverAllowed_ = true;

@@ -1,5 +1,8 @@
 #include "platform/services/Analytics.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "platform/core/Log.h"
 #include "platform/services/Json.h"
 #include "platform/services/Trace.h"
@@ -9,10 +12,18 @@ namespace platform {
 void appendAnalyticsJson(std::string& out, const AnalyticsEvent& e) {
   JsonFields f;
   switch (e.kind) {
-    case AnalyticsEventKind::LevelStarted: f.add("event", "level_started"); break;
-    case AnalyticsEventKind::LevelCompleted: f.add("event", "level_completed"); break;
-    case AnalyticsEventKind::LevelFailed: f.add("event", "level_failed"); break;
-    case AnalyticsEventKind::Custom: f.add("event", "custom").add("name", e.name); break;
+    case AnalyticsEventKind::LevelStarted:
+      f.add("event", "level_started");
+      break;
+    case AnalyticsEventKind::LevelCompleted:
+      f.add("event", "level_completed");
+      break;
+    case AnalyticsEventKind::LevelFailed:
+      f.add("event", "level_failed");
+      break;
+    case AnalyticsEventKind::Custom:
+      f.add("event", "custom").add("name", e.name);
+      break;
   }
   f.add("level", e.level);
   out.push_back('{');
@@ -51,9 +62,26 @@ void DesktopAnalytics::deliver(const AnalyticsEvent& e, std::string_view json) {
     std::fseek(file_, 0, SEEK_END);
   }
   if (!file_) return;
-  std::fwrite(json.data(), 1, json.size(), file_);
-  std::fputc('\n', file_);
-  if (std::fflush(file_) != 0) log::error(path_.string() + ": writing an analytics event failed");
+  if (writeFailing_) {
+    // The last write failed part way, perhaps in the middle of a line: start on a fresh one.
+    std::clearerr(file_);
+    if (std::fseek(file_, -1, SEEK_END) == 0 && std::fgetc(file_) != '\n') {
+      std::fseek(file_, 0, SEEK_END);
+      std::fputc('\n', file_);
+    }
+    std::fseek(file_, 0, SEEK_END);
+  }
+  const bool ok = std::fwrite(json.data(), 1, json.size(), file_) == json.size() &&
+                  std::fputc('\n', file_) != EOF && std::fflush(file_) == 0;
+  // A full disk fails every event: said once, and once more when events are written again.
+  if (!ok && !writeFailing_) {
+    writeFailing_ = true;
+    log::error(path_.string() + ": writing analytics events failed (" + std::strerror(errno) +
+               "); events go to the trace only until writing works again");
+  } else if (ok && writeFailing_) {
+    writeFailing_ = false;
+    log::info(path_.string() + ": analytics events are written again");
+  }
 }
 
 void RecordingAnalytics::deliver(const AnalyticsEvent& e, std::string_view json) {

@@ -3,7 +3,7 @@
 // events with a level number. The desktop build appends one JSON object a line to analytics.jsonl in
 // the data folder (flushed per line, so a killed game keeps every event sent) and to the trace:
 //   {"event":"level_started","level":1}            {"event":"level_completed","level":1}
-//   {"event":"level_failed","level":1}             {"event":"custom","name":"user_clicked_income_upgrade","level":2}
+//   {"event":"level_failed","level":1} {"event":"custom","name":"user_clicked_income_upgrade","level":2}
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -68,7 +68,8 @@ class DesktopAnalytics : public AnalyticsBase {
  private:
   std::filesystem::path path_;
   std::FILE* file_ = nullptr;
-  bool failed_ = false;  ///< could not open: one error, then events go to the trace only
+  bool failed_ = false;        ///< could not open: one error, then events go to the trace only
+  bool writeFailing_ = false;  ///< the last write failed (said once, until one succeeds again)
 };
 
 /// Keeps every event in memory (tests, runs with no data folder).

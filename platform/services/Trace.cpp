@@ -1,8 +1,11 @@
 #include "platform/services/Trace.h"
 
+#include <cerrno>
 #include <cinttypes>
+#include <cstring>
 
 #include "platform/services/Json.h"
+#include "platform/services/OutputFile.h"
 
 namespace platform {
 
@@ -16,14 +19,18 @@ Trace::~Trace() {
 
 bool Trace::open(const std::string& path) {
   close();
-  std::FILE* f = std::fopen(path.c_str(), "wb");
+  std::string why;
+  std::FILE* f = createOutputFile(path, why);
   if (!f) {
-    log::error(path + ": cannot create the trace file");
+    log::error(path + ": cannot create the trace file (" + why + ")");
     return false;
   }
   {
     std::lock_guard<std::mutex> lock(mutex_);
     file_ = f;
+    path_ = path;
+    failedErrno_ = 0;
+    failureReported_ = false;
     time_ = engine_.time().sessionTime;
     frame_ = engine_.time().frameCount;
   }
@@ -32,18 +39,40 @@ bool Trace::open(const std::string& path) {
   return true;
 }
 
-void Trace::close() {
+bool Trace::close() {
   // The sink goes first: once removeSink returns no thread is inside it (the log holds its lock while
   // it calls sinks), so the file can be closed safely.
   if (sinkInstalled_) {
     log::removeSink(&sink_);
     sinkInstalled_ = false;
   }
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (file_) {
-    std::fclose(file_);
-    file_ = nullptr;
-  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!file_) return true;
+  if (std::fclose(file_) != 0 && failedErrno_ == 0) failedErrno_ = errno != 0 ? errno : EIO;
+  file_ = nullptr;
+  const bool ok = failedErrno_ == 0;
+  const bool tell = !ok && !failureReported_;
+  failureReported_ = true;
+  const std::string message = tell ? failureMessage() : std::string();
+  lock.unlock();
+  if (tell) log::error(message);
+  return ok;
+}
+
+std::string Trace::failureMessage() const {
+  return path_ + ": the trace file could not be written completely (" + std::strerror(failedErrno_) + ")";
+}
+
+bool Trace::checkWrites() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (file_ && failedErrno_ == 0 && std::fflush(file_) != 0) failedErrno_ = errno != 0 ? errno : EIO;
+  if (failedErrno_ == 0) return true;
+  if (failureReported_) return false;
+  failureReported_ = true;
+  const std::string message = failureMessage();
+  lock.unlock();
+  log::error(message);  // outside the lock: the line comes back through the sink
+  return false;
 }
 
 bool Trace::isOpen() const {
@@ -53,9 +82,14 @@ bool Trace::isOpen() const {
 
 void Trace::onStage(FrameStage stage) {
   if (stage != FrameStage::Input) return;
-  std::lock_guard<std::mutex> lock(mutex_);
-  time_ = engine_.time().sessionTime;
-  frame_ = engine_.time().frameCount;
+  bool failed = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    time_ = engine_.time().sessionTime;
+    frame_ = engine_.time().frameCount;
+    failed = failedErrno_ != 0 && !failureReported_;
+  }
+  if (failed) checkWrites();  // a write of the last frame failed: said once, from the game's thread
 }
 
 void Trace::writeLine(std::string_view kind, std::string_view fields) {
@@ -86,8 +120,10 @@ void Trace::writeLocked(std::string_view kind, std::string_view fields) {
     line_ += fields;
   }
   line_ += "}\n";
-  std::fwrite(line_.data(), 1, line_.size(), file_);
-  std::fflush(file_);
+  // A failed write (a full disk) is kept and said once by the game's thread: never logged from here.
+  if (failedErrno_ != 0) return;  // the file is incomplete already; nothing after a gap is written
+  if (std::fwrite(line_.data(), 1, line_.size(), file_) != line_.size() || std::fflush(file_) != 0)
+    failedErrno_ = errno != 0 ? errno : EIO;
 }
 
 void Trace::write(std::string_view kind, std::string_view fields) {

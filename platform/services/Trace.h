@@ -23,9 +23,14 @@ class Trace : public EngineSystem {
   ~Trace() override;
   static Trace& of(Engine& engine) { return engine.system<Trace>(); }
 
-  /// Opens (truncating) the trace file; false and an error naming the path when it cannot be created.
+  /// Opens (truncating) the trace file; false and an error naming the path when it cannot be created
+  /// (or is a pipe, a device or a folder).
   bool open(const std::string& path);
-  void close();
+  /// Closes the file; false, with one error line, when a write or the close failed (a full disk): the
+  /// trace is then incomplete.
+  bool close();
+  /// Commits what is written; false, with one error line (once), when a write failed so far.
+  bool checkWrites();
   bool isOpen() const;
 
   /// Writes one line of `kind` with `fields`: JSON members without braces ("event":"custom","level":2),
@@ -48,11 +53,15 @@ class Trace : public EngineSystem {
     std::string fields_;
   };
   void writeLocked(std::string_view kind, std::string_view fields);
+  std::string failureMessage() const;
 
   Engine& engine_;
   const std::thread::id mainThread_;
   mutable std::mutex mutex_;
   std::FILE* file_ = nullptr;
+  std::string path_;
+  int failedErrno_ = 0;           ///< why the first failed write failed (0: none)
+  bool failureReported_ = false;  ///< the failure was logged
   std::string line_;
   double time_ = 0.0;  ///< session time and frame as of the last frame start (for other threads)
   int64_t frame_ = 0;

@@ -1,6 +1,8 @@
 // End-to-end: the real program, headless, driven by an input script; results read back through
 // `skillet-sprint prefs` and the data folder's analytics.jsonl.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "platform/prefs/FolderLock.h"
 
 namespace fs = std::filesystem;
 
@@ -40,7 +44,8 @@ std::string readFile(const fs::path& p) {
 struct TempDir {
   fs::path path;
   TempDir() {
-    path = fs::temp_directory_path() / ("skillet-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(std::rand()));
+    path = fs::temp_directory_path() /
+           ("skillet-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(std::rand()));
     fs::create_directories(path);
   }
   ~TempDir() {
@@ -49,7 +54,9 @@ struct TempDir {
   }
 };
 
-bool forkAllowed() { return std::getenv("SKILLET_NO_FORK") == nullptr; }
+bool forkAllowed() {
+  return std::getenv("SKILLET_NO_FORK") == nullptr;
+}
 
 }  // namespace
 
@@ -66,7 +73,8 @@ TEST(NativeHeadlessFlow, TwoLevelsCompletedWithKeyNReachLevelThree) {
                            "3.0 key N\n"
                            "3.5 click NextButton\n";
   const fs::path data = dir.path / "data";
-  Output run = runProgram("run --data-dir " + data.string() + " --content " + std::string(SKILLET_TEST_FIXTURES) + "/app/fixtures/flow" + " --input " +
+  Output run = runProgram("run --data-dir " + data.string() + " --content " +
+                          std::string(SKILLET_TEST_FIXTURES) + "/app/fixtures/flow" + " --input " +
                           script.string() + " --trace " + (dir.path / "trace.jsonl").string());
   ASSERT_EQ(run.code, 0) << run.text;
   Output prefs = runProgram("prefs --data-dir " + data.string());
@@ -103,11 +111,94 @@ TEST(NativeHeadlessFlow, UnknownSceneExitsWithOne) {
   TempDir dir;
   Output o = runProgram("run --data-dir " + dir.path.string() + " --frames 2 --scene NoSuchScene");
   EXPECT_EQ(o.code, 1) << o.text;
-  EXPECT_NE(o.text.find("NoSuchScene"), std::string::npos) << o.text;
+  EXPECT_NE(o.text.find("the content has no scene 'NoSuchScene'"), std::string::npos) << o.text;
+  std::size_t errors = 0;
+  for (std::size_t at = o.text.find("error"); at != std::string::npos; at = o.text.find("error", at + 1))
+    ++errors;
+  EXPECT_EQ(errors, 1u) << "one line, not the loader's and the run's: " << o.text;
 }
 
-// A damaged store found at launch is moved aside and the game plays on: one warning, and a run that did its work
-// exits 0. `prefs` only reads: it says what is wrong with a store (exit 1) and moves nothing.
+// Every path of the command line is what it should be, or refused at once with one line naming it: a pipe
+// would hold the game until someone opened its other end, a device or a file where a folder belongs would
+// read as nothing. An empty name is refused too.
+TEST(NativeHeadlessFlow, PathsThatAreNotWhatTheyShouldBeAreRefusedAtOnce) {
+  if (!forkAllowed()) GTEST_SKIP() << "SKILLET_NO_FORK is set";
+  TempDir dir;
+  const std::string fifo = (dir.path / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const std::string file = (dir.path / "plain").string();
+  std::ofstream(file) << "x";
+  const std::string data = (dir.path / "data").string();
+  const std::string run = "run --data-dir " + data + " --frames 5 ";
+  struct Case {
+    std::string args;
+    int code;
+    std::string says;
+  };
+  const Case cases[] = {
+      {run + "--content " + fifo, 2, "argument --content: '" + fifo + "' is neither"},
+      {run + "--trace " + fifo, 2, "argument --trace: '" + fifo + "' is not a regular file (it is a pipe)"},
+      {run + "--input " + fifo, 2, "argument --input: '" + fifo + "' is not a regular file (it is a pipe)"},
+      {"run --data-dir " + fifo + " --frames 5", 2,
+       "argument --data-dir: '" + fifo + "' is not a folder (it is a pipe)"},
+      {"run --data-dir " + file + " --frames 5", 2,
+       "argument --data-dir: '" + file + "' is not a folder (it is a file)"},
+      {run + "--trace " + dir.path.string(), 2,
+       "argument --trace: '" + dir.path.string() + "' is not a regular file (it is a folder)"},
+      {"prefs --data-dir " + file, 2, "argument --data-dir: '" + file + "' is not a folder (it is a file)"},
+      {"prefs --data-dir " + fifo, 2, "argument --data-dir: '" + fifo + "' is not a folder (it is a pipe)"},
+      {"prefs --data-dir /dev/null", 2, "argument --data-dir: '/dev/null' is not a folder (it is a device)"},
+      {run + "--replay ''", 2, "argument --replay: empty file name"},
+      {run + "--scene ''", 2, "argument --scene: empty scene name"},
+      {run + "--input ''", 2, "argument --input: empty file name"},
+      {run + "--trace ''", 2, "argument --trace: empty file name"},
+      {"--record '' --data-dir " + data, 2, "argument --record: empty file name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Output o = runProgram(c.args);
+    EXPECT_EQ(o.code, c.code) << o.text;
+    EXPECT_NE(o.text.find("error: " + c.says), std::string::npos) << o.text;
+    EXPECT_EQ(o.text.find("error", o.text.find("error") + 1), std::string::npos)
+        << "one error line: " << o.text;
+  }
+  EXPECT_FALSE(fs::exists(data)) << "nothing was started";
+}
+
+// One game at a time on a data folder: while another game holds it (this test, here), a run and `prefs`
+// say the folder is in use and exit 1, and the store there is left exactly as it was.
+TEST(NativeHeadlessFlow, AFolderAnotherGameHoldsIsLeftUntouched) {
+  if (!forkAllowed()) GTEST_SKIP() << "SKILLET_NO_FORK is set";
+  TempDir dir;
+  const fs::path data = dir.path / "data";
+  fs::create_directories(data);
+  const std::string garbage(5000, 'x');
+  std::ofstream(data / "prefs.sqlite3", std::ios::binary) << garbage;
+  platform::FolderLock held;
+  std::string error;
+  ASSERT_EQ(held.acquire(data.string(), error), platform::FolderLock::Result::Held) << error;
+  for (const std::string& args : {"run --data-dir " + data.string() + " --frames 5 --content " +
+                                      std::string(SKILLET_TEST_FIXTURES) + "/app/fixtures/flow",
+                                  "prefs --data-dir " + data.string()}) {
+    SCOPED_TRACE(args);
+    const Output o = runProgram(args);
+    EXPECT_EQ(o.code, 1) << o.text;
+    EXPECT_NE(o.text.find("is in use by another game (process " + std::to_string(::getpid()) + ")"),
+              std::string::npos)
+        << o.text;
+  }
+  EXPECT_EQ(readFile(data / "prefs.sqlite3"), garbage);
+  EXPECT_FALSE(fs::exists(data / "prefs.sqlite3.damaged-1"));
+  EXPECT_FALSE(fs::exists(data / "analytics.jsonl"));
+  held.release();
+  const Output o = runProgram("run --data-dir " + data.string() + " --frames 5 --content " +
+                              std::string(SKILLET_TEST_FIXTURES) + "/app/fixtures/flow");
+  EXPECT_EQ(o.code, 0) << "once the folder is free: " << o.text;
+  EXPECT_TRUE(fs::exists(data / "prefs.sqlite3.damaged-1"));
+}
+
+// A damaged store found at launch is moved aside and the game plays on: one warning, and a run that did its
+// work exits 0. `prefs` only reads: it says what is wrong with a store (exit 1) and moves nothing.
 TEST(NativeHeadlessFlow, ADamagedStoreIsOneWarningAndPrefsOnlyReadsIt) {
   if (!forkAllowed()) GTEST_SKIP() << "SKILLET_NO_FORK is set";
   TempDir dir;
@@ -122,8 +213,8 @@ TEST(NativeHeadlessFlow, ADamagedStoreIsOneWarningAndPrefsOnlyReadsIt) {
   EXPECT_TRUE(fs::exists(data / "prefs.sqlite3"));
   EXPECT_FALSE(fs::exists(data / "prefs.sqlite3.damaged-1"));
 
-  Output run = runProgram("run --data-dir " + data.string() + " --content " + std::string(SKILLET_TEST_FIXTURES) +
-                          "/app/fixtures/flow --frames 30");
+  Output run = runProgram("run --data-dir " + data.string() + " --content " +
+                          std::string(SKILLET_TEST_FIXTURES) + "/app/fixtures/flow --frames 30");
   EXPECT_EQ(run.code, 0) << run.text;
   std::size_t warnings = 0;
   for (std::size_t at = run.text.find("warning: prefs:"); at != std::string::npos;
@@ -144,19 +235,21 @@ TEST(NativeHeadlessFlow, ADamagedStoreIsOneWarningAndPrefsOnlyReadsIt) {
   EXPECT_FALSE(fs::exists(dir.path / "nothing-here"));
 }
 
-// Arguments a run cannot honour fail loudly: a screenshot the device refuses, one past the run's last frame, an
-// input "script" that is a folder or a device.
+// Arguments a run cannot honour fail loudly: a screenshot the device refuses, one past the run's last frame,
+// an input "script" that is a folder or a device.
 TEST(NativeHeadlessFlow, ScreenshotsAndScriptsThatCannotBeHonouredFail) {
   if (!forkAllowed()) GTEST_SKIP() << "SKILLET_NO_FORK is set";
   TempDir dir;
   // A screenshot opens the GL driver, whose own allocations the leak check cannot tell from ours.
   const std::string run = "run --data-dir " + (dir.path / "data").string() + " --frames 5";
-  auto runProgram = [](const std::string& args) { return ::runProgram(args, "ASAN_OPTIONS=detect_leaks=0 "); };
+  auto runProgram = [](const std::string& args) {
+    return ::runProgram(args, "ASAN_OPTIONS=detect_leaks=0 ");
+  };
   Output o;
-  if (fs::is_character_file("/dev/full")) {  // a device that takes the open and refuses every byte
+  if (fs::is_character_file("/dev/full")) {  // a device that would take the open and refuse every byte
     o = runProgram(run + " --screenshot 3:/dev/full");
-    EXPECT_EQ(o.code, 1) << o.text;
-    EXPECT_NE(o.text.find("/dev/full: cannot write the PNG file"), std::string::npos) << o.text;
+    EXPECT_EQ(o.code, 2) << o.text;
+    EXPECT_NE(o.text.find("'/dev/full' is not a regular file (it is a device)"), std::string::npos) << o.text;
   }
   o = runProgram(run + " --screenshot 3:" + (dir.path / "no-such-folder" / "a.png").string());
   EXPECT_EQ(o.code, 1) << o.text;

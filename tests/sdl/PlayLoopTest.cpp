@@ -225,6 +225,21 @@ TEST(PlayLoop, OneFingerIsThePointerInEnginePixelsAndKeysGoByName) {
   l.frames(1);
   EXPECT_TRUE(in.keyDown("Escape"));
   EXPECT_FALSE(in.keyHeld("N"));
+  l.send(key(SDL_KEYUP, SDLK_ESCAPE));
+  l.frames(1);
+
+  // Quick taps: press and release in one poll, three times. Each is a press in one frame and a
+  // release in the next, none lost.
+  for (int tap = 0; tap < 3; ++tap) {
+    SCOPED_TRACE(tap);
+    l.send(key(SDL_KEYDOWN, SDLK_n));
+    l.send(key(SDL_KEYUP, SDLK_n));
+    l.frames(1);
+    EXPECT_TRUE(in.keyDown("N"));
+    l.frames(1);
+    EXPECT_TRUE(in.keyUp("N"));
+    EXPECT_FALSE(in.keyHeld("N"));
+  }
   EXPECT_FALSE(l.send(appEvent(SDL_QUIT)));
 }
 

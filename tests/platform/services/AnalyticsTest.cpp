@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "TempDir.h"
 #include "platform/core/Engine.h"
 #include "platform/services/Services.h"
-#include "TempDir.h"
 
 using namespace platform;
 
@@ -36,7 +36,11 @@ TEST(Analytics, DesktopAppendsExactLinesToTheDataFolder) {
 
 TEST(Analytics, ANewRunAppendsAndATornLastLineIsClosedFirst) {
   TempDir tmp;
-  { std::ofstream(tmp.path / "analytics.jsonl") << R"({"event":"level_started","level":3})" << "\n" << R"({"event":"lev)"; }
+  {
+    std::ofstream(tmp.path / "analytics.jsonl") << R"({"event":"level_started","level":3})"
+                                                << "\n"
+                                                << R"({"event":"lev)";
+  }
   Engine engine;
   Services& s = Services::of(engine);
   ASSERT_TRUE(s.dataFolder().set(tmp.path));
@@ -98,4 +102,33 @@ TEST(Analytics, UnwritableFileLogsOnceAndKeepsGoing) {
   log::setEchoToStderr(true);
   EXPECT_EQ(logs.count(LogLevel::Error), 1);
   EXPECT_TRUE(logs.contains("analytics.jsonl", LogLevel::Error));
+}
+
+// A full disk fails every event: one error while it lasts and one line when events are written again,
+// which start on a line of their own.
+TEST(Analytics, AFullDiskIsSaidOnceAndItsEndOnce) {
+  TempDir tmp;
+  Engine engine;
+  Services& s = Services::of(engine);
+  ASSERT_TRUE(s.dataFolder().set(tmp.path));
+  s.analytics().levelStarted(1);
+  log::setEchoToStderr(false);
+  LogCapture logs;
+  {
+    FileSizeLimit full(std::filesystem::file_size(tmp.path / "analytics.jsonl") +
+                       10);  // room for part of a line
+    for (int i = 0; i < 50; ++i) s.analytics().customEvent("user_clicked_income_upgrade", 2);
+  }
+  EXPECT_EQ(logs.count(LogLevel::Error), 1);
+  EXPECT_TRUE(logs.contains("analytics.jsonl: writing analytics events failed", LogLevel::Error));
+  s.analytics().levelCompleted(1);
+  s.analytics().levelStarted(2);
+  log::setEchoToStderr(true);
+  EXPECT_EQ(logs.count(LogLevel::Error), 1);
+  EXPECT_TRUE(logs.contains("analytics.jsonl: analytics events are written again", LogLevel::Info));
+  const auto lines = readLines(tmp.path / "analytics.jsonl");
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], R"({"event":"level_started","level":1})");
+  EXPECT_EQ(lines[2], R"({"event":"level_completed","level":1})") << "after the cut line, a fresh one";
+  EXPECT_EQ(lines[3], R"({"event":"level_started","level":2})");
 }

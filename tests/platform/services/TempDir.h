@@ -13,8 +13,8 @@ struct TempDir {
   std::filesystem::path path;
   TempDir() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path = std::filesystem::temp_directory_path() /
-           ("skillet-services-" + std::to_string(getpid()) + "-" + info->test_suite_name() + "-" + info->name());
+    path = std::filesystem::temp_directory_path() / ("skillet-services-" + std::to_string(getpid()) + "-" +
+                                                     info->test_suite_name() + "-" + info->name());
     std::filesystem::remove_all(path);
     std::filesystem::create_directories(path);
   }
@@ -30,3 +30,5 @@ inline std::vector<std::string> readLines(const std::filesystem::path& file) {
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
 }
+
+#include "support/FileSizeLimit.h"

@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <limits>
 
+#include "TempDir.h"
 #include "platform/core/Engine.h"
 #include "platform/services/Json.h"
 #include "platform/services/Services.h"
 #include "platform/services/Trace.h"
-#include "TempDir.h"
 
 using namespace platform;
 
@@ -28,7 +29,9 @@ TEST(Trace, LinesCarryTimeFrameKindAndFields) {
   const auto lines = readLines(file);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], R"({"t":1.25,"frame":75,"kind":"scene","name":"Level1","buildIndex":1})");
-  EXPECT_EQ(lines[1], R"({"t":1.25,"frame":75,"kind":"analytics","event":"custom","name":"user_clicked_bonus_upgrade","level":2})");
+  EXPECT_EQ(
+      lines[1],
+      R"({"t":1.25,"frame":75,"kind":"analytics","event":"custom","name":"user_clicked_bonus_upgrade","level":2})");
   EXPECT_EQ(lines[2], R"({"t":1.25,"frame":75,"kind":"scene"})");
 }
 
@@ -47,8 +50,9 @@ TEST(Trace, LogLinesAppearAsKindLogWhileOpen) {
   const auto lines = readLines(file);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], R"({"t":0.05,"frame":1,"kind":"log","level":"info","text":"Saved Screenshot"})");
-  EXPECT_EQ(lines[1],
-            R"({"t":0.05,"frame":1,"kind":"log","level":"warning","text":"Please provide \"waypoints\" to TutorialHand!"})");
+  EXPECT_EQ(
+      lines[1],
+      R"({"t":0.05,"frame":1,"kind":"log","level":"warning","text":"Please provide \"waypoints\" to TutorialHand!"})");
 }
 
 TEST(Trace, OpeningAnUncreatableFileFails) {
@@ -60,6 +64,47 @@ TEST(Trace, OpeningAnUncreatableFileFails) {
   log::setEchoToStderr(true);
   EXPECT_FALSE(Trace::of(engine).isOpen());
   EXPECT_TRUE(logs.contains("trace.jsonl", LogLevel::Error));
+}
+
+// A pipe or a device of that name would hold the run or swallow the trace: refused at once.
+TEST(Trace, OpeningAPipeADeviceOrAFolderFailsAtOnce) {
+  TempDir tmp;
+  const auto fifo = tmp.path / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  Engine engine;
+  log::setEchoToStderr(false);
+  for (const std::string& path : {fifo.string(), std::string("/dev/null"), tmp.path.string()}) {
+    SCOPED_TRACE(path);
+    LogCapture logs;
+    EXPECT_FALSE(Trace::of(engine).open(path));
+    EXPECT_TRUE(logs.contains(path + ": cannot create the trace file", LogLevel::Error));
+  }
+  log::setEchoToStderr(true);
+}
+
+// A full disk: the trace says once that it is incomplete (an error, so the run fails), not an empty file
+// and success.
+TEST(Trace, AWriteTheDiskRefusesIsOneErrorAndTheCloseFails) {
+  TempDir tmp;
+  const auto file = tmp.path / "trace.jsonl";
+  Engine engine;
+  Trace& trace = Trace::of(engine);
+  ASSERT_TRUE(trace.open(file.string()));
+  log::setEchoToStderr(false);
+  LogCapture logs;
+  {
+    FileSizeLimit full(0);
+    for (int i = 0; i < 20; ++i) {
+      Trace::write("haptic", "\"n\":1");
+      engine.step(1.f / 60.f);
+    }
+    EXPECT_FALSE(trace.checkWrites());
+  }
+  EXPECT_FALSE(trace.close());
+  log::setEchoToStderr(true);
+  EXPECT_EQ(logs.count(LogLevel::Error), 1);
+  EXPECT_TRUE(
+      logs.contains(file.string() + ": the trace file could not be written completely", LogLevel::Error));
 }
 
 TEST(Trace, EngineGoingAwayClosesTheTraceAndItsLogSink) {
@@ -83,6 +128,8 @@ TEST(Json, NumbersAndControlCharacters) {
   out += ' ';
   appendJsonNumber(out, std::numeric_limits<double>::infinity());
   out += ' ';
-  appendJsonString(out, std::string_view("a\x01" "b\tc", 5));
+  appendJsonString(out, std::string_view("a\x01"
+                                         "b\tc",
+                                         5));
   EXPECT_EQ(out, R"(1.25 0.1 null "a\u0001b\tc")");
 }
