@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -144,12 +145,12 @@ TEST_F(SaveScene, QuitWithoutResetKeepsProgress) {
 }
 
 TEST(SaveSystemLaunches, ResetOnQuitMeansTheNextLaunchStartsAtLevelOneWithTheGameKeysKept) {
-  const std::string path =
-      ::testing::TempDir() + "/framework-save-reset-" + std::to_string(getpid()) + ".sqlite3";
-  auto removeStore = [&] {
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::remove((path + suffix).c_str());
-  };
+  // A folder of the test's own: a data folder is held by one process at a time.
+  const std::string folder = ::testing::TempDir() + "/framework-save-reset-" + std::to_string(getpid());
+  const std::string path = folder + "/prefs.sqlite3";
+  auto removeStore = [&] { std::filesystem::remove_all(folder); };
   removeStore();
+  std::filesystem::create_directories(folder);
   auto launch = [&](auto&& play) {
     Engine engine;
     platform::Prefs::of(engine).open(path);
@@ -181,12 +182,12 @@ TEST(SaveSystemLaunches, ResetOnQuitMeansTheNextLaunchStartsAtLevelOneWithTheGam
 // A completed level is on disk when LevelCompleted returns, the store's writer thread busy (held) or not:
 // a kill right after the win panel shows finds it at the next launch.
 TEST(SaveSystemLaunches, ACompletionIsCommittedBeforeItReturns) {
-  const std::string path =
-      ::testing::TempDir() + "/framework-save-commit-" + std::to_string(getpid()) + ".sqlite3";
-  auto removeStore = [&] {
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::remove((path + suffix).c_str());
-  };
+  // A folder of the test's own: a data folder is held by one process at a time.
+  const std::string folder = ::testing::TempDir() + "/framework-save-commit-" + std::to_string(getpid());
+  const std::string path = folder + "/prefs.sqlite3";
+  auto removeStore = [&] { std::filesystem::remove_all(folder); };
   removeStore();
+  std::filesystem::create_directories(folder);
   {
     Engine engine;
     platform::Prefs::of(engine).open(path);
