@@ -455,13 +455,22 @@ void Tweens::apply(const Run& r, SceneObject& obj, float e) {
 
 void Tweens::clockStep(const Run& r, float elapsed, Step& st) {
   bool legDone = elapsed >= r.duration - kTimeEpsilon;
-  bool nextLeg = false;
+  uint32_t legs = 0;
   if (legDone && r.legsLeft != 0) {
-    // Next leg of a ping-pong: carry the leftover (at most one leg a frame).
+    // Next leg of a ping-pong, carrying the leftover: a frame longer than a leg passes whole legs too (as
+    // many as are left), so the tween is in the leg its time falls in at any frame rate.
     float over = elapsed - r.duration;
-    over = over > 0.f ? (over < r.duration ? over : r.duration) : 0.f;
-    nextLeg = true;
-    elapsed = over;
+    over = over > 0.f ? over : 0.f;
+    legs = 1;
+    if (r.duration > 0.f && over >= r.duration) {
+      const float whole = std::floor(over / r.duration);
+      uint32_t more = whole < 1e6f ? static_cast<uint32_t>(whole) : 1000000u;
+      if (r.legsLeft > 0 && more > static_cast<uint32_t>(r.legsLeft) - 1u)
+        more = static_cast<uint32_t>(r.legsLeft) - 1u;
+      legs += more;
+      over -= static_cast<float>(more) * r.duration;
+    }
+    elapsed = over < r.duration ? over : r.duration;
     legDone = false;
   }
   float t = legDone ? 1.f : (r.duration > 0.f ? elapsed / r.duration : 1.f);
@@ -469,19 +478,19 @@ void Tweens::clockStep(const Run& r, float elapsed, Step& st) {
   // The way back retraces the curve: 1 - t there (as -t + 1, the same bits), t itself (as t + 0) on the
   // way there; looked up rather than branched on, as legs turn at scattered times.
   constexpr float kScale[] = {1.f, -1.f}, kOffset[] = {0.f, 1.f};
-  const auto back = static_cast<std::size_t>((r.leg + (nextLeg ? 1 : 0)) & 1);
+  const auto back = static_cast<std::size_t>((static_cast<uint32_t>(r.leg) + legs) & 1u);
   st.elapsed = elapsed;
   st.value = t * kScale[back] + kOffset[back];
   st.ease = r.ease;
-  st.nextLeg = nextLeg;
+  st.legs = legs;
   st.legDone = legDone;
 }
 
 void Tweens::commit(Run& r, const Step& st) {
   r.elapsed = st.elapsed;
-  if (st.nextLeg) {
-    ++r.leg;
-    if (r.legsLeft > 0) --r.legsLeft;
+  if (st.legs > 0) {
+    r.leg += static_cast<decltype(r.leg)>(st.legs);
+    if (r.legsLeft > 0) r.legsLeft -= static_cast<decltype(r.legsLeft)>(st.legs);
   }
 }
 

@@ -194,7 +194,7 @@ class Tweens : public EngineSystem {
     float elapsed = 0.f;  ///< seconds into the leg after the step
     float value = 0.f;    ///< the curve's input, then (after the curve sweeps) its value
     Ease ease = Ease::Linear;
-    bool nextLeg = false;  ///< a ping-pong turned
+    uint32_t legs = 0;     ///< legs of a ping-pong this step turned past
     bool legDone = false;  ///< the tween ends with this step
   };
   struct Callbacks {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,7 +39,8 @@ class StepRecorder : public Component {
 };
 
 const TypeInfo& StepRecorder::staticType() {
-  static const TypeInfo info = TypeBuilder<StepRecorder>("StepRecorder").base(Component::staticType()).build();
+  static const TypeInfo info =
+      TypeBuilder<StepRecorder>("StepRecorder").base(Component::staticType()).build();
   return info;
 }
 
@@ -147,6 +150,71 @@ TEST_F(LifecycleTest, AwakeWaitsUntilTheObjectIsActivatedAndActivationWalksTheSu
   EXPECT_EQ(take(), (Steps{"panel:update", "label:update", "panel:lateUpdate", "label:lateUpdate"}));
 }
 
+// A component authored disabled wakes with its scene and gets nothing else until it is enabled.
+TEST_F(LifecycleTest, AComponentAuthoredDisabledOnlyWakesUntilEnabled) {
+  SceneObject& o = engine.createObject("Hand");
+  engine.beginLoadBatch();
+  StepRecorder& r = o.addComponent<StepRecorder>();
+  r.out = &steps;
+  r.label = "a";
+  r.setEnabled(false);  // as the scene reader does for "enabled": false
+  engine.endLoadBatch();
+  EXPECT_EQ(take(), Steps{"a:awake"});
+  engine.step(kDt);
+  engine.step(kDt);
+  EXPECT_EQ(take(), Steps{});
+  r.setEnabled(true);
+  EXPECT_EQ(take(), Steps{"a:onEnable"});
+  engine.step(kDt);
+  EXPECT_EQ(take(), (Steps{"a:start", "a:update", "a:lateUpdate"}));
+}
+
+// A component enabled again by an earlier one's update, this frame, runs its update once in it: disabled
+// before the frame, or disabled and enabled again within it.
+TEST_F(LifecycleTest, AComponentEnabledAgainInAFrameRunsItsUpdateOnce) {
+  for (bool disabledInTheFrame : {false, true}) {
+    SCOPED_TRACE(disabledInTheFrame ? "disabled and enabled again in the frame"
+                                    : "disabled before the frame");
+    SceneObject& o = engine.createObject("Door");
+    StepRecorder& a = loaded(o, "a");
+    StepRecorder& b = loaded(o, "b");
+    StepRecorder& c = loaded(o, "c");
+    engine.step(kDt);
+    if (!disabledInTheFrame) c.setEnabled(false);
+    take();
+    a.onUpdate = [&](StepRecorder&) {
+      if (disabledInTheFrame) c.setEnabled(false);
+    };
+    b.onUpdate = [&](StepRecorder&) { c.setEnabled(true); };
+    engine.step(kDt);
+    const Steps s = take();
+    EXPECT_EQ(std::count(s.begin(), s.end(), "c:update"), 1) << ::testing::PrintToString(s);
+    EXPECT_EQ(std::count(s.begin(), s.end(), "c:lateUpdate"), 1) << ::testing::PrintToString(s);
+    a.onUpdate = nullptr;
+    b.onUpdate = nullptr;
+    engine.destroy(o);
+    engine.step(kDt);
+    take();
+  }
+}
+
+// A frame time that is negative or not a number counts as none; one past the engine's maxDeltaTime
+// counts as that.
+TEST_F(LifecycleTest, FrameTimesOutOfRangeAreClamped) {
+  const float maxDt = engine.time().maxDeltaTime;
+  const struct {
+    float dt;
+    float counts;
+  } cases[] = {{-0.5f, 0.f}, {std::numeric_limits<float>::quiet_NaN(), 0.f}, {10.f, maxDt}, {0.05f, 0.05f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dt);
+    const double before = engine.time().time;
+    engine.step(c.dt);
+    EXPECT_EQ(engine.time().deltaTime, c.counts);
+    EXPECT_NEAR(engine.time().time - before, c.counts, 1e-6);
+  }
+}
+
 TEST_F(LifecycleTest, DestroyedObjectsReadAbsentThroughHandles) {
   SceneObject& pan = engine.createObject("Pan");
   SceneObject& meal = engine.createObject("Meal", &pan);
@@ -155,7 +223,7 @@ TEST_F(LifecycleTest, DestroyedObjectsReadAbsentThroughHandles) {
   CompRef<StepRecorder> comp(r);
   EXPECT_EQ(comp.get(), &r);
   engine.destroy(pan);
-  engine.destroy(pan);  // twice is harmless
+  engine.destroy(pan);              // twice is harmless
   EXPECT_EQ(mealRef.get(), &meal);  // until the end of the frame
   EXPECT_TRUE(pan.isPendingDestroy());
   engine.step(kDt);

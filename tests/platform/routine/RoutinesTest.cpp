@@ -1,5 +1,3 @@
-#include "platform/routine/Routines.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +5,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/routine/Routines.h"
 
 using namespace platform;
 
@@ -80,6 +79,24 @@ class Chef : public Component {
       ++*n;
       co_await nextFrame();
     }
+  }
+  Routine StopsItself(RoutineHandle* self, bool* runningAfterStop, bool* reachedAfterWait) {
+    co_await nextFrame();
+    Routines::get().stop(*self);
+    *runningAfterStop = Routines::get().isRunning(*self);
+    co_await nextFrame();
+    *reachedAfterWait = true;
+  }
+  Routine Notes(const char* what) {
+    note(what);
+    co_await nextFrame();
+  }
+  bool invokeInUpdate = false;
+  void update() override {
+    if (!invokeInUpdate) return;
+    invokeInUpdate = false;
+    note("asked");
+    invoke(*this, "ServeFirst", 0.f);
   }
   Routine DestroysItself(bool* reachedAfterWait) {
     note("before");
@@ -329,6 +346,47 @@ TEST_F(RoutinesTest, DelayedCallsByOperationName) {
   EXPECT_TRUE(invoke(sous, "OpenTouchAction", 0.f));
   steps(1);
   EXPECT_EQ(sous.opened, 1);
+}
+
+// The edges of delayed calls: equal delays run in the order asked; cancelling one operation by name
+// leaves the owner's others; invoke(op, 0) from an update runs in the next frame.
+TEST_F(RoutinesTest, DelayedCallsOfEqualDelaysNamedCancelsAndZeroDelayFromAnUpdate) {
+  invoke(*chef, "ServeSecond", 0.1f);
+  invoke(*chef, "ServeFirst", 0.1f);
+  invoke(*chef, "OpenTouchAction", 0.1f);
+  Routines::of(engine).cancelInvoke(*chef, "OpenTouchAction");
+  EXPECT_TRUE(isInvoking(*chef, "ServeFirst"));
+  steps(6);
+  EXPECT_EQ(events, (std::vector<std::string>{"second", "first"}));
+  EXPECT_EQ(chef->opened, 0);
+
+  events.clear();
+  chef->invokeInUpdate = true;
+  steps(1);
+  EXPECT_EQ(events, std::vector<std::string>{"asked"});
+  steps(1);
+  EXPECT_EQ(events, (std::vector<std::string>{"asked", "first"}));
+}
+
+// A routine that stops itself reads as not running at once and never passes its next wait; one started
+// on a component just destroyed is refused and runs nothing.
+TEST_F(RoutinesTest, ARoutineStoppingItselfAndOneStartedOnADestroyedComponent) {
+  RoutineHandle self;
+  bool runningAfterStop = true, reachedAfterWait = false;
+  self = startRoutine(*chef, chef->StopsItself(&self, &runningAfterStop, &reachedAfterWait));
+  steps(3);
+  EXPECT_FALSE(runningAfterStop);
+  EXPECT_FALSE(reachedAfterWait);
+  EXPECT_FALSE(Routines::of(engine).isRunning(self));
+
+  auto& gone = engine.createObject("Gone").addComponent<Chef>();
+  gone.events = &events;
+  engine.destroyImmediate(gone.object());
+  events.clear();
+  const RoutineHandle h = startRoutine(gone, gone.Notes("ran"));
+  EXPECT_FALSE(h);
+  steps(2);
+  EXPECT_TRUE(events.empty());
 }
 
 TEST_F(RoutinesTest, RoutinesResumeBeforeDelayedCallsOfTheSameFrame) {

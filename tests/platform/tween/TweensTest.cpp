@@ -257,12 +257,17 @@ TEST_F(TweensTest, EveryKindReachesItsTarget) {
 }
 
 TEST_F(TweensTest, RotateToTakesTheShortWayRound) {
-  SceneObject& o = engine.createObject("Door");
-  o.setLocalEulerAngles(Vec3(0, 350, 0));
-  tweens.rotateLocalTo(o, Vec3(0, 10, 0), 1.f);
-  steps(30);
-  const float y = o.localEulerAngles().y;
-  EXPECT_NEAR(std::fmin(y, 360.f - y), 0.f, 0.05f);  // through 0, not through 180
+  for (const auto& [from, to] : {std::pair{350.f, 10.f}, std::pair{10.f, 350.f}}) {
+    SCOPED_TRACE(std::to_string(from) + " to " + std::to_string(to));
+    SceneObject& o = engine.createObject("Door");
+    o.setLocalEulerAngles(Vec3(0, from, 0));
+    tweens.rotateLocalTo(o, Vec3(0, to, 0), 1.f);
+    steps(30);
+    const float y = o.localEulerAngles().y;
+    EXPECT_NEAR(std::fmin(y, 360.f - y), 0.f, 0.05f);  // through 0, not through 180
+    engine.destroy(o);
+    steps(1);
+  }
 }
 
 TEST_F(TweensTest, RotateAroundAxisTurnsByTheRelativeAngleNotTheShortWay) {
@@ -289,6 +294,41 @@ TEST_F(TweensTest, DelayCountsAsTweeningAndTheStartValueIsReadAfterIt) {
   steps(7);
   EXPECT_EQ(completedIn, startFrame + 45);
   EXPECT_EQ(o.localPosition().x, 10.f);
+}
+
+// A negative delay is no delay: the tween runs from its first frame and ends on time.
+TEST_F(TweensTest, ANegativeDelayActsAsNone) {
+  SceneObject& o = engine.createObject("Plate");
+  int64_t completedIn = -1;
+  const int64_t startFrame = frame();
+  tweens.moveLocalX(o, 10.f, 0.25f).delay(-1.f).onComplete([&] { completedIn = frame(); });
+  steps(1);
+  EXPECT_GT(o.localPosition().x, 0.f);
+  steps(14);
+  EXPECT_EQ(completedIn, startFrame + 15);
+}
+
+// Ends exactly on the target even where start + (target - start) rounds elsewhere in floats.
+TEST_F(TweensTest, AMoveEndsExactlyOnItsTargetFromAnyStart) {
+  SceneObject& o = engine.createObject("Pan");
+  o.setLocalPosition(Vec3(5.1f, 0, 0));
+  tweens.moveLocalX(o, 0.2f, 0.25f).ease(Ease::OutQuad);
+  steps(15);
+  EXPECT_EQ(o.localPosition().x, 0.2f);
+}
+
+// A frame longer than a leg of an endless ping-pong lands in the leg its time falls in.
+TEST_F(TweensTest, AnEndlessPingPongSteppedPastALegLandsInTheRightLeg) {
+  SceneObject& o = engine.createObject("Pulse");
+  float value = -1.f;
+  tweens.floatTo(o, 0.f, 1.f, 0.01f, [&value](float v) { value = v; }).ease(Ease::Linear).pingPong(-1);
+  const float legs[] = {1.f / 60.f / 0.01f, 2.f / 60.f / 0.01f};  // 1.67 and 3.33 legs
+  for (float t : legs) {
+    steps(1);
+    const int leg = static_cast<int>(t);
+    const float into = t - static_cast<float>(leg);
+    EXPECT_NEAR(value, leg % 2 == 0 ? into : 1.f - into, 1e-3f) << "after " << t << " legs";
+  }
 }
 
 TEST_F(TweensTest, PingPongLoopCounts) {
