@@ -1356,6 +1356,7 @@ GAME_SOUNDS = {
 BUTTON_SOUND = "tap"
 VICTORY_SOUND, DEFEAT_SOUND = "win", "fail"
 START_MUSIC, RUN_MUSIC = "menu", "run"   # the start screen's calm loop until the first touch, then the run's
+RESULT_MUSIC = "results"                 # under the win and fail panels, from their jingle's end
 
 
 def BUTTON(**fields):
@@ -1405,7 +1406,7 @@ def check_haptics():
 def check_sounds():
     for name in list(GAME_SOUNDS.values()) + [BUTTON_SOUND, VICTORY_SOUND, DEFEAT_SOUND]:
         assert name == "" or name in gen_sounds.SOUNDS, "no sound named %r in tools/gen_sounds.py" % name
-    for name in (START_MUSIC, RUN_MUSIC):
+    for name in (START_MUSIC, RUN_MUSIC, RESULT_MUSIC):
         assert name == "" or name in gen_sounds.MUSIC, "no music loop named %r in tools/gen_sounds.py" % name
 
 # ---------------------------------------------------------------------------------------------------------
@@ -1681,7 +1682,8 @@ def build_level_scene(name):
         C("LevelCanvasManager", {"inGameCanvas": R(u["in_game"]), "levelStartCanvas": R(u["start"]),
                                  "levelWinCanvasList": [R(u["win"])], "levelFailedCanvas": R(u["fail"]),
                                  "particleDelay": 1.0, "endScreenDelay": 1.0,
-                                 "victorySound": VICTORY_SOUND, "defeatSound": DEFEAT_SOUND}),
+                                 "victorySound": VICTORY_SOUND, "defeatSound": DEFEAT_SOUND,
+                                 "resultMusic": RESULT_MUSIC}),
         C("SettingsPanel", {"panel": R(settings_canvas)}),
         C("PauseMenu", {"pauseButton": R(pause_button), "panel": R(pause_canvas)}),
         C("LevelTextUI", {"textPrefix": "Level ",

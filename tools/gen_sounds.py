@@ -379,6 +379,25 @@ def m_menu():
         parts.append((b * beat, tone(hz(name) * 3, 0.6, "sine", attack=0.002, decay=7.0), 0.04))
     return mix_loop(n, parts)
 
+def m_results():
+    """The win and fail panels: calm, four slow bars (8 s) of broken chords over a soft bass, no beat, a
+    bell line that comes to rest on the tonic."""
+    beat = 0.5
+    n = int(16 * beat * RATE)
+    parts = []
+    chords = [("C4", "maj"), ("A3", "min"), ("F3", "maj"), ("G3", "maj")]
+    for bar, (root, kind) in enumerate(chords):
+        t0 = bar * 4 * beat
+        notes = chord_notes(root, kind)
+        parts.append((t0, tone(notes[0] / 2, 4 * beat + 0.5, "sine", attack=0.12, decay=0.8, hold=1.0), 0.3))
+        arpeggio = [notes[0], notes[1], notes[2], notes[1] * 2, notes[2] * 2, notes[1] * 2, notes[2], notes[1]]
+        for k, f in enumerate(arpeggio):   # eighths, softly
+            parts.append((t0 + k * beat / 2, tone(f, 0.9, "triangle", attack=0.01, decay=3.5), 0.12))
+    bells = [("E5", 0), ("G5", 2), ("C6", 4), ("A5", 6), ("F5", 8), ("A5", 10), ("G5", 12), ("E5", 14)]
+    for name, b in bells:
+        parts.append((b * beat, tone(hz(name), 1.8, "sine", attack=0.004, decay=2.2), 0.18))
+    return mix_loop(n, parts)
+
 # ---------------------------------------------------------------------------------------------------------
 # name -> (builder, peak level). Names are what the content's sound fields hold.
 
@@ -404,6 +423,7 @@ SOUNDS = {
 MUSIC = {
     "run": (m_run, 0.3),
     "menu": (m_menu, 0.28),
+    "results": (m_results, 0.26),
 }
 
 

@@ -1,6 +1,8 @@
 // Sound-name fields: every sound a scene names is a file of the content's sounds/ folder, every music
-// loop (LevelMusic's fields) one of its music/ folder. A misspelt name would only warn while playing.
+// loop (LevelMusic's fields, and any field named ...Music, such as the canvases' resultMusic) one of its
+// music/ folder. A misspelt name would only warn while playing.
 #include <string>
+#include <string_view>
 
 #include "app/validate/Checks.h"
 #include "framework/misc/LevelMusic.h"
@@ -18,14 +20,17 @@ void checkValue(const platform::TypeDesc& t, void* p, const std::string& field, 
       if (name.empty()) return;  // a silent moment
       const auto& known = music ? names.music : names.sounds;
       if (known.count(name)) return;
-      out.add(scene.file, o.path(), field, "no " + std::string(music ? "music loop" : "sound") + " named \"" + name + "\"",
-              std::string("a file ") + (music ? "music/" : "sounds/") + name + ".wav of the content (tools/gen_sounds.py)");
+      out.add(scene.file, o.path(), field,
+              "no " + std::string(music ? "music loop" : "sound") + " named \"" + name + "\"",
+              std::string("a file ") + (music ? "music/" : "sounds/") + name +
+                  ".wav of the content (tools/gen_sounds.py)");
       return;
     }
     case platform::FieldKind::List: {
       const std::size_t n = t.listSize(p);
       for (std::size_t i = 0; i < n; ++i)
-        checkValue(*t.element, t.listAt(p, i), field + "[" + std::to_string(i) + "]", scene, o, music, names, out);
+        checkValue(*t.element, t.listAt(p, i), field + "[" + std::to_string(i) + "]", scene, o, music, names,
+                   out);
       return;
     }
     case platform::FieldKind::Struct: {
@@ -46,8 +51,10 @@ void checkSounds(const SceneUnderCheck& scene, const SoundNames& names, Findings
   for (platform::SceneObject* o : scene.objects) {
     for (std::size_t i = 0; i < o->componentCount(); ++i) {
       platform::Component* c = o->componentAt(i);
-      const bool music = dynamic_cast<Reusable::Misc::LevelMusic*>(c) != nullptr;
+      const bool musicComponent = dynamic_cast<Reusable::Misc::LevelMusic*>(c) != nullptr;
       c->type().forEachField([&](const platform::FieldInfo& f) {
+        const std::string_view name = f.name;
+        const bool music = musicComponent || (name.size() > 5 && name.substr(name.size() - 5) == "Music");
         checkValue(*f.type, f.address(*c), c->type().name + "." + f.name, scene, *o, music, names, out);
       });
     }

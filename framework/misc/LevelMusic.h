@@ -1,7 +1,8 @@
 #pragma once
 // The music of a level scene: the calm loop while the level waits for its first touch, the run's loop
 // from the first touch (level started) on, and quiet once the level is won or lost (the win and fail
-// sounds play over nothing). A loop already playing when the next scene starts the same one carries on.
+// jingles play over nothing; the canvas controller starts the results loop after them). A loop already
+// playing when the next scene starts the same one carries on.
 #include "framework/enumeration/LevelType.h"
 #include "platform/core/Component.h"
 #include "platform/core/Reflect.h"

@@ -34,13 +34,16 @@ const platform::TypeInfo& LevelCanvasManager::staticType() {
                                              .SKILLET_FIELD(LevelCanvasManager, endScreenDelay)
                                              .SKILLET_FIELD(LevelCanvasManager, victorySound)
                                              .SKILLET_FIELD(LevelCanvasManager, defeatSound)
+                                             .SKILLET_FIELD(LevelCanvasManager, resultMusic)
                                              .op("RestartLevel", &LevelCanvasManager::RestartLevel)
                                              .op("LoadNextLevel", &LevelCanvasManager::LoadNextLevel)
                                              .build();
   return info;
 }
 
-void LevelCanvasManager::ResetForNewLaunch(platform::PrefsStore& prefs) { prefs.setInt(kDisplayStartCanvasKey, 0); }
+void LevelCanvasManager::ResetForNewLaunch(platform::PrefsStore& prefs) {
+  prefs.setInt(kDisplayStartCanvasKey, 0);
+}
 
 void LevelCanvasManager::awake() {
   platform::PrefsStore& prefs = Save::frameworkPrefs();
@@ -64,7 +67,8 @@ void LevelCanvasManager::awake() {
     hub->onLevelFailed.add<&LevelCanvasManager::DisplayDefeatCanvas>(*this);
   } else {
     platform::log::error("LevelCanvasManager on '" + object().path() +
-                         "': no GameFlowActions in the scene (it must be created first); the canvases will not follow the level");
+                         "': no GameFlowActions in the scene (it must be created first); the canvases will "
+                         "not follow the level");
   }
 
   DisplayStartCanvas();
@@ -102,7 +106,9 @@ void LevelCanvasManager::DisplayVictoryCanvas(Enumeration::LevelType) {
   platform::startRoutine(*this, VictorySequence());
 }
 
-void LevelCanvasManager::DisplayDefeatCanvas() { platform::startRoutine(*this, DefeatSequence()); }
+void LevelCanvasManager::DisplayDefeatCanvas() {
+  platform::startRoutine(*this, DefeatSequence());
+}
 
 platform::SceneObject* LevelCanvasManager::GetRandomWinCanvas() {
   if (levelWinCanvasList.empty()) return nullptr;
@@ -119,7 +125,7 @@ platform::Routine LevelCanvasManager::VictorySequence() {
   setShown(GetRandomWinCanvas(), true);
   setShown(inGameCanvas, false);
   if (Singleton::Haptic* haptic = Singleton::Haptic::Instance()) haptic->Success();
-  platform::Services::get().audio().play(victorySound);
+  co_await JingleThenResultMusic(victorySound);
 }
 
 platform::Routine LevelCanvasManager::DefeatSequence() {
@@ -129,15 +135,25 @@ platform::Routine LevelCanvasManager::DefeatSequence() {
   setShown(GetRandomWinCanvas(), false);
   setShown(inGameCanvas, false);
   if (Singleton::Haptic* haptic = Singleton::Haptic::Instance()) haptic->Failure();
-  platform::Services::get().audio().play(defeatSound);
+  co_await JingleThenResultMusic(defeatSound);
+}
+
+platform::Routine LevelCanvasManager::JingleThenResultMusic(platform::SoundRef jingle) {
+  platform::Audio& audio = platform::Services::get().audio();
+  audio.play(jingle);
+  if (resultMusic.empty()) co_return;
+  // The run's loop stopped with the level; the jingle plays alone, then the calm loop carries the panel.
+  co_await platform::wait(static_cast<float>(audio.soundSeconds(jingle)));
+  audio.playMusic(resultMusic);
 }
 
 void LevelCanvasManager::RestartLevel() {
   platform::SceneManager& scenes = platform::SceneManager::get();
   const int index = scenes.activeSceneBuildIndex();
   if (index < 0) {
-    platform::log::error("LevelCanvasManager on '" + object().path() + "': the active scene '" + scenes.activeSceneName() +
-                         "' is not in the build list, so it cannot be restarted by build index; the scene stays");
+    platform::log::error(
+        "LevelCanvasManager on '" + object().path() + "': the active scene '" + scenes.activeSceneName() +
+        "' is not in the build list, so it cannot be restarted by build index; the scene stays");
     return;
   }
   scenes.loadScene(index);
@@ -146,8 +162,9 @@ void LevelCanvasManager::RestartLevel() {
 void LevelCanvasManager::LoadNextLevel() {
   Managers::LevelLoader* loader = Managers::LevelLoader::Instance();
   if (!loader) {
-    platform::log::error("LevelCanvasManager on '" + object().path() +
-                         "': no LevelLoader in the scene, so the next level cannot be loaded; the scene stays");
+    platform::log::error(
+        "LevelCanvasManager on '" + object().path() +
+        "': no LevelLoader in the scene, so the next level cannot be loaded; the scene stays");
     return;
   }
   loader->LoadSaveFile();

@@ -479,6 +479,17 @@ const std::vector<BrokenCase>& brokenCases() {
        {kLevel + ": Music: LevelMusic.runMusic: no music loop named \"opera\" (expected a file "
                  "music/opera.wav of the content "
                  "(tools/gen_sounds.py))"}},
+      {"UnknownResultsLoop",
+       [](ContentCopy& c) {
+         for (json& o : c.file(kLevel)["objects"])
+           if (o.value("name", "") == "LevelCanvas")
+             for (json& comp : o["components"])
+               if (comp["type"] == "LevelCanvasManager") comp["fields"]["resultMusic"] = "opera";
+       },
+       {kLevel +
+        ": LevelCanvas: LevelCanvasManager.resultMusic: no music loop named \"opera\" (expected a file "
+        "music/opera.wav of the content "
+        "(tools/gen_sounds.py))"}},
   };
   return cases;
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "framework/save/SaveSystem.h"
 #include "framework/singleton/Haptic.h"
 #include "framework/ui/LevelCanvasManager.h"
+#include "framework/ui/PauseMenu.h"
 #include "framework/ui/ProgressBar.h"
 #include "platform/content/SceneManager.h"
 #include "platform/prefs/Prefs.h"
@@ -218,6 +221,70 @@ TEST_F(CanvasSequences, CompletionThenFailureShowFailAfterOneSecondThenWinOneSec
   EXPECT_FALSE(inGame->activeSelf());
   EXPECT_EQ(winsShown(), 1);
   EXPECT_EQ(pulses(), (std::vector<HapticType>{HapticType::Failure, HapticType::Success}));
+}
+
+namespace {
+
+/// A mono 16-bit WAV file of `samples` silent samples at 22050 Hz.
+void writeSilentWav(const std::filesystem::path& file, uint32_t samples) {
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary);
+  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  out.write("RIFF", 4), u32(36 + samples * 2), out.write("WAVEfmt ", 8), u32(16), u16(1), u16(1);
+  u32(22050), u32(22050 * 2), u16(2), u16(16), out.write("data", 4), u32(samples * 2);
+  for (uint32_t i = 0; i < samples; ++i) u16(0);
+}
+
+}  // namespace
+
+// The win and the fail panel (a scene that binds the failure): each comes with its jingle, and once the
+// jingle has played the calm results loop carries the panel; the pause button is gone and pauses nothing.
+TEST_F(CanvasSequences, EachResultPanelPlaysItsJingleThenTheResultsLoopWithoutAPause) {
+  fwtest::TempFolder content;
+  writeSilentWav(content.path / "sounds" / "win.wav", 22050);   // 1 s
+  writeSilentWav(content.path / "sounds" / "fail.wav", 11025);  // 0.5 s
+  writeSilentWav(content.path / "music" / "run.wav", 2205);
+  writeSilentWav(content.path / "music" / "results.wav", 2205);
+  platform::Audio& audio = platform::Services::get().audio();
+  ASSERT_TRUE(audio.load(content.path.string()));
+  canvas->victorySound.name = "win";
+  canvas->defeatSound.name = "fail";
+  canvas->resultMusic.name = "results";
+  platform::SceneObject& pauseButton = engine.createObject("PauseButton");
+  platform::SceneObject& pausePanel = engine.createObject("PauseCanvas");
+  auto& pause = engine.createObject("Pause").addComponent<Reusable::UI::PauseMenu>();
+  pause.pauseButton = &pauseButton;
+  pause.panel = &pausePanel;
+
+  for (platform::SceneObject* w : wins) w->setActive(false);
+  const struct {
+    const char* what;
+    bool win;
+    int framesToPanel, jingleFrames;
+  } cases[] = {{"fail panel", false, 60, 30}, {"win panel", true, 120, 60}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    hub->LevelStarted();
+    audio.playMusic("run");
+    ASSERT_TRUE(pauseButton.activeSelf());
+    if (c.win)
+      hub->LevelCompleted(LevelType::LevelType_1);
+    else
+      hub->LevelFailed();
+    audio.stopMusic();  // the level's music stops with the level
+    EXPECT_FALSE(pauseButton.activeSelf());
+    pause.Pause();
+    EXPECT_FALSE(engine.gameClockStopped());
+    fwtest::stepFrames(engine, c.framesToPanel);
+    EXPECT_EQ(fail->activeSelf(), !c.win);
+    EXPECT_EQ(winsShown(), c.win ? 1 : 0);
+    fwtest::stepFrames(engine, c.jingleFrames - 1);
+    EXPECT_EQ(audio.musicAskedFor(), "") << "the jingle plays alone";
+    fwtest::stepFrames(engine, 2);
+    EXPECT_EQ(audio.musicAskedFor(), "results");
+    EXPECT_TRUE(audio.musicPlaying());
+  }
 }
 
 TEST_F(CanvasSequences, VictoryAloneHidesTheInGameCanvasWhenTheWinPanelShows) {
