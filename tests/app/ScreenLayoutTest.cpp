@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "app/GameSession.h"
+#include "app/PrefsCommand.h"
+#include "framework/constants/PlayerPrefConstants.h"
 #include "game/run/GameKeys.h"
 #include "game/run/GameManager.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/prefs/PrefsStore.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Rect.h"
@@ -135,6 +138,7 @@ class ScreenLayout : public ::testing::Test {
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dataDir_);
     fs::create_directories(dataDir_);
+    prepareStore(app::prefsPathIn(dataDir_.string()));
     app::Options o;
     o.command = app::Command::Run;
     o.dataDir = dataDir_.string();
@@ -147,6 +151,8 @@ class ScreenLayout : public ::testing::Test {
     for (const char* path : kShownScaledUp)
       if (SceneObject* o2 = object(path)) o2->setLocalScale(platform::Vec3(1.f));
   }
+  /// Writes what the store holds before the game starts (nothing: a first launch).
+  virtual void prepareStore(const std::string& path) { (void)path; }
   void TearDown() override {
     session_.quit();
     std::error_code ec;
@@ -288,6 +294,33 @@ TEST_F(ScreenLayout, MoneyFiguresFitUpToTheLargestWallet) {
     EXPECT_EQ(gm->bonusUpgradeCostText->text == "MAX", maxed) << gm->bonusUpgradeCostText->text;
     checkTextWidths();
   }
+}
+
+// Level 1,000 of a long career: the level label, the progress bar's level numbers and the win panel's level
+// line hold four digits.
+class ScreenLayoutLevel1000 : public ScreenLayout {
+ protected:
+  void prepareStore(const std::string& path) override {
+    platform::PrefsStore store(path);
+    using Reusable::Constants::PlayerPrefConstants;
+    store.setInt(PlayerPrefConstants::CURRENT_LEVEL_KEY, 1000);
+    store.setInt(std::string(PlayerPrefConstants::GAME_TYPE_KEY) + "0", 1000);
+    store.flush();
+  }
+};
+
+TEST_F(ScreenLayoutLevel1000, LevelNumbersFitWithFourDigits) {
+  SceneObject* label = object("InGameCanvas/TopBar/LevelLabel");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->getComponent<platform::TextLabel>()->text, "Level 1000");
+  for (const auto& [path, shown] :
+       {std::pair{"InGameCanvas/TopBar/ProgressBar/CurrentLevelCircle/CurrentLevelNumber", "1000"},
+        std::pair{"InGameCanvas/TopBar/ProgressBar/NextLevelCircle/NextLevelNumber", "1001"}}) {
+    SceneObject* number = object(path);
+    ASSERT_NE(number, nullptr) << path;
+    EXPECT_EQ(number->getComponent<platform::TextLabel>()->text, shown) << path;
+  }
+  checkTextWidths();
 }
 
 }  // namespace
