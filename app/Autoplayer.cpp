@@ -10,6 +10,7 @@
 #include "framework/save/SaveSystem.h"
 #include "framework/ui/LevelCanvasManager.h"
 #include "game/final/FinalAreaScript.h"
+#include "game/run/GameKeys.h"
 #include "game/run/GameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
@@ -283,29 +284,23 @@ void Autoplayer::startScreen(GameManager& gm, platform::Engine& engine, double t
 
 bool Autoplayer::tryUpgrade(GameManager& gm, platform::Engine& engine) {
   if (!shown(gm.upgradeBar)) return false;
-  float wallet = 0.f;
-  if (!autoplay::readNumber(gm.moneyBarTextUI.get(), wallet, true)) return false;
+  // The wallet as the money bar shows it (the stored money) and the costs and levels the buttons show
+  // (the run controller's last upgrade refresh).
+  const int64_t wallet = GameKeys::readMoney(platform::Prefs::get());
   struct Offer {
     platform::Button* button;
-    float cost;
-    float level;
+    int64_t cost;
+    int level;
   };
   Offer offers[2];
   int n = 0;
-  auto consider = [&](const platform::CompRef<platform::Button>& clicker,
-                      const platform::CompRef<platform::TextLabel>& costText,
-                      const platform::CompRef<platform::TextLabel>& levelText) {
+  auto consider = [&](const platform::CompRef<platform::Button>& clicker, int cost, int level) {
     platform::Button* b = clicker.get();
-    float cost = 0.f, level = 0.f;
-    if (!b || !b->interactable || !b->isActiveAndEnabled() ||
-        !autoplay::readNumber(costText.get(), cost, true))
-      return;
-    if (cost > wallet) return;
-    autoplay::readNumber(levelText.get(), level, true);
+    if (!b || !b->interactable || !b->isActiveAndEnabled() || cost > wallet) return;
     offers[n++] = Offer{b, cost, level};
   };
-  consider(gm.incomeUpgradeButtonClicker, gm.incomeUpgradeCostText, gm.incomeUpgradeLevelText);
-  consider(gm.bonusUpgradeButtonClicker, gm.bonusUpgradeCostText, gm.bonusUpgradeLevelText);
+  consider(gm.incomeUpgradeButtonClicker, gm.incomeUpgradeCost, gm.incomeUpgradeLevel);
+  consider(gm.bonusUpgradeButtonClicker, gm.bonusUpgradeCost, gm.bonusUpgradeLevel);
   // The cheaper one; on a tie the one with the lower level, then income.
   if (n == 2 && (offers[1].cost < offers[0].cost ||
                  (offers[1].cost == offers[0].cost && offers[1].level < offers[0].level)))
@@ -385,7 +380,7 @@ void Autoplayer::steer(GameManager& gm, double t) {
 
   const bool moving = isTweening(*meal);
   if (!moving && t - lastDoorTime_ > kLabelSettle && gm.mealStatusText)
-    belief_.observe(mealValue_, autoplay::parseDoneness(gm.mealStatusText->text));
+    belief_.observe(mealValue_, gm.shownDoneness);
   if (moving || finger_.busy() || speed_ <= 0.f) return;
 
   const Vec3 at = meal->position();
@@ -406,10 +401,7 @@ void Autoplayer::steer(GameManager& gm, double t) {
       continue;
     }
     if (d.passed) continue;
-    if (rows_.empty() || d.box.z0 - rows_.back().z > kRowMerge) rows_.push_back(DoorRow{d.box.z0, 0.f, 0.f});
-    DoorRow& row = rows_.back();
-    if (d.inLeftLane()) row.left += d.value;
-    if (d.inRightLane()) row.right += d.value;
+    autoplay::addDoorToRows(rows_, d.box.z0, d.inLeftLane(), d.inRightLane(), d.effect, kRowMerge);
   }
   if (rows_.empty()) return;
   const float firstRoom = rows_.front().z - kClearance - blockedUntil;

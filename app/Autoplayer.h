@@ -1,12 +1,14 @@
 #pragma once
 // The built-in player of `skillet-sprint run --autoplay`. It plays like a decent player, through the
 // Input system only (pointer presses, moves and releases in screen pixels), and it looks only at what a
-// player sees: where the meal lies, the doors ahead with the values written on them and their lanes, the
+// player sees: where the meal lies, the doors ahead with what their signs say and their lanes, the
 // doneness label, the wallet and the upgrade costs, the stacks in the pans, the fork hands, and which
-// panels and buttons are on screen.
+// panels and buttons are on screen. It reads them from the components behind the screen (a door's
+// DoorScript, the run controller's shown doneness and upgrade costs, the stored money), never by parsing
+// the text of a label.
 //
 //   start screen   buys the cheaper affordable upgrade (at most one a level), then presses to run
-//   run            tosses the meal into the lane whose doors bring it to "MEDIUM!" / "WELL!" by the
+//   run            tosses the meal into the lane whose doors bring it to a cooked label by the
 //                  next deposit area (the cooked band is learnt from the label as it goes)
 //   final game     keeps both stacks balanced, and empties the side of a fork hand just ahead
 //   win panel      waits for the money icons to reach the wallet, reports the level, presses next
@@ -78,9 +80,9 @@ class Finger {
 class Autoplayer : public platform::InputSource {
  public:
   struct Settings {
-    int levels = 1;                  ///< stop after this many completed levels
-    double levelTimeLimit = 900.0;   ///< seconds of game time a level may take
-    double sceneWaitLimit = 30.0;    ///< seconds of game time without a level scene
+    int levels = 1;                 ///< stop after this many completed levels
+    double levelTimeLimit = 900.0;  ///< seconds of game time a level may take
+    double sceneWaitLimit = 30.0;   ///< seconds of game time without a level scene
   };
   using ReportSink = std::function<void(const LevelReport&)>;
 
@@ -145,7 +147,7 @@ class Autoplayer : public platform::InputSource {
   double pressTime_ = 0.0;
   bool runMoving_ = false;
   float lastCookZ_ = 0.f;
-  float speed_ = 0.f;          ///< cook's forward speed as seen, world units per second
+  float speed_ = 0.f;  ///< cook's forward speed as seen, world units per second
   int failsOnLevel_ = 0;
   int failedLevel_ = -1;
 

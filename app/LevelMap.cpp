@@ -14,6 +14,7 @@
 #include "framework/managers/LevelScript.h"
 #include "game/final/FinalAreaScript.h"
 #include "game/final/FinalScoreScript.h"
+#include "game/run/CookingRules.h"
 #include "game/run/DoorScript.h"
 #include "game/run/GameConfig.h"
 #include "game/run/GameConfigBehaviour.h"
@@ -36,7 +37,7 @@ namespace {
 
 struct MapDoor {
   autoplay::TrackBox box;
-  float value = 0;
+  DoorEffect effect;
   Rgba glass, frame;
 };
 
@@ -87,13 +88,13 @@ std::string oneLine(std::string s) {
   return s;
 }
 
-/// The doneness label the game shows for a cooking value (the bands of the tuning record).
-std::string donenessOf(const GameConfig& cfg, float v) {
-  if (v < cfg.rawMealHeatRange.y) return "RAW";
-  const float c0 = cfg.cookedMealHeatRange.x, c1 = cfg.cookedMealHeatRange.y;
-  if (c0 <= v && v < c1) return v < c0 + (c1 - c0) * 0.5f ? "MEDIUM" : "WELL";
-  if (cfg.burntMealHeatRange.x <= v) return "BURNT";
-  return "?";
+/// The doneness label the game shows for a cooking value, in the map's words (without the game's "!");
+/// "?" between the bands.
+std::string mapDonenessOf(const GameConfig& cfg, float v) {
+  std::string_view word = donenessWord(donenessOf(cfg, v));
+  if (word.empty()) return "?";
+  if (word.back() == '!') word.remove_suffix(1);
+  return std::string(word);
 }
 
 void readDoors(platform::Engine& engine, LayoutPlan& plan) {
@@ -102,9 +103,9 @@ void readDoors(platform::Engine& engine, LayoutPlan& plan) {
   for (const autoplay::TrackDoor& d : view.doors) {
     MapDoor m;
     m.box = d.box;
-    m.value = d.value;
+    m.effect = d.effect;
     const DoorScript* door = d.door.get();
-    const bool hot = d.value > 0.f;
+    const bool hot = d.effect.hot();
     const SceneObject* glass =
         door ? (hot ? door->hotDoorCenter.get() : door->coldDoorCenter.get()) : nullptr;
     const SceneObject* side = door ? (hot ? door->hotDoor.get() : door->coldDoor.get()) : nullptr;
@@ -165,10 +166,10 @@ void readBoard(SceneObject& layout, LayoutPlan& plan) {
 /// cooked band as it has learnt it (the tuning record's bands).
 void planAutoplay(const GameConfig& cfg, LayoutPlan& plan) {
   autoplay::DonenessBelief belief;
-  belief.observe(cfg.rawMealHeatRange.y - 0.01f, autoplay::Doneness::Raw);
-  belief.observe(cfg.cookedMealHeatRange.x, autoplay::Doneness::Medium);
-  belief.observe(cfg.cookedMealHeatRange.y - 0.01f, autoplay::Doneness::Well);
-  belief.observe(cfg.burntMealHeatRange.x, autoplay::Doneness::Burnt);
+  belief.observe(cfg.rawMealHeatRange.y - 0.01f, Doneness::Raw);
+  belief.observe(cfg.cookedMealHeatRange.x, Doneness::Medium);
+  belief.observe(cfg.cookedMealHeatRange.y - 0.01f, Doneness::Well);
+  belief.observe(cfg.burntMealHeatRange.x, Doneness::Burnt);
   const float gap = Autoplayer::minTossGap(cfg.movementSpeed);
   std::vector<float> starts{0.f};  // where a raw meal is in play: the start and every new-meal trigger
   for (const MapArea& a : plan.areas)
@@ -181,10 +182,8 @@ void planAutoplay(const GameConfig& cfg, LayoutPlan& plan) {
     std::vector<autoplay::DoorRow> rows;
     for (const MapDoor& d : plan.doors) {
       if (d.box.z0 < from || d.box.z0 >= a.box.z0) continue;
-      if (rows.empty() || d.box.z0 - rows.back().z > Autoplayer::doorRowMerge())
-        rows.push_back(autoplay::DoorRow{d.box.z0, 0.f, 0.f});
-      if (d.box.x0 < 0.f) rows.back().left += d.value;
-      if (d.box.x1 > 0.f) rows.back().right += d.value;
+      autoplay::addDoorToRows(rows, d.box.z0, d.box.x0<0.f, d.box.x1> 0.f, d.effect,
+                              Autoplayer::doorRowMerge());
     }
     MapDeposit dep;
     dep.z = a.box.z0;
@@ -205,7 +204,7 @@ void planAutoplay(const GameConfig& cfg, LayoutPlan& plan) {
       line.emplace_back(x, a.box.z0);
       dep.value = lp.finalValue;
     }
-    dep.doneness = donenessOf(cfg, dep.value);
+    dep.doneness = mapDonenessOf(cfg, dep.value);
     plan.lanes.push_back(std::move(line));
     plan.deposits.push_back(dep);
   }
@@ -307,9 +306,11 @@ Rgba areaColour(AreaKind k) {
   return kText;
 }
 
-std::string valueText(float v) {
+/// A door's sign in the map's letters: "+10", "-15", "X0.5".
+std::string valueText(const DoorEffect& e) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%+.4g", static_cast<double>(v));
+  std::snprintf(buf, sizeof buf, e.kind == DoorEffectKind::multiply ? "X%.4g" : "%+.4g",
+                static_cast<double>(e.amount));
   return buf;
 }
 
@@ -364,7 +365,7 @@ void drawDoorsAndHands(MapPicture& pic, const Layout& L, const LayoutPlan& plan)
     });
     const int c = L.column(d.box.zMid());
     const bool left = d.box.x0 < 0.f && d.box.x1 <= 0.5f;
-    label(pic, L, c, L.py(c, d.box.zMid()), left, valueText(d.value), d.glass);
+    label(pic, L, c, L.py(c, d.box.zMid()), left, valueText(d.effect), d.glass);
   }
   for (const autoplay::TrackHand& h : plan.hands) {
     L.span(h.box.z0, h.box.z1, [&](int c, int y0, int y1) {

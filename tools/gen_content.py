@@ -12,6 +12,7 @@ same bytes. Edit this file, never the JSON it writes. docs/content.md explains t
 """
 import json
 import os
+import re
 import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ beside the tools
@@ -21,9 +22,24 @@ import gen_sounds  # noqa: E402  (the names of the sounds the bindings below may
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CONTENT = os.path.join(REPO, "content")
 
-MEALS = ["steak", "pancake", "pizza", "egg", "bacon", "fish", "sosis", "hamburger", "chicken", "chicken2"]
-MEAL_TEMPLATES = ["Steak", "Pancake", "Pizza", "Egg", "Bacon", "Fish", "Sosis", "Hamburger", "Chicken", "Chicken2"]
-MEAL_NAMES = ["STEAK", "PANCAKE", "PIZZA", "FRIED EGG", "BACON", "FISH", "SAUSAGE", "BURGER", "DRUMSTICK", "ROAST CHICKEN"]
+# The meal kinds in number order, once: the kind's name in the scene files (MealType), its template and the
+# name the win panel shows when it is unlocked. check_meal_kinds() holds the names against the game's list.
+MEAL_KINDS = [
+    ("steak", "Steak", "STEAK"),
+    ("pancake", "Pancake", "PANCAKE"),
+    ("pizza", "Pizza", "PIZZA"),
+    ("egg", "Egg", "FRIED EGG"),
+    ("bacon", "Bacon", "BACON"),
+    ("fish", "Fish", "FISH"),
+    ("sosis", "Sosis", "SAUSAGE"),
+    ("hamburger", "Hamburger", "BURGER"),
+    ("chicken", "Chicken", "DRUMSTICK"),
+    ("chicken2", "Chicken2", "ROAST CHICKEN"),
+]
+MEALS = [k[0] for k in MEAL_KINDS]
+MEAL_TEMPLATES = [k[1] for k in MEAL_KINDS]
+MEAL_NAMES = [k[2] for k in MEAL_KINDS]
+MEAL_TYPE_HEADER = os.path.join(REPO, "game", "run", "MealType.h")
 
 # ---------------------------------------------------------------------------------------------------------
 # Tuning. A decent player cooks most deposits and keeps most bonus meals from the fork hands; see --economy.
@@ -1762,6 +1778,17 @@ def build_records():
 # Self-checks of the content contract the game relies on (the validator checks them again).
 
 
+def check_meal_kinds():
+    """The content's meal kinds are the game's, in the same order (SKILLET_MEAL_KINDS in MealType.h)."""
+    with open(MEAL_TYPE_HEADER, encoding="utf-8") as f:
+        text = f.read()
+    start = text.index("#define SKILLET_MEAL_KINDS(X)")
+    body = text[start:text.index("\n\n", start)]
+    game = re.findall(r"X\((\w+)\)", body.split("\n", 1)[1])
+    if game != MEALS:
+        raise SystemExit("meal kinds differ: the game (game/run/MealType.h) has %s, the generator %s" % (game, MEALS))
+
+
 def check_contract(records, plans):
     cfg = GAME_CONFIG
     assert cfg["panMaxHeat"] > 0 and cfg["mealMaxValue"] > 0
@@ -1986,6 +2013,7 @@ def generate():
     records = build_records()
     for name, r in sorted(records.items()):
         write_json(os.path.join(CONTENT, "records", name + ".json"), r, out)
+    check_meal_kinds()
     check_contract(records, plans)
     check_economy(economy())
     check_sounds()

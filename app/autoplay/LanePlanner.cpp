@@ -6,22 +6,36 @@
 namespace app::autoplay {
 
 namespace {
-constexpr float kBadCost = 1000.f;      // a value already seen raw or burnt
-constexpr float kLikelyCost = 0.5f;     // a value inside the band as guessed, never seen
-constexpr float kUnlikelyCost = 10.f;   // a value outside that guess
-constexpr float kCentring = 0.01f;      // inside the guess, the middle is safer than the edges
-constexpr float kTossCost = 0.001f;     // among equal results, fewer tosses
+constexpr float kBadCost = 1000.f;     // a value already seen raw or burnt
+constexpr float kLikelyCost = 0.5f;    // a value inside the band as guessed, never seen
+constexpr float kUnlikelyCost = 10.f;  // a value outside that guess
+constexpr float kCentring = 0.01f;     // inside the guess, the middle is safer than the edges
+constexpr float kTossCost = 0.001f;    // among equal results, fewer tosses
 // Before any label says otherwise, a meal is taken to be cooked in the middle of the 0 .. 100 scale.
 constexpr float kGuessLow = 30.f;
 constexpr float kGuessHigh = 70.f;
 }  // namespace
 
-Doneness parseDoneness(std::string_view label) {
-  if (label == "RAW!") return Doneness::Raw;
-  if (label == "MEDIUM!") return Doneness::Medium;
-  if (label == "WELL!") return Doneness::Well;
-  if (label == "BURNT!") return Doneness::Burnt;
-  return Doneness::Unknown;
+namespace {
+bool canJoin(const DoorEffect& lane, const DoorEffect& e) {
+  return (lane.kind == DoorEffectKind::add && e.kind == DoorEffectKind::add) || !lane.shown();
+}
+void join(DoorEffect& lane, const DoorEffect& e) {
+  if (lane.kind == DoorEffectKind::add && e.kind == DoorEffectKind::add)
+    lane.amount += e.amount;
+  else
+    lane = e;
+}
+}  // namespace
+
+void addDoorToRows(std::vector<DoorRow>& rows, float z, bool inLeft, bool inRight, const DoorEffect& e,
+                   float merge) {
+  const bool fits = !rows.empty() && z - rows.back().z <= merge &&
+                    (!inLeft || canJoin(rows.back().left, e)) && (!inRight || canJoin(rows.back().right, e));
+  if (!fits) rows.push_back(DoorRow::adding(z, 0.f, 0.f));
+  DoorRow& row = rows.back();
+  if (inLeft) join(row.left, e);
+  if (inRight) join(row.right, e);
 }
 
 void DonenessBelief::observe(float value, Doneness d) {
@@ -63,8 +77,6 @@ float DonenessBelief::cost(float value) const {
   return kUnlikelyCost + (value < lo ? lo - value : value - hi);
 }
 
-float addDoorValue(float value, float door) { return std::clamp(value + door, 0.f, 100.f); }
-
 namespace {
 
 struct Search {
@@ -89,21 +101,21 @@ struct Search {
       }
       return;
     }
-    const bool canToss = i == 0 ? canTossBeforeFirst : rows[static_cast<std::size_t>(i)].z -
-                                                               rows[static_cast<std::size_t>(i - 1)].z >=
-                                                           minTossGap;
+    const bool canToss =
+        i == 0 ? canTossBeforeFirst
+               : rows[static_cast<std::size_t>(i)].z - rows[static_cast<std::size_t>(i - 1)].z >= minTossGap;
     for (int option = 0; option < (canToss ? 2 : 1); ++option) {
       const Lane l = option == 0 ? lane : otherLane(lane);
       lanes[static_cast<std::size_t>(i)] = l;
-      visit(i + 1, addDoorValue(value, rows[static_cast<std::size_t>(i)].valueIn(l)), l, tosses + option);
+      visit(i + 1, rows[static_cast<std::size_t>(i)].effectIn(l).apply(value), l, tosses + option);
     }
   }
 };
 
 }  // namespace
 
-LanePlan planLanes(std::span<const DoorRow> rows, float value, Lane lane, bool canTossBeforeFirst, float minTossGap,
-                   const DonenessBelief& belief) {
+LanePlan planLanes(std::span<const DoorRow> rows, float value, Lane lane, bool canTossBeforeFirst,
+                   float minTossGap, const DonenessBelief& belief) {
   Search s;
   s.rows = rows;
   s.n = std::min(static_cast<int>(rows.size()), kMaxPlannedRows);

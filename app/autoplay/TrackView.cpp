@@ -1,9 +1,7 @@
 #include "app/autoplay/TrackView.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 #include "app/autoplay/LanePlanner.h"
@@ -41,7 +39,7 @@ bool boxOf(const platform::Collider& c, TrackBox& out) {
   return true;
 }
 
-/// The trigger box of a door's shown side, and its value label.
+/// The trigger box of a door's shown side, its effect and its value label.
 bool readDoor(DoorScript& d, TrackDoor& out) {
   SceneObject* side = nullptr;
   platform::TextLabel* label = nullptr;
@@ -55,7 +53,8 @@ bool readDoor(DoorScript& d, TrackDoor& out) {
   if (!side) return false;  // a door of value 0 shows nothing and changes nothing
   auto* trigger = side->getComponentInChildren<platform::Collider>();
   if (!trigger || !boxOf(*trigger, out.box)) return false;
-  if (!readNumber(label, out.value)) return false;
+  if (!label) return false;
+  out.effect = d.effect();
   out.door = &d;
   out.labelPanel = label && label->object().parent() ? label->object().parent() : &label->object();
   out.passed = !out.labelPanel || !out.labelPanel->activeInHierarchy();
@@ -67,44 +66,6 @@ bool readDoor(DoorScript& d, TrackDoor& out) {
 bool colliderBox(const platform::SceneObject& obj, TrackBox& out) {
   const auto* c = obj.getComponent<platform::Collider>();
   return c && boxOf(*c, out);
-}
-
-bool readNumber(const platform::TextLabel* label, float& out, bool skipToDigits) {
-  if (!label) return false;
-  const char* s = label->text.c_str();
-  const char* p = s;
-  auto startsNumber = [](const char* q) {
-    if (std::isdigit(static_cast<unsigned char>(*q))) return true;
-    return (*q == '+' || *q == '-') && std::isdigit(static_cast<unsigned char>(q[1]));
-  };
-  while (*p && !startsNumber(p)) {
-    if (!skipToDigits && *p != ' ' && *p != '$') return false;
-    ++p;
-  }
-  if (!*p) return false;
-  char* end = nullptr;
-  const float v = std::strtof(p, &end);
-  if (end == p || !std::isfinite(v)) return false;
-  // Money figures are abbreviated as players read them: "12.3K", "1.25M", "2B".
-  float scale = 1.f;
-  switch (*end) {
-    case 'K':
-      scale = 1e3f;
-      break;
-    case 'M':
-      scale = 1e6f;
-      break;
-    case 'B':
-      scale = 1e9f;
-      break;
-    case 'T':
-      scale = 1e12f;
-      break;
-    default:
-      break;
-  }
-  out = v * scale;
-  return true;
 }
 
 void TrackView::clear() {
@@ -174,7 +135,7 @@ int TrackView::notePassedDoors(float& value) {
     }
     if (d.labelPanel->activeInHierarchy()) continue;
     d.passed = true;
-    value = addDoorValue(value, d.value);
+    value = d.effect.apply(value);
     ++changed;
   }
   return changed;

@@ -1,9 +1,10 @@
 #pragma once
-// What the autoplayer sees of a level's track: the doors with the values written on them and the lane
+// What the autoplayer sees of a level's track: the doors with what their signs say they do and the lane
 // they stand in, the deposit areas, the finish line and the fork hands of the final stretch. Read once
 // when the run begins (the track does not move; the cook does).
 #include <vector>
 
+#include "game/run/CookingRules.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 
@@ -11,7 +12,6 @@ class DoorScript;
 namespace platform {
 class Engine;
 class SceneObject;
-class TextLabel;
 }  // namespace platform
 
 namespace app::autoplay {
@@ -25,7 +25,7 @@ struct TrackBox {
 struct TrackDoor {
   platform::CompRef<DoorScript> door;
   platform::ObjectRef labelPanel;  ///< the panel of the value label, hidden once a meal has passed
-  float value = 0.f;               ///< the value written on the door
+  DoorEffect effect;               ///< what the door does (its DoorScript, which its sign shows)
   TrackBox box;                    ///< its trigger
   bool passed = false;             ///< a meal went through it (its label panel went away)
   bool inLeftLane() const { return box.x0 < 0.f; }
@@ -49,8 +49,8 @@ struct TrackView {
   /// Reads the active track of the scene. Allocates (called once per level, when the run begins).
   void scan(platform::Engine& engine);
   void clear();
-  /// Marks the doors whose label panel has gone; returns how many changed, adding their values to
-  /// `value` (clamped as the meal does).
+  /// Marks the doors whose label panel has gone; returns how many changed, applying their effects to
+  /// `value` as the meal does.
   int notePassedDoors(float& value);
   /// The first deposit area at or after world z (a large number when none is left).
   float nextDepositAfter(float z) const;
@@ -58,10 +58,5 @@ struct TrackView {
 
 /// The world box of the first collider on `obj` (rotation ignored); false when it has none.
 bool colliderBox(const platform::SceneObject& obj, TrackBox& out);
-
-/// The number written at the start of a label ("+10°C" -> 10, "-15°C" -> -15, "$12" -> 12, "Level 3" -> 3
-/// with `skipToDigits`); an abbreviated figure counts its suffix ("1.25M" -> 1250000). False when there is
-/// none.
-bool readNumber(const platform::TextLabel* label, float& out, bool skipToDigits = false);
 
 }  // namespace app::autoplay

@@ -21,9 +21,6 @@ constexpr const char* kFinish = "Finish";
 constexpr const char* kPlatedService = "FinalDepositedService";
 constexpr const char* kStackService = "FinalServiceArea";
 
-/// Highest value a door may add or take away: the cooking value runs 0..100.
-constexpr float kDoorLimit = 100.f;
-
 struct Trigger {
   platform::SceneObject* object;
   float z;
@@ -44,9 +41,13 @@ std::vector<Trigger> tagged(const std::vector<platform::SceneObject*>& objects, 
   return out;
 }
 
-std::string at(const Trigger& t) { return t.object->path() + " at Z " + number(t.z); }
+std::string at(const Trigger& t) {
+  return t.object->path() + " at Z " + number(t.z);
+}
 
-std::string tagField(const char* tag) { return std::string("tag \"") + tag + "\""; }
+std::string tagField(const char* tag) {
+  return std::string("tag \"") + tag + "\"";
+}
 
 void checkLayout(const SceneUnderCheck& scene, platform::SceneObject& layout, Findings& out) {
   std::vector<platform::SceneObject*> objects;
@@ -70,7 +71,8 @@ void checkLayout(const SceneUnderCheck& scene, platform::SceneObject& layout, Fi
                 "a deposit area trigger inside the object of its DepositAreaScript");
       if (!mealInPans && lastDeposit)
         out.add(file, t.object->path(), tagField(kDeposit),
-                "at Z " + number(t.z) + ", with no " + kNewMeal + " since the " + kDeposit + " " + at(*lastDeposit),
+                "at Z " + number(t.z) + ", with no " + kNewMeal + " since the " + kDeposit + " " +
+                    at(*lastDeposit),
                 std::string("a ") + kNewMeal + " between two deposit areas");
       mealInPans = false;
       lastDeposit = &t;
@@ -78,7 +80,9 @@ void checkLayout(const SceneUnderCheck& scene, platform::SceneObject& layout, Fi
       if (mealInPans)
         out.add(file, t.object->path(), tagField(kNewMeal),
                 "at Z " + number(t.z) + ", while a meal is still in the pans (" +
-                    (lastDeposit ? "no " + std::string(kDeposit) + " since the " + kNewMeal + " before it" : "before the first " + std::string(kDeposit)) + ")",
+                    (lastDeposit ? "no " + std::string(kDeposit) + " since the " + kNewMeal + " before it"
+                                 : "before the first " + std::string(kDeposit)) +
+                    ")",
                 std::string("one ") + kNewMeal + " after each " + kDeposit);
       mealInPans = true;
     }
@@ -90,7 +94,8 @@ void checkLayout(const SceneUnderCheck& scene, platform::SceneObject& layout, Fi
             std::string("a ") + kFinish + " after the last " + kDeposit + " and " + kNewMeal);
   } else {
     for (std::size_t i = 1; i < finish.size(); ++i)
-      out.add(file, finish[i].object->path(), tagField(kFinish), "a second finish trigger (the first is " + at(finish[0]) + ")",
+      out.add(file, finish[i].object->path(), tagField(kFinish),
+              "a second finish trigger (the first is " + at(finish[0]) + ")",
               "one finish trigger per layout");
     const std::vector<Trigger> deposits = tagged(objects, kDeposit);
     if (deposits.empty() || !(deposits.front().z < finish[0].z))
@@ -98,7 +103,8 @@ void checkLayout(const SceneUnderCheck& scene, platform::SceneObject& layout, Fi
               std::string("at least one ") + kDeposit + " before the " + kFinish);
     if (!run.empty() && !(finish[0].z > run.back().z))
       out.add(file, finish[0].object->path(), tagField(kFinish),
-              "at Z " + number(finish[0].z) + ", not after the " + run.back().object->tag() + " " + at(run.back()),
+              "at Z " + number(finish[0].z) + ", not after the " + run.back().object->tag() + " " +
+                  at(run.back()),
               std::string("the ") + kFinish + " after every " + kDeposit + " and " + kNewMeal);
   }
 
@@ -116,9 +122,11 @@ void checkLayout(const SceneUnderCheck& scene, platform::SceneObject& layout, Fi
     }
   }
   if (!plated.empty() && !stacks.empty() && !(plated.front().z < stacks.front().z))
-    out.add(file, plated.front().object->path(), tagField(kPlatedService),
-            "at Z " + number(plated.front().z) + ", not before the " + kStackService + " " + at(stacks.front()),
-            std::string("the plated meals served (") + kPlatedService + ") before the stacks (" + kStackService + ")");
+    out.add(
+        file, plated.front().object->path(), tagField(kPlatedService),
+        "at Z " + number(plated.front().z) + ", not before the " + kStackService + " " + at(stacks.front()),
+        std::string("the plated meals served (") + kPlatedService + ") before the stacks (" + kStackService +
+            ")");
 }
 
 }  // namespace
@@ -127,9 +135,10 @@ void checkTrack(const SceneUnderCheck& scene, const GameManager& gm, Findings& o
   for (platform::SceneObject* layout : layoutsOf(gm)) checkLayout(scene, *layout, out);
 
   for (const DoorScript* door : scene.all<DoorScript>()) {
-    if (std::fabs(door->heatValue) <= kDoorLimit) continue;  // NaN fails this test too
+    const DoorEffect e = door->effect();
+    if (e.inRange()) continue;
     out.add(scene.file, door->object().path(), "DoorScript.heatValue", number(door->heatValue),
-            "-100..100, on the cooking-value scale");
+            std::string(e.expectedRange()));
   }
 }
 

@@ -106,7 +106,7 @@ platform::Routine GameManager::FinalServiceCoroutine() {
   isTouchable = false;
   isFinalGameStarted = false;
   HideFinalGameHints();
-  const int pay = cookedMealMoneyValue;
+  const int pay = static_cast<int>(currentPrices().forStackMeal());
 
   co_await platform::wait(kServiceStartDelay);
 

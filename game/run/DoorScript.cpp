@@ -1,7 +1,5 @@
 #include "game/run/DoorScript.h"
 
-#include <cstdio>
-
 #include "platform/core/SceneObject.h"
 #include "platform/routine/Routines.h"
 #include "platform/ui/TextLabel.h"
@@ -25,6 +23,7 @@ const platform::TypeInfo& DoorScript::staticType() {
                                              .SKILLET_FIELD(DoorScript, coldDoorCenter)
                                              .SKILLET_FIELD(DoorScript, coldDoorText)
                                              .SKILLET_FIELD(DoorScript, heatValue)
+                                             .SKILLET_FIELD(DoorScript, heatEffect)
                                              .SKILLET_FIELD(DoorScript, isTriggered)
                                              .op("DoorTriggered", &DoorScript::DoorTriggered)
                                              .build();
@@ -32,20 +31,20 @@ const platform::TypeInfo& DoorScript::staticType() {
 }
 
 std::string DoorScript::FormatHeat(float value) {
-  char digits[32];
-  std::snprintf(digits, sizeof digits, "%.7g", static_cast<double>(value));
-  return (value > 0.f ? "+" : "") + std::string(digits) + "\u00B0C";
+  return DoorEffect{DoorEffectKind::add, value}.sign();
 }
 
 void DoorScript::start() {
   if (hotDoor) hotDoor->setActive(false);
   if (coldDoor) coldDoor->setActive(false);
-  if (heatValue > 0.f) {
+  const DoorEffect e = effect();
+  if (!e.shown()) return;
+  if (e.hot()) {
     if (hotDoor) hotDoor->setActive(true);
-    if (hotDoorText) hotDoorText->text = FormatHeat(heatValue);
-  } else if (heatValue < 0.f) {
+    if (hotDoorText) hotDoorText->text = e.sign();
+  } else {
     if (coldDoor) coldDoor->setActive(true);
-    if (coldDoorText) coldDoorText->text = FormatHeat(heatValue);
+    if (coldDoorText) coldDoorText->text = e.sign();
   }
 }
 
@@ -56,10 +55,11 @@ void DoorScript::DoorTriggered() {
 }
 
 platform::Routine DoorScript::DoorRoutine() {
-  if (heatValue > 0.f) {
+  const DoorEffect e = effect();
+  if (e.shown() && e.hot()) {
     if (hotDoorCenter) hotDoorCenter->setActive(false);
     hideLabelPanel(hotDoorText);
-  } else if (heatValue < 0.f) {
+  } else if (e.shown()) {
     if (coldDoorCenter) coldDoorCenter->setActive(false);
     hideLabelPanel(coldDoorText);
   }

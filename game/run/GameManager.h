@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "framework/enumeration/LevelType.h"
+#include "game/run/CookingRules.h"
 #include "game/run/MealProgressionInfo.h"
 #include "game/run/MealType.h"
 #include "platform/core/Component.h"
@@ -67,6 +68,7 @@ class GameManager : public platform::Component {
   // Status label and gauges.
   platform::CompRef<platform::TextLabel> mealStatusText;  ///< doneness label; its parent panel shows/hides it
   platform::Vec3 mealStatusTextScaleTemp{0, 0, 0};  ///< edited scale of that panel, saved at level start
+  Doneness shownDoneness = Doneness::Unknown;       ///< what the label says (set with its text)
   platform::Color mealPositiveCookingTextColor{};   ///< label colour for a cooked meal
   platform::Color mealNegativeCookingTextColor{};   ///< label colour for a raw or burnt meal
   platform::ObjectRef mealHeatNeedle;               ///< local Y -140 (value 0) .. +140 (mealMaxValue)
@@ -104,6 +106,8 @@ class GameManager : public platform::Component {
   int cookedMealMoneyValue = 0;       ///< money per cooked meal
   int rawAndBurntMealMoneyValue = 0;  ///< money per raw or burnt meal
   int bonusMealCount = 0;             ///< bonus meals of the final game
+  /// The two prices as the last upgrade refresh set them.
+  MealPrices currentPrices() const { return {cookedMealMoneyValue, rawAndBurntMealMoneyValue}; }
 
   // Money and serving feedback.
   int collectedMoneyInLevel = 0;  ///< units of money earned in this level
@@ -114,7 +118,7 @@ class GameManager : public platform::Component {
   platform::CompRef<platform::TextLabel> servingMealStatusText;
   platform::CompRef<platform::TextLabel> servingMealMoneyValueText;
   int servedMealCount = 0;        ///< meals plated at the deposits of this level
-  int cookedServedMealCount = 0;  ///< of those, the ones served cooked (neither "RAW!" nor "BURNT!")
+  int cookedServedMealCount = 0;  ///< of those, the ones served cooked (a label that pays as cooked)
 
   // Final game.
   std::vector<platform::ObjectRef> RightMealList;       ///< right pan's stack, bottom first

@@ -7,6 +7,7 @@
 #include "framework/managers/LevelManager.h"
 #include "framework/managers/LevelScript.h"
 #include "framework/save/SaveSystem.h"
+#include "game/run/CookingRules.h"
 #include "game/run/GameConfigBehaviour.h"
 #include "game/run/GameHaptics.h"
 #include "game/run/GameKeys.h"
@@ -301,28 +302,21 @@ void GameManager::SetMealStatus() {
   platform::TextLabel& label = *mealStatusText;
   const float v = meal->mealValue;
 
-  if (v < cfg->rawMealHeatRange.y) {
+  const Doneness d = donenessOf(*cfg, v);
+  if (d == Doneness::Raw) {
+    // No pulse for a raw meal; this repeats every frame.
     label.color = mealNegativeCookingTextColor;
-    if (label.text != "RAW!") label.text = "RAW!";
+    shownDoneness = d;
+    if (label.text != donenessWord(d)) label.text = donenessWord(d);
     return;
   }
-  const char* candidate = nullptr;
-  const float c0 = cfg->cookedMealHeatRange.x;
-  const float c1 = cfg->cookedMealHeatRange.y;
-  if (c0 <= v && v < c1) {
-    label.color = mealPositiveCookingTextColor;
-    const float half = (c1 - c0) * 0.5f;
-    if (v < c0 + half)
-      candidate = "MEDIUM!";
-    else if (v < c0 + 2.f * half)
-      candidate = "WELL!";
-  } else if (cfg->burntMealHeatRange.x <= v && v <= cfg->burntMealHeatRange.y) {
-    label.color = mealNegativeCookingTextColor;
-    candidate = "BURNT!";
-  }
-  // Between the bands the label keeps what it said.
-  if (!candidate || label.text == candidate) return;
-  label.text = candidate;
+  // Between the bands (Unknown) the label keeps what it said, and its colour.
+  if (d == Doneness::Unknown) return;
+  label.color = isCooked(d) ? mealPositiveCookingTextColor : mealNegativeCookingTextColor;
+  shownDoneness = d;
+  const std::string_view word = donenessWord(d);
+  if (label.text == word) return;
+  label.text = word;
   if (SceneObject* panel = statusPanel(mealStatusText)) {
     // A pulse still running from the last change is cut short: the new one grows from the rest scale,
     // so two changes in quick succession do not leave the label resting enlarged.

@@ -1,6 +1,7 @@
 #include "game/run/MealScript.h"
 
 #include "framework/singleton/Haptic.h"
+#include "game/run/CookingRules.h"
 #include "game/run/DoorScript.h"
 #include "game/run/GameConfigBehaviour.h"
 #include "game/run/GameHaptics.h"
@@ -65,7 +66,7 @@ void MealScript::onTriggerEnter(platform::Collider& other) {
   if (!cold && !hot) return;
 
   if (DoorScript* d = door.getComponentInParent<DoorScript>()) {
-    AddMealValue(d->heatValue);
+    ApplyDoor(d->effect());
     d->DoorTriggered();
     // The pan holding the meal smokes by the heat the meal is heading for.
     if (GameManager* gm = gameManScr.get()) {
@@ -94,11 +95,11 @@ void MealScript::onTriggerEnter(platform::Collider& other) {
 }
 
 void MealScript::AddMealValue(float additionalVal) {
-  mealValueNew = mealValue + additionalVal;
-  if (mealValueNew > 100.f)
-    mealValueNew = 100.f;
-  else if (mealValueNew < 0.f)
-    mealValueNew = 0.f;
+  ApplyDoor(DoorEffect{DoorEffectKind::add, additionalVal});
+}
+
+void MealScript::ApplyDoor(const DoorEffect& door) {
+  mealValueNew = door.apply(mealValue);
 
   // The value tween must not count as a tween of the meal itself (that is what refuses tosses and
   // pulses), so it belongs to the run controller's object; it checks the meal is still there.

@@ -6,6 +6,7 @@
 #include "platform/core/Math.h"
 
 class GameManager;
+struct DoorEffect;
 namespace platform {
 class MeshRenderer;
 }
@@ -14,15 +15,15 @@ class MealScript : public platform::Component {
   SKILLET_COMPONENT(MealScript)
  public:
   platform::CompRef<GameManager> gameManScr;  ///< the run controller, found before the first frame
-  float mealValue = 0;                         ///< cooking value; 0 when the meal is created
-  float mealMaxValue = 0;                      ///< copy of GameConfig.mealMaxValue
-  platform::ObjectRef currentPan;              ///< the pan under the meal, refreshed every final-game frame
-  bool isDeposited = false;                    ///< edited: such a meal never cooks in the final game
+  float mealValue = 0;                        ///< cooking value; 0 when the meal is created
+  float mealMaxValue = 0;                     ///< copy of GameConfig.mealMaxValue
+  platform::ObjectRef currentPan;             ///< the pan under the meal, refreshed every final-game frame
+  bool isDeposited = false;                   ///< edited: such a meal never cooks in the final game
   platform::Vec2 mealAdditionalAnglePositiveAndNegative{0, 0};  ///< spin (degrees) into the right / left pan
-  platform::Vec3 mealRotationAxis{0, 0, 0};    ///< local axis of that spin
-  float mealFinalGameDiffY = 0;                ///< height of one meal in a final-game stack
-  bool isPizza = false;                        ///< the look is on each child part
-  bool isEgg = false;                          ///< the look is on each child part; child 0 also fades in
+  platform::Vec3 mealRotationAxis{0, 0, 0};                     ///< local axis of that spin
+  float mealFinalGameDiffY = 0;                                 ///< height of one meal in a final-game stack
+  bool isPizza = false;                                         ///< the look is on each child part
+  bool isEgg = false;  ///< the look is on each child part; child 0 also fades in
 
   void start() override;
   void update() override;
@@ -30,6 +31,8 @@ class MealScript : public platform::Component {
 
   /// Adds a door's value to the cooking value (clamped to 0 .. 100); the look follows at once.
   void AddMealValue(float additionalVal);
+  /// What a passed door does to the cooking value (CookingRules), then the look at once.
+  void ApplyDoor(const DoorEffect& door);
   /// The progressive look of final-game cooking: it only moves forward.
   void ArrangeSteakTextureValues();
   /// The cooking value.

@@ -1,16 +1,8 @@
 #include "game/run/MealType.h"
 
 const platform::EnumDesc& platform::EnumTraits<MealType>::desc() {
-  static const EnumDesc d{"MealType",
-                          {{"steak", 0},
-                           {"pancake", 1},
-                           {"pizza", 2},
-                           {"egg", 3},
-                           {"bacon", 4},
-                           {"fish", 5},
-                           {"sosis", 6},
-                           {"hamburger", 7},
-                           {"chicken", 8},
-                           {"chicken2", 9}}};
+#define SKILLET_MEAL_ENTRY(name) {#name, static_cast<int>(MealType::name)},
+  static const EnumDesc d{"MealType", {SKILLET_MEAL_KINDS(SKILLET_MEAL_ENTRY)}};
+#undef SKILLET_MEAL_ENTRY
   return d;
 }

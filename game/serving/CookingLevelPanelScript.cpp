@@ -1,5 +1,6 @@
 #include "game/serving/CookingLevelPanelScript.h"
 
+#include "game/run/CookingRules.h"
 #include "game/run/GameConfigBehaviour.h"
 #include "game/run/GameManager.h"
 #include "platform/core/Engine.h"
@@ -47,28 +48,12 @@ void CookingLevelPanelScript::ActivateCookingLevelPanel(float mealValue) {
   GameManager* gm = gameManScr.get();
   platform::TextLabel* text = cookingLevelText.get();
   if (b && b->cfg && gm && text) {
-    const auto& cfg = *b->cfg;
-    const float v = mealValue;
-    const float c0 = cfg.cookedMealHeatRange.x;
-    const float quarter = (cfg.cookedMealHeatRange.y - c0) * 0.25f;
-    if (v < cfg.rawMealHeatRange.y) {
-      text->color = gm->mealNegativeCookingTextColor;
-      text->setText("RAW!");
-    } else if (c0 <= v && v < cfg.cookedMealHeatRange.y) {
-      text->color = gm->mealPositiveCookingTextColor;
-      if (v < c0 + quarter)
-        text->setText("RARE!");
-      else if (v < c0 + 2.f * quarter)
-        text->setText("MEDIUM RARE!");
-      else if (v < c0 + 3.f * quarter)
-        text->setText("MEDIUM WELL!");
-      else if (v < c0 + 4.f * quarter)
-        text->setText("WELL!");
-    } else if (cfg.burntMealHeatRange.x <= v && v <= cfg.burntMealHeatRange.y) {
-      text->color = gm->mealNegativeCookingTextColor;
-      text->setText("BURNT!");
-    }
     // Between the bands the text and colour stay as they were; the panel still slides in.
+    const PanelDoneness d = panelDonenessOf(*b->cfg, mealValue);
+    if (d != PanelDoneness::Unknown) {
+      text->color = isBad(d) ? gm->mealNegativeCookingTextColor : gm->mealPositiveCookingTextColor;
+      text->setText(panelWord(d));
+    }
   }
 
   panel.setActive(true);

@@ -1,6 +1,7 @@
 #pragma once
-// A doneness panel that slides into view and names the meal's doneness in six steps: "RAW!", the cooked
-// band in quarters ("RARE!", "MEDIUM RARE!", "MEDIUM WELL!", "WELL!"), and "BURNT!".
+// A doneness panel that slides into view and names the meal's doneness in six steps (CookingRules'
+// PanelDoneness): raw, the cooked band in quarters, burnt. No content places it yet; it is kept for
+// levels that want the finer reading, and takes its bands and words from the rules like the status label.
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 
@@ -12,8 +13,8 @@ class TextLabel;
 class CookingLevelPanelScript : public platform::Component {
   SKILLET_COMPONENT(CookingLevelPanelScript)
  public:
-  platform::CompRef<GameManager> gameManScr;           ///< found when created; gives the two colours
-  platform::ObjectRef cookingLevelPanel;                ///< this component's own object, set when created
+  platform::CompRef<GameManager> gameManScr;                ///< found when created; gives the two colours
+  platform::ObjectRef cookingLevelPanel;                    ///< this component's own object, set when created
   platform::CompRef<platform::TextLabel> cookingLevelText;  ///< the panel's doneness text
 
   void awake() override;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework/actions/GameFlowActions.h"
+#include "game/run/CookingRules.h"
 #include "game/run/GameHaptics.h"
 #include "game/run/GameKeys.h"
 #include "game/run/GameManager.h"
@@ -42,11 +43,6 @@ constexpr float kIconFlyDelay = 5.f;     // divided by the flight's count
 constexpr float kIconFlyTime = 10.f;     // divided by the flight's count
 constexpr float kBarPulseScale = 1.2f;
 
-/// "RAW!" and "BURNT!" are the bad results; every other label is a cooked meal.
-bool isBadResult(const std::string& label) {
-  return label == "BURNT!" || label == "RAW!";
-}
-
 /// Gives the text on `textObj` the colour c with the alpha a.
 void setAlpha(const ObjectRef& textObj, platform::Color c, float a) {
   SceneObject* o = textObj.get();
@@ -61,7 +57,7 @@ void setAlpha(const ObjectRef& textObj, platform::Color c, float a) {
 void GameManager::OpenStatusAndMoneyText() {
   Tweens& tweens = Tweens::get();
   const std::string label = mealStatusText ? mealStatusText->text : std::string();
-  const bool bad = isBadResult(label);
+  const bool bad = isBadLabel(label);
   const platform::Color colour = bad ? mealNegativeCookingTextColor : mealPositiveCookingTextColor;
   // Counted for the win panel's stars whether or not the texts are free to rise.
   ++servedMealCount;
@@ -79,7 +75,7 @@ void GameManager::OpenStatusAndMoneyText() {
   // new meal's text, icons and credit are all skipped.
   platform::TextLabel* moneyText = servingMealMoneyValueText.get();
   if (!moneyText || tweens.isTweening(moneyText->object())) return;
-  const int amount = bad ? rawAndBurntMealMoneyValue : cookedMealMoneyValue;
+  const int amount = static_cast<int>(currentPrices().forLabel(label));
   moneyText->color = colour;
   servingMealMoneyValueTextPosTemp = moneyText->object().anchoredPosition();
   moneyText->setText("$" + MoneyText::format(amount).str());

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "framework/save/SaveSystem.h"
+#include "game/run/CookingRules.h"
 #include "game/run/GameConfigBehaviour.h"
 #include "game/run/GameHaptics.h"
 #include "game/run/GameKeys.h"
@@ -29,7 +30,6 @@ constexpr float kPulseScale = 1.075f;
 constexpr float kPulseTime = 0.15f;
 constexpr float kRestTime = 0.15f;
 constexpr float kRestDelay = 0.01f;
-constexpr int kIncomeSteepLevels = 20;  // each income level adds 2 money up to level 20, then 1
 
 void setLabel(const platform::CompRef<platform::TextLabel>& label, std::string_view text) {
   if (label) label->setText(text);
@@ -102,12 +102,9 @@ void GameManager::GetUpgradeInfos() {
                        bonusUpgradeButtonClicker, bonusImage, bonusBackColored, bonusBackGray,
                        bonusImageColored, bonusImageGray, bonusButtonPulsing);
 
-  const int L = incomeUpgradeLevel;
-  // +38 at level 20, +39 at level 21, +40 at level 22, ...
-  const int64_t cooked = L <= kIncomeSteepLevels ? int64_t{cfg.mealGoodCookedMoneyValue} + 2 * (L - 1)
-                                                 : int64_t{cfg.mealGoodCookedMoneyValue} + 18 + L;
-  cookedMealMoneyValue = GameKeys::clampToInt(cooked, -GameKeys::kMaxMoney, GameKeys::kMaxMoney);
-  rawAndBurntMealMoneyValue = cfg.mealBadCookedMoneyValue;
+  const MealPrices prices = mealPrices(cfg, incomeUpgradeLevel);
+  cookedMealMoneyValue = GameKeys::clampToInt(prices.cooked, -GameKeys::kMaxMoney, GameKeys::kMaxMoney);
+  rawAndBurntMealMoneyValue = static_cast<int>(prices.bad);
   bonusMealCount = GameKeys::clampToInt(int64_t{bonusUpgradeLevel} + cfg.bonusMealFirstCount - 1,
                                         -GameKeys::kMaxMoney, GameKeys::kMaxMoney);
 }

@@ -148,3 +148,38 @@ TEST(LevelMap, RefusesALayoutPastTheSceneAndASceneWithoutLayouts) {
   EXPECT_EQ(app::drawLevelMap(mapOptions("NoSuchScene", 0, png, false)), 1);
   EXPECT_FALSE(fs::exists(png));
 }
+
+// A door that halves the cooking value is authored on the door alone (its DoorScript set to multiply by
+// 0.5): the map draws every such door of layout 5 as a cold door, none as hot.
+TEST(LevelMap, HalvingDoorsAreDrawnAsColdDoors) {
+  TempDir dir;
+  const fs::path content = dir.path / "content";
+  fs::copy(SKILLET_CONTENT_DIR, content, fs::copy_options::recursive);
+  const fs::path scene = content / "scenes" / "Level1.json";
+  nlohmann::json level = readJson(scene.string());
+  int halved = 0;
+  for (auto& top : level["objects"]) {
+    if (top.value("name", "") != "Levels") continue;
+    for (auto& layout : top["children"]) {
+      if (layout.value("name", "") != "Layout5") continue;
+      for (auto& o : layout["children"]) {
+        if (o.value("template", "") != "Door") continue;
+        for (auto& ov : o["overrides"])
+          if (ov.contains("components")) {
+            ov["components"][0]["fields"] = {{"heatValue", 0.5}, {"heatEffect", "multiply"}};
+            ++halved;
+          }
+      }
+    }
+  }
+  ASSERT_GT(halved, 4);
+  std::ofstream(scene) << level.dump();
+
+  app::Options o = mapOptions("Level1", 5, dir.path / "halved.png", true);
+  o.contentDir = content.string();
+  ASSERT_EQ(app::drawLevelMap(o), 0);
+  Picture pic;
+  ASSERT_TRUE(pic.load((dir.path / "halved.png").string())) << stbi_failure_reason();
+  EXPECT_EQ(pic.count(materialColour("HotDoorGlass")), 0);
+  EXPECT_GT(pic.count(materialColour("ColdDoorGlass")), 300);
+}

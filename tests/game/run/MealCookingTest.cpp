@@ -32,9 +32,9 @@ void startRun(LevelFixture& f, int kind = 0) {
 }
 
 /// Puts a door of `value` just ahead of the meal in its lane and runs through it.
-void passDoor(LevelFixture& f, float value) {
+void passDoor(LevelFixture& f, float value, DoorEffectKind effect = DoorEffectKind::add) {
   const float z = f.player->position().z + 1.f;
-  f.addDoor(value, z, f.meal()->position().x);
+  f.addDoor(value, z, f.meal()->position().x, effect);
   f.runUntilZ(z + 0.5f);
   f.stepSeconds(0.2f);
 }
@@ -48,14 +48,20 @@ float look(SceneObject& o, const char* property) {
 TEST(MealCooking, DoorValuesAreClampedToTheScale) {
   struct Case {
     float start, door, expected;
+    DoorEffectKind effect = DoorEffectKind::add;
   };
-  const Case cases[] = {{90.f, 30.f, 100.f}, {10.f, -30.f, 0.f}, {40.f, 15.f, 55.f}, {55.f, -15.f, 40.f}};
+  const Case cases[] = {{90.f, 30.f, 100.f},
+                        {10.f, -30.f, 0.f},
+                        {40.f, 15.f, 55.f},
+                        {55.f, -15.f, 40.f},
+                        {80.f, 0.5f, 40.f, DoorEffectKind::multiply},  // a door that halves the value
+                        {40.f, 3.f, 100.f, DoorEffectKind::multiply}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.door);
     LevelFixture f;
     startRun(f);
     f.mealScript()->mealValue = c.start;
-    passDoor(f, c.door);
+    passDoor(f, c.door, c.effect);
     EXPECT_FLOAT_EQ(f.mealValue(), c.expected);
   }
 }

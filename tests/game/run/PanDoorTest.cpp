@@ -188,17 +188,22 @@ TEST(Doors, LabelsAndWhichDoorShows) {
     float value;
     bool hot, cold;
     const char* text;
+    DoorEffectKind effect = DoorEffectKind::add;
   };
   const Case cases[] = {{10.f, true, false, "+10\u00B0C"},
                         {-15.f, false, true, "-15\u00B0C"},
                         {2.5f, true, false, "+2.5\u00B0C"},
                         {-0.125f, false, true, "-0.125\u00B0C"},
-                        {0.f, false, false, ""}};
+                        {0.f, false, false, ""},
+                        // Multiplying doors: a factor below 1 is a cold door, above 1 a hot one, 1 none.
+                        {0.5f, false, true, "\u00D70.5", DoorEffectKind::multiply},
+                        {1.5f, true, false, "\u00D71.5", DoorEffectKind::multiply},
+                        {1.f, false, false, "", DoorEffectKind::multiply}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     LevelFixture f;
     f.build();
-    DoorScript& door = f.addDoor(c.value, 20.f, 1.5f);
+    DoorScript& door = f.addDoor(c.value, 20.f, 1.5f, c.effect);
     f.step();
     EXPECT_EQ(door.hotDoor->activeSelf(), c.hot);
     EXPECT_EQ(door.coldDoor->activeSelf(), c.cold);
@@ -208,8 +213,10 @@ TEST(Doors, LabelsAndWhichDoorShows) {
     if (c.cold) {
       EXPECT_EQ(door.coldDoorText->text, c.text);
     }
-    EXPECT_EQ(DoorScript::FormatHeat(c.value == 0.f ? 1234567.f : c.value),
-              c.value == 0.f ? "+1234567\u00B0C" : c.text);
+    if (c.effect == DoorEffectKind::add) {
+      EXPECT_EQ(DoorScript::FormatHeat(c.value == 0.f ? 1234567.f : c.value),
+                c.value == 0.f ? "+1234567\u00B0C" : c.text);
+    }
   }
 }
 

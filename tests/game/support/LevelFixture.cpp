@@ -251,7 +251,7 @@ void LevelFixture::build() {
   engine.endLoadBatch();
 }
 
-DoorScript& LevelFixture::addDoor(float heat, float z, float x) {
+DoorScript& LevelFixture::addDoor(float heat, float z, float x, DoorEffectKind effect) {
   SceneObject& root = engine.createObject("Door");
   root.setPosition(Vec3(x, 0.3f, z));
   auto makeSide = [&](const char* name, const char* tag, platform::ObjectRef& body,
@@ -273,6 +273,7 @@ DoorScript& LevelFixture::addDoor(float heat, float z, float x) {
   makeSide("HotDoor", "HotDoor", door.hotDoor, door.hotDoorCenter, door.hotDoorText);
   makeSide("ColdDoor", "ColdDoor", door.coldDoor, door.coldDoorCenter, door.coldDoorText);
   door.heatValue = heat;
+  door.heatEffect = effect;
   return door;
 }
 

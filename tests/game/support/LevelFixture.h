@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/run/CookingRules.h"
 #include "game/run/GameConfig.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
@@ -81,7 +82,7 @@ class LevelFixture {
   std::vector<platform::SceneObject*> scoreRowObjects;
 
   /// A door on the track at world z, centred on world x (a lane), with the value `heat`.
-  DoorScript& addDoor(float heat, float z, float x);
+  DoorScript& addDoor(float heat, float z, float x, DoorEffectKind effect = DoorEffectKind::add);
   /// A track trigger tagged `tag` at world z, `width` wide across X (wide enough for both pans by default).
   platform::SceneObject& addTrigger(const std::string& tag, float z, float width = 8.f);
 
