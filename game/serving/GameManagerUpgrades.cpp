@@ -46,14 +46,16 @@ int upgradeCost(int first, int change, int level) {
 }
 
 /// An upgrade level that was never stored (a store from before its key existed) or is below 1 (damage)
-/// starts at level 1, as a fresh economy does; the repair is stored.
-void repairUpgradeLevel(platform::PrefsStore& prefs, const char* key) {
+/// starts at level 1, as a fresh economy does; one above the upgrade's top level (damage, or a build with a
+/// higher top) is played at the top level. Either repair is stored.
+void repairUpgradeLevel(platform::PrefsStore& prefs, const char* key, int32_t top) {
   const int32_t stored = prefs.getInt(key);
-  if (stored >= 1) return;
-  if (stored < 0)
+  if (stored >= 1 && stored <= top) return;
+  const int32_t repaired = stored > top ? top : 1;
+  if (stored != 0)
     platform::log::warning("GameManager: stored \"" + std::string(key) + "\" is " + std::to_string(stored) +
-                           "; it starts again at level 1");
-  prefs.setInt(key, 1);
+                           "; it is played and stored as level " + std::to_string(repaired));
+  prefs.setInt(key, repaired);
 }
 
 }  // namespace
@@ -73,8 +75,8 @@ void GameManager::GetUpgradeInfos() {
     prefs.setInt(GameKeys::kIncomeUpgradeLevel, 1);
     prefs.setInt(GameKeys::kBonusUpgradeLevel, 1);
   }
-  repairUpgradeLevel(prefs, GameKeys::kIncomeUpgradeLevel);
-  repairUpgradeLevel(prefs, GameKeys::kBonusUpgradeLevel);
+  repairUpgradeLevel(prefs, GameKeys::kIncomeUpgradeLevel, GameKeys::kMaxIncomeUpgradeLevel);
+  repairUpgradeLevel(prefs, GameKeys::kBonusUpgradeLevel, GameKeys::kMaxBonusUpgradeLevel);
   // Levels within their bounds, costs in 64 bits: a stored level at the int limits costs at most the largest
   // wallet.
   incomeUpgradeLevel =

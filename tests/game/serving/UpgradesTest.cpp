@@ -200,6 +200,42 @@ TEST(Upgrades, AMissingOrNegativeStoredLevelStartsAtLevelOneAndCanBeBought) {
   }
 }
 
+// A stored level above its upgrade's top level is played and stored as the top level: "MAX" on a grey button,
+// the money of the top level, and no purchase.
+TEST(Upgrades, AStoredLevelAboveItsTopIsStoredAsTheTop) {
+  struct Case {
+    const char* what;
+    int32_t income, bonus;  // stored
+  };
+  const Case cases[] = {
+      {"one above the top", GameKeys::kMaxIncomeUpgradeLevel + 1, GameKeys::kMaxBonusUpgradeLevel + 1},
+      {"the int limit", INT32_MAX, INT32_MAX},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LevelFixture f;
+    f.currentLevel = 3;
+    f.prefs().setInt(GameKeys::kMoney, 5000);
+    f.prefs().setInt(GameKeys::kIncomeUpgradeLevel, c.income);
+    f.prefs().setInt(GameKeys::kBonusUpgradeLevel, c.bonus);
+    f.build();
+    ServingScene s(f);
+    f.step();
+    EXPECT_EQ(f.prefs().getInt(GameKeys::kIncomeUpgradeLevel), GameKeys::kMaxIncomeUpgradeLevel) << "stored";
+    EXPECT_EQ(f.prefs().getInt(GameKeys::kBonusUpgradeLevel), GameKeys::kMaxBonusUpgradeLevel) << "stored";
+    EXPECT_EQ(f.gm->incomeUpgradeLevel, GameKeys::kMaxIncomeUpgradeLevel);
+    EXPECT_EQ(f.gm->bonusUpgradeLevel, GameKeys::kMaxBonusUpgradeLevel);
+    EXPECT_EQ(f.gm->cookedMealMoneyValue, 10 + 18 + GameKeys::kMaxIncomeUpgradeLevel);
+    EXPECT_EQ(s.incomeCost->text, "MAX");
+    EXPECT_EQ(s.bonusCost->text, "MAX");
+    expectUnaffordable(f.engine, *s.incomeButton, *s.incomeClicker, *s.incomeBack, *s.incomeIcon, "income");
+    expectUnaffordable(f.engine, *s.bonusButton, *s.bonusClicker, *s.bonusBack, *s.bonusIcon, "bonus");
+    s.click("IncomeUpgradeButton");
+    s.click("BonusUpgradeButton");
+    EXPECT_EQ(s.storedMoney(), 5000) << "nothing bought";
+  }
+}
+
 // A tuning record whose prices run below zero shows no negative price.
 TEST(Upgrades, NoPriceShownIsNegative) {
   LevelFixture f;
