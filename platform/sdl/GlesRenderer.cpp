@@ -29,6 +29,9 @@
 namespace platform::sdl {
 namespace {
 
+constexpr GLuint kFirstInstanceAttrib = 3;
+constexpr GLuint kInstanceAttribs = 12;  // vec4s of GlesRenderer::Instance
+
 // The sun: from above, a little to the right and behind the camera of a runner looking down the track.
 const Vec3 kLightDirection = glm::normalize(Vec3(0.35f, 0.85f, -0.45f));
 // The projection maps depth to 0..1; GL clips -1..1.
@@ -240,6 +243,14 @@ bool GlesRenderer::initGl(std::string& error) {
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, ws, reinterpret_cast<void*>(3 * sizeof(float)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, ws, reinterpret_cast<void*>(5 * sizeof(float)));
+  // The loose mesh vertex array: every attribute on, the instance ones stepping per instance; pointed at
+  // a shape and a range as a draw needs it.
+  glGenVertexArrays(1, &looseVao_);
+  glBindVertexArray(looseVao_);
+  for (GLuint a = 0; a < kFirstInstanceAttrib + kInstanceAttribs; ++a) {
+    glEnableVertexAttribArray(a);
+    if (a >= kFirstInstanceAttrib) glVertexAttribDivisor(a, 1);
+  }
   glBindVertexArray(0);
   // State no frame changes: back faces culled, depth passing when nearer or equal, texture unit 0.
   glCullFace(GL_BACK);
@@ -278,6 +289,7 @@ void GlesRenderer::releaseGl(bool alive) {
   delBuffer(uiVbo_);
   delVao(worldTextVao_);
   delBuffer(worldTextVbo_);
+  delVao(looseVao_);
   delBuffer(quadIndexBuffer_);
   quadIndexCapacity_ = 0;
   for (unsigned& p : meshPrograms_) {
@@ -441,11 +453,6 @@ void GlesRenderer::warmUp() {
 
 // ---------------------------------------------------------------- meshes
 
-namespace {
-constexpr GLuint kFirstInstanceAttrib = 3;
-constexpr GLuint kInstanceAttribs = 12;  // vec4s of GlesRenderer::Instance
-}  // namespace
-
 void GlesRenderer::uploadMesh(GpuMesh& m) {
   glGenBuffers(1, &m.vbo);
   glGenBuffers(1, &m.ibo);
@@ -457,6 +464,20 @@ void GlesRenderer::uploadMesh(GpuMesh& m) {
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.data.indices.size() * sizeof(uint32_t)),
                m.data.indices.data(), GL_STATIC_DRAW);
+}
+
+void GlesRenderer::pointLooseVao(const GpuMesh& m, uint32_t first) {
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  const GLsizei s = sizeof(MeshVertex);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(0));
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(3 * sizeof(float)));
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(6 * sizeof(float)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  const std::size_t base = static_cast<std::size_t>(first) * sizeof(Instance);
+  for (GLuint a = 0; a < kInstanceAttribs; ++a)
+    glVertexAttribPointer(kFirstInstanceAttrib + a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(base + a * sizeof(Vec4)));
 }
 
 unsigned GlesRenderer::makeMeshVao(const GpuMesh& m, unsigned instanceBuffer, uint32_t first) {
@@ -1094,11 +1115,19 @@ void GlesRenderer::uploadFrame() {
     send(instanceVbo_, placed_.data(), placed_.size() * sizeof(Instance));
     instanceVboBytes_ = std::max(instanceVboBytes_, placed_.size() * sizeof(Instance));
   }
-  for (InstanceRegion* r : newRegions_) {
+  // A few new ranges get their vertex arrays this frame; the rest draw through the loose one meanwhile.
+  // A frame that meets many at once (a scene's first, a new context) makes them all: it sets up
+  // everything anyway.
+  const std::size_t budget = newRegions_.size() > static_cast<std::size_t>(kManyNewRegions)
+                                 ? newRegions_.size()
+                                 : static_cast<std::size_t>(kVaoSetupsPerFrame);
+  std::size_t made = 0;
+  for (; made < newRegions_.size() && made < budget; ++made) {
+    InstanceRegion* r = newRegions_[made];
     r->vao = makeMeshVao(*r->mesh, instanceVbo_, r->first);
     gl_.vao = r->vao;
   }
-  newRegions_.clear();
+  newRegions_.erase(newRegions_.begin(), newRegions_.begin() + static_cast<std::ptrdiff_t>(made));
   send(worldTextVbo_, worldTextVerts_.data(), worldTextVerts_.size() * sizeof(WorldTextVertex));
   send(particleVbo_, particleVerts_.data(), particleVerts_.size() * sizeof(ParticleVertex));
   send(uiVbo_, uiVerts_.data(), uiVerts_.size() * sizeof(UiVertex));
@@ -1179,7 +1208,12 @@ void GlesRenderer::drawBatches(std::size_t begin, std::size_t end, const Mat4& v
     const Batch& b = batches_[i];
     useMeshProgram(b.program, viewProj, eye, tint, gray, dim);
     setFrontFace(b.mirrored);
-    bindVao(b.region->vao);
+    if (b.region->vao != 0) {
+      bindVao(b.region->vao);
+    } else {
+      bindVao(looseVao_);
+      pointLooseVao(*b.mesh, b.region->first);
+    }
     const auto indices = static_cast<GLsizei>(b.mesh->data.indices.size());
     glDrawElementsInstanced(GL_TRIANGLES, indices, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
     noteDraw(static_cast<int64_t>(indices / 3) * b.count, true);

@@ -197,6 +197,8 @@ class GlesRenderer {
   void uploadMesh(GpuMesh& m);
   /// Makes a vertex array of a shape's vertices and the instances from `first` on in `instanceBuffer`.
   static unsigned makeMeshVao(const GpuMesh& m, unsigned instanceBuffer, uint32_t first);
+  /// Points the loose vertex array (bound) at a shape and a range of the instance buffer.
+  void pointLooseVao(const GpuMesh& m, uint32_t first);
   /// Gives each batch laid out its instance region (CPU only: new regions get their vertex arrays as the
   /// frame is sent) and copies its instances there.
   void placeBatches();
@@ -323,8 +325,14 @@ class GlesRenderer {
   std::vector<std::vector<uint32_t>> freeRanges_;  ///< free ranges of the instance buffer by log2 capacity
   uint32_t instanceEnd_ = 0;                       ///< instances the buffer's ranges reach
   std::vector<Instance> placed_;                   ///< the buffer's contents, by region
-  std::vector<InstanceRegion*> newRegions_;        ///< regions whose vertex array is made with the frame
-  std::vector<unsigned> deadVaos_;                 ///< vertex arrays to delete with the frame
+  std::vector<InstanceRegion*> newRegions_;        ///< regions whose vertex array is still to be made
+  /// Vertex arrays made a frame at most: a frame that meets more new ranges draws the others through
+  /// looseVao_, pointed at the draw's shape and range as it draws (a third of a setup's calls), and makes
+  /// theirs in the frames after.
+  static constexpr int kVaoSetupsPerFrame = 1;
+  static constexpr int kManyNewRegions = 8;  ///< more new ranges than this in a frame: all are made
+  unsigned looseVao_ = 0;
+  std::vector<unsigned> deadVaos_;  ///< vertex arrays to delete with the frame
   std::vector<uint32_t> ordinalScratch_;
   int64_t frameNumber_ = 0;
   unsigned snapshotFbo_ = 0, snapshotColour_ = 0, snapshotDepth_ = 0;

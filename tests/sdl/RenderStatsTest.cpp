@@ -334,3 +334,39 @@ TEST(RenderStats, APanelThatHidesTheWorldStopsItsCamerasAndKeepsThePicture) {
   EXPECT_GT(draw().meshDraws, 0);
   EXPECT_FALSE(renderer.worldStopped());
 }
+
+TEST(RenderStats, NewShapesBeyondAFramesSetupsDrawTheSameThroughTheLooseVertexArray) {
+  Kitchen k;
+  SKIP_WITHOUT_GL(k);
+  k.step(5);
+  (void)frame(k);
+  // Three shapes new to the frame: one gets its vertex array at once, the others are drawn through the
+  // loose one meanwhile and get theirs in the next frames; every frame shows each in its own colour.
+  const Color colours[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+  MeshRenderer* cubes[3];
+  for (int i = 0; i < 3; ++i) {
+    cubes[i] = &cube(k.engine(), 4.f, static_cast<float>(i - 1) * 0.9f, colours[i]);
+    cubes[i]->meshParams = {0.5f + 0.02f * static_cast<float>(i), 0.5f, 0.5f};
+  }
+  int64_t calls[5] = {};
+  for (int f = 0; f < 5; ++f) {
+    SCOPED_TRACE(f);
+    const PixelImage img = k.capture();
+    calls[f] = rendererOf(k).stats().glCalls;
+    for (int i = 0; i < 3; ++i) {
+      int x = 0, y = 0;
+      sdltest::pixelOf(*Camera::main(), cubes[i]->object().position(), img, x, y);
+      const sdltest::Rgb c = sdltest::averageAround(img, x, y, 2);
+      EXPECT_LE(
+          sdltest::difference(c, {static_cast<int>(colours[i].r * 255), static_cast<int>(colours[i].g * 255),
+                                  static_cast<int>(colours[i].b * 255)}),
+          3)
+          << "cube " << i;
+    }
+  }
+  // Each frame's setups and loose draws cost less than the one before, down to the steady frame's.
+  EXPECT_GT(calls[0], calls[1]);
+  EXPECT_GT(calls[1], calls[2]);
+  EXPECT_GT(calls[2], calls[3]);
+  EXPECT_EQ(calls[3], calls[4]);
+}
