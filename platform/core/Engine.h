@@ -143,6 +143,14 @@ class Engine {
   /// layerIndex on such a table.
   static int layerIndexIn(std::vector<std::string>& names, std::string_view name);
 
+  // ---- moved poses ----
+  /// The watched objects (SceneObject::watchPose) whose world pose changed, or may have, since their
+  /// reader last cleared them (SceneObject::clearPoseMoved), each once, in the order they moved. The
+  /// physics reads it: a collider is looked at again only when its object or a parent moved.
+  const std::vector<SceneObject*>& movedPoses() const { return movedPoses_; }
+  /// Empties the list (its objects' flags are the reader's to clear first).
+  void clearMovedPoses() { movedPoses_.clear(); }
+
   // ---- systems ----
   /// The engine system of type T, created on first use with T(Engine&).
   template <class T>
@@ -170,6 +178,7 @@ class Engine {
 
  private:
   friend class Component;
+  friend class SceneObject;  // puts a watched object on movedPoses_ when it moves
   static std::size_t nextSystemId();
   /// Keeps systems_ sorted by rank (equal ranks in creation order).
   void insertSystem(std::unique_ptr<EngineSystem> s);
@@ -282,6 +291,7 @@ class Engine {
   Random random_;
   FrameStage stage_ = FrameStage::Update;
   std::vector<std::string> layerNames_;
+  std::vector<SceneObject*> movedPoses_;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   std::vector<EngineSystem*> systemsById_;
 };

@@ -33,7 +33,12 @@ bool ObjectRef::operator==(const SceneObject* o) const {
 SceneObject::SceneObject(Engine& e, ObjectId id, std::string name)
     : engine_(&e), id_(id), name_(std::move(name)) {}
 
-SceneObject::~SceneObject() = default;
+SceneObject::~SceneObject() {
+  if (poseQueued_) {
+    std::vector<SceneObject*>& moved = engine_->movedPoses_;
+    moved.erase(std::remove(moved.begin(), moved.end(), this), moved.end());
+  }
+}
 
 void SceneObject::buildPending() const {
   // The objects belong to their engine, never to a const owner: building the parts kept for later is
@@ -161,6 +166,10 @@ Mat4 SceneObject::localMatrix() const {
 void SceneObject::markPoseDirty() {
   worldDirty_ = true;
   inverseDirty_ = true;
+  if (poseWatchers_ && !poseQueued_) {
+    poseQueued_ = true;
+    engine_->movedPoses_.push_back(this);
+  }
   for (SceneObject* c : children_) c->touchPose();
 }
 

@@ -142,6 +142,15 @@ class alignas(64) SceneObject {
   uint32_t poseVersion() const { return worldVersion_; }
   /// Whether the world pose changed (or may have) since the reader saw `version` from poseVersion().
   bool poseChanged(uint32_t version) const { return worldDirty_ || worldVersion_ != version; }
+  /// Counts a watcher of this object's pose (+1) or drops one (-1): while any watches, a change of the
+  /// object's world pose (its own move or a parent's) puts it on Engine::movedPoses. A watcher reads the
+  /// pose (localToWorld) when it starts watching and whenever it takes the object off the list, so that
+  /// the next change is seen.
+  void watchPose(int delta) { poseWatchers_ = static_cast<uint16_t>(poseWatchers_ + delta); }
+  /// Whether the object is on Engine::movedPoses.
+  bool poseMoved() const { return poseQueued_; }
+  /// Takes the object off Engine::movedPoses' count (the reader then empties the list).
+  void clearPoseMoved() { poseQueued_ = false; }
   Vec3 transformPoint(const Vec3& local) const;
   Vec3 inverseTransformPoint(const Vec3& world) const;
   Vec3 transformDirection(const Vec3& localDir) const;
@@ -262,6 +271,8 @@ class alignas(64) SceneObject {
   mutable uint32_t worldVersion_ = 0;
   mutable bool worldDirty_ = true;
   mutable bool inverseDirty_ = true;
+  bool poseQueued_ = false;    ///< on Engine::movedPoses
+  uint16_t poseWatchers_ = 0;  ///< watchPose count (the colliders in the physics world)
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1, 1, 1};

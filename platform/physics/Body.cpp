@@ -11,7 +11,9 @@ const TypeInfo& Body::staticType() {
   return info;
 }
 
-void Body::onEnable() { Physics::of(object().engine()).refreshMoving(object(), nullptr); }
+void Body::onEnable() {
+  Physics::of(object().engine()).refreshMoving(object(), nullptr);
+}
 
 void Body::onDisable() {
   if (Physics* p = object().engine().findSystem<Physics>()) p->refreshMoving(object(), this);

@@ -5,8 +5,10 @@
 namespace platform {
 
 const TypeInfo& BoxCollider::staticType() {
-  static const TypeInfo info =
-      TypeBuilder<BoxCollider>("BoxCollider").base(Collider::staticType()).SKILLET_FIELD(BoxCollider, size).build();
+  static const TypeInfo info = TypeBuilder<BoxCollider>("BoxCollider")
+                                   .base(Collider::staticType())
+                                   .SKILLET_FIELD(BoxCollider, size)
+                                   .build();
   return info;
 }
 

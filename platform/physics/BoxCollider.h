@@ -8,7 +8,11 @@ namespace platform {
 class BoxCollider : public Collider {
   SKILLET_COMPONENT(BoxCollider)
  public:
-  Vec3 size{1, 1, 1};  ///< edge lengths in local units
+  Vec3 size{1, 1, 1};  ///< edge lengths in local units (at run time: setSize)
+  void setSize(const Vec3& s) {
+    size = s;
+    volumeChanged();
+  }
 
   ColliderShape shape() const override { return ColliderShape::Box; }
 };

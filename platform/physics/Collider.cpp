@@ -9,7 +9,8 @@ namespace platform {
 
 Collider::Collider() = default;
 
-Collider::Collider(const Collider& other) : Component(other), center(other.center), isTrigger(other.isTrigger) {}
+Collider::Collider(const Collider& other)
+    : Component(other), center(other.center), isTrigger(other.isTrigger) {}
 
 Collider::~Collider() {
   if (physics_) physics_->removeFromWorld(*this);
@@ -24,7 +25,13 @@ const TypeInfo& Collider::staticType() {
   return info;
 }
 
-void Collider::onEnable() { Physics::of(object().engine()).join(*this); }
+void Collider::volumeChanged() {
+  if (physics_) physics_->volumeChanged(*this);
+}
+
+void Collider::onEnable() {
+  Physics::of(object().engine()).join(*this);
+}
 
 void Collider::onDisable() {
   if (physics_) physics_->park(*this);

@@ -21,7 +21,9 @@ enum class ColliderShape { Box, Sphere };
 /// Base of the box and sphere colliders. Enabled flag = the component's enabled flag.
 class Collider : public Component {
  public:
-  Vec3 center{0, 0, 0};    ///< centre of the volume in the object's local space (scaled with it)
+  /// Centre of the volume in the object's local space (scaled with it). Content sets it; at run time set it
+  /// with setCenter, so that the physics reads the collider again.
+  Vec3 center{0, 0, 0};
   bool isTrigger = false;  ///< a trigger reports entries; two solid colliders never report anything
 
   Collider();
@@ -31,6 +33,14 @@ class Collider : public Component {
   static const TypeInfo& staticType();
   /// Box or sphere.
   virtual ColliderShape shape() const = 0;
+
+  void setCenter(const Vec3& c) {
+    center = c;
+    volumeChanged();
+  }
+  /// Tells the physics that the volume (centre, size, radius) was changed at run time: a collider is read
+  /// again only when its object moved or this is called.
+  void volumeChanged();
 
   /// Taking part now: enabled, object active in the hierarchy, not parked.
   bool takesPart() const { return takesPart_; }
@@ -46,6 +56,8 @@ class Collider : public Component {
   Physics* physics_ = nullptr;                    ///< set while the collision object is in the world
   uint32_t serial_ = 0;                           ///< creation order in the world: sorts pairs and ties
   int32_t memberIndex_ = -1;                      ///< index in Physics::members_
+  int32_t movingIndex_ = -1;                      ///< index in Physics::moving_, -1 when not there
+  bool volumeQueued_ = false;                     ///< on Physics::volumeChanged_
   bool takesPart_ = false;
   bool moving_ = false;
   bool posed_ = false;  ///< the cached world pose below is valid

@@ -209,6 +209,8 @@ struct Physics::RayCollector : btBroadphaseRayCallback {
 
 Physics::Physics(Engine& engine) : engine_(engine), world_(std::make_unique<World>()) {
   members_.reserve(kReservedColliders);
+  moving_.reserve(kReservedPairs);
+  volumeChanged_.reserve(kReservedPairs);
   touching_.reserve(kReservedPairs);
   current_.reserve(kReservedPairs);
   entries_.reserve(kReservedPairs);
@@ -273,6 +275,7 @@ void Physics::join(Collider& c) {
     c.physics_ = this;
     c.memberIndex_ = static_cast<int32_t>(members_.size());
     members_.push_back(&c);
+    c.object().watchPose(+1);  // its pose is read below, so the next move puts it on the moved list
   }
   c.takesPart_ = true;
   c.posed_ = false;
@@ -283,6 +286,9 @@ void Physics::join(Collider& c) {
   c.moving_ = moving;
   applyFilter(c);
   sync(c);
+  updateMovingList(c);
+  // Read again at the next pass too: a collider is often added and then given its size and centre.
+  volumeChanged(c);
 }
 
 void Physics::park(Collider& c) {
@@ -290,6 +296,7 @@ void Physics::park(Collider& c) {
   c.takesPart_ = false;
   applyFilter(c);
   dropPairsOf(c);
+  updateMovingList(c);
 }
 
 void Physics::removeFromWorld(Collider& c) {
@@ -303,8 +310,54 @@ void Physics::removeFromWorld(Collider& c) {
   members_[index]->memberIndex_ = static_cast<int32_t>(index);
   members_.pop_back();
   c.memberIndex_ = -1;
-  c.physics_ = nullptr;
   c.takesPart_ = false;
+  updateMovingList(c);
+  if (c.volumeQueued_) {
+    volumeChanged_.erase(std::remove(volumeChanged_.begin(), volumeChanged_.end(), &c), volumeChanged_.end());
+    c.volumeQueued_ = false;
+  }
+  c.object().watchPose(-1);
+  c.physics_ = nullptr;
+}
+
+void Physics::updateMovingList(Collider& c) {
+  const bool listed = c.movingIndex_ >= 0;
+  const bool belongs = c.physics_ == this && c.takesPart_ && c.moving_;
+  if (listed == belongs) return;
+  if (belongs) {
+    c.movingIndex_ = static_cast<int32_t>(moving_.size());
+    moving_.push_back(&c);
+    return;
+  }
+  const auto index = static_cast<std::size_t>(c.movingIndex_);
+  moving_[index] = moving_.back();
+  moving_[index]->movingIndex_ = static_cast<int32_t>(index);
+  moving_.pop_back();
+  c.movingIndex_ = -1;
+}
+
+void Physics::volumeChanged(Collider& c) {
+  if (c.physics_ != this || c.volumeQueued_) return;
+  c.volumeQueued_ = true;
+  volumeChanged_.push_back(&c);
+}
+
+void Physics::syncChanged() {
+  // Only what moved: the objects whose pose changed (their own move or a parent's) and the colliders whose
+  // volume was set. A collider at rest costs nothing here, however many the level holds.
+  for (SceneObject* o : engine_.movedPoses()) {
+    o->clearPoseMoved();
+    for (std::size_t i = 0; i < o->componentCount(); ++i) {
+      auto* c = dynamic_cast<Collider*>(o->componentAt(i));
+      if (c && c->physics_ == this && c->takesPart_) sync(*c);
+    }
+  }
+  engine_.clearMovedPoses();
+  for (Collider* c : volumeChanged_) {
+    c->volumeQueued_ = false;
+    if (c->takesPart_) sync(*c);
+  }
+  volumeChanged_.clear();
 }
 
 void Physics::refreshMoving(SceneObject& obj, const Body* leaving) {
@@ -320,6 +373,7 @@ void Physics::refreshMoving(SceneObject& obj, const Body* leaving) {
     // overlapping is a new entry.
     c->moving_ = moving;
     applyFilter(*c);
+    updateMovingList(*c);
   }
 }
 
@@ -401,12 +455,11 @@ void Physics::sync(Collider& c) {
 // ---- trigger contacts -------------------------------------------------------------------------------
 
 void Physics::updateContacts() {
-  for (Collider* c : members_)
-    if (c->takesPart_) sync(*c);
+  syncChanged();
 
   current_.clear();
-  for (Collider* c : members_) {
-    if (!c->takesPart_ || !c->moving_ || c->object().isPendingDestroy()) continue;
+  for (Collider* c : moving_) {
+    if (c->object().isPendingDestroy()) continue;
     ContactCollector collector(c, &c->proxy_->object, current_);
     world_->world.contactTest(&c->proxy_->object, collector);
   }
@@ -469,8 +522,7 @@ bool Physics::raycast(Vec3 origin, Vec3 dir, float maxDistance, uint32_t layerMa
   const float maxD = std::min(maxDistance, kMaxRayLength);
 
   // Rays see colliders where their objects are now, not where the last contact pass left them.
-  for (Collider* c : members_)
-    if (c->takesPart_ && (layerMask & layerBit(c->object().layer()))) sync(*c);
+  syncChanged();
 
   const float reach = maxD + kBroadphasePad;
   RayCollector collector(origin, d, reach, maxD, layerMask);

@@ -1,22 +1,23 @@
 #pragma once
 // Trigger contacts and ray casts over the scene's colliders, on Bullet's collision module (no dynamics).
 //
-// Trigger entries. In the Triggers stage of every frame each collider's pose is re-read from its object,
-// then every moving collider (one whose object has an enabled Body) is tested exactly against the world
-// (Bullet's contactTest). A pair of colliders is touching while their volumes overlap; it enters when it
-// starts touching, and an entry is reported when at least one of the two is a trigger and at least one is
-// moving. Each entry calls onTriggerEnter on every enabled component of both objects, each side receiving
-// the other side's collider; the moving side hears first (both moving: the older collider's side).
-// A pair stops touching when the volumes separate, or when either collider is disabled, its object
-// deactivated or destroyed; touching again later is a new entry and is reported again. Two colliders on
-// the same object never pair. Entries of one frame are reported in a fixed order (the colliders'
-// creation order), so a run with a fixed frame time is deterministic. A pair whose collider was disabled,
-// deactivated or destroyed by an earlier report of the same frame is not reported (a trigger wide enough
-// for both pans acts for one pan only); once a pair's report has begun, both sides hear it.
+// Trigger entries. In the Triggers stage of every frame the colliders whose object (or a parent) moved,
+// or whose volume was set (Collider::setCenter, BoxCollider::setSize, SphereCollider::setRadius), are
+// re-read; colliders at rest cost nothing. Then every moving collider (one whose object has an enabled
+// Body) is tested exactly against the world (Bullet's contactTest). A pair of colliders is touching while
+// their volumes overlap; it enters when it starts touching, and an entry is reported when at least one of the
+// two is a trigger and at least one is moving. Each entry calls onTriggerEnter on every enabled component of
+// both objects, each side receiving the other side's collider; the moving side hears first (both moving: the
+// older collider's side). A pair stops touching when the volumes separate, or when either collider is
+// disabled, its object deactivated or destroyed; touching again later is a new entry and is reported again.
+// Two colliders on the same object never pair. Entries of one frame are reported in a fixed order (the
+// colliders' creation order), so a run with a fixed frame time is deterministic. A pair whose collider was
+// disabled, deactivated or destroyed by an earlier report of the same frame is not reported (a trigger wide
+// enough for both pans acts for one pan only); once a pair's report has begun, both sides hear it.
 //
 // Ray casts see every collider that takes part, triggers included, on the layers of the mask, at the
-// pose its object has at the moment of the cast. A ray starting inside a collider does not hit that
-// collider.
+// pose its object has at the moment of the cast (what moved since the contact pass is read first). A ray
+// starting inside a collider does not hit that collider.
 //
 // Callbacks run after Bullet's queries have finished, so they may freely enable, disable, move, create
 // or destroy colliders and cast rays.
@@ -97,6 +98,12 @@ class Physics : public EngineSystem {
   void applyFilter(Collider& c);
   /// Re-reads a collider's world pose and size; tells the broadphase when it changed.
   void sync(Collider& c);
+  /// Re-reads the colliders of the objects that moved and those whose volume was set, and empties both lists.
+  void syncChanged();
+  /// Puts a collider whose volume was set on the list syncChanged reads.
+  void volumeChanged(Collider& c);
+  /// Keeps moving_ to the colliders that take part and move.
+  void updateMovingList(Collider& c);
   void updateContacts();
   void dropPairsOf(const Collider& c);
   void report(Pair& entry, std::size_t entryIndex);
@@ -104,10 +111,12 @@ class Physics : public EngineSystem {
 
   Engine& engine_;
   std::unique_ptr<World> world_;
-  std::vector<Collider*> members_;  ///< every collider whose collision object is in the world
-  std::vector<Pair> touching_;      ///< sorted by key
-  std::vector<Pair> current_;       ///< this frame's touching pairs, while they are being found
-  std::vector<Pair> entries_;       ///< this frame's new pairs, while they are being reported
+  std::vector<Collider*> members_;        ///< every collider whose collision object is in the world
+  std::vector<Collider*> moving_;         ///< the members that take part and move (tested every frame)
+  std::vector<Collider*> volumeChanged_;  ///< members whose volume was set since the last read
+  std::vector<Pair> touching_;            ///< sorted by key
+  std::vector<Pair> current_;             ///< this frame's touching pairs, while they are being found
+  std::vector<Pair> entries_;             ///< this frame's new pairs, while they are being reported
   uint32_t nextSerial_ = 1;
 };
 

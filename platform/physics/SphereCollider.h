@@ -8,7 +8,11 @@ namespace platform {
 class SphereCollider : public Collider {
   SKILLET_COMPONENT(SphereCollider)
  public:
-  float radius = 0.5f;  ///< local units
+  float radius = 0.5f;  ///< local units (at run time: setRadius)
+  void setRadius(float r) {
+    radius = r;
+    volumeChanged();
+  }
 
   ColliderShape shape() const override { return ColliderShape::Sphere; }
 };

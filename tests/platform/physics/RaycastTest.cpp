@@ -102,7 +102,7 @@ TEST(Raycast, SeesTheCurrentPoseWithoutAFrame) {
   row.setPosition({0, 10, 2});  // moved by a tween this frame
   EXPECT_FALSE(s.physics().raycast({0, 0, 0}, {0, 0, 1}, 4.f, kAll, hit));
   EXPECT_TRUE(s.physics().raycast({0, 10, 0}, {0, 0, 1}, 4.f, kAll, hit));
-  Scene::col(row).center = {0, 0, -1.f};  // field edits show at once too
+  Scene::col(row).setCenter({0, 0, -1.f});  // volume edits show at once too
   ASSERT_TRUE(s.physics().raycast({0, 10, 0}, {0, 0, 1}, 4.f, kAll, hit));
   EXPECT_FLOAT_EQ(hit.distance, 0.5f);
 }
@@ -122,7 +122,7 @@ TEST(Raycast, ColliderAtRestFollowsAMovedParentAndAnEditedVolume) {
   s.step();
   ASSERT_TRUE(s.physics().raycast({0, 0, 0}, {0, 0, 1}, 10.f, kAll, hit));
   EXPECT_FLOAT_EQ(hit.distance, 6.5f);
-  static_cast<BoxCollider&>(Scene::col(row)).size = {1, 1, 3};
+  static_cast<BoxCollider&>(Scene::col(row)).setSize({1, 1, 3});
   s.step();
   ASSERT_TRUE(s.physics().raycast({0, 0, 0}, {0, 0, 1}, 10.f, kAll, hit));
   EXPECT_FLOAT_EQ(hit.distance, 5.5f);
@@ -154,7 +154,7 @@ TEST(Raycast, ScaledAndRotatedVolumes) {
   EXPECT_NEAR(hit.distance, 4.f - std::sqrt(0.5f), 1e-5f);
   // Centre offset turns with the object.
   diamond.setEulerAngles({0, 90, 0});
-  Scene::col(diamond).center = {2, 0, 0};  // local +X is world -Z after a quarter turn about Y
+  Scene::col(diamond).setCenter({2, 0, 0});  // local +X is world -Z after a quarter turn about Y
   ASSERT_TRUE(u.physics().raycast({0, 0, 0}, {0, 0, 1}, 10.f, kAll, hit));
   EXPECT_NEAR(hit.distance, 4.f - 2.f - 0.5f, 1e-5f);
 }

@@ -86,7 +86,7 @@ TEST(Triggers, DisabledComponentsAndCollidersOnTheSameObject) {
   Scene s;
   SceneObject& door = s.box("Door", {0, 0, 0}, {1, 1, 1}, true, false);
   auto& halo = door.addComponent<SphereCollider>();  // same object: never pairs with the box
-  halo.radius = 0.6f;
+  halo.setRadius(0.6f);
   halo.isTrigger = true;
   SceneObject& meal = s.box("Meal", {0, 0, 0}, {0.5f, 0.5f, 0.5f}, false, true);
   Scene::rec(meal).setEnabled(false);
@@ -275,4 +275,27 @@ TEST(Triggers, RegisteredWithTheirFieldTables) {
   SceneObject& pan = s.box("Pan", {0, 0, 0}, {0.5f, 0.5f, 0.5f}, false, true);
   s.step();
   EXPECT_EQ(Scene::rec(pan).count, 1);
+}
+
+// Only what moved is read again each frame: a static trigger moved through its parent after long at rest
+// still meets the pan, and an object moved and then destroyed before the contact pass leaves nothing
+// behind on the moved list.
+TEST(Triggers, WhatMovedIsReadAgainAndAMovedObjectDestroyedBeforeThePassIsForgotten) {
+  Scene s;
+  SceneObject& band = s.engine.createObject("Band");
+  SceneObject& plate = s.box("Plate", {0, 0, 10}, {1, 1, 1}, true, false, &band);
+  s.box("Pan", {0, 0, 0}, {1, 1, 1}, false, true);
+  s.step(5);
+  EXPECT_EQ(Scene::rec(plate).count, 0);
+  SceneObject& doomed = s.box("Doomed", {5, 0, 0}, {1, 1, 1}, true, false);
+  s.step();
+  doomed.setPosition({6, 0, 0});
+  EXPECT_TRUE(doomed.poseMoved());
+  s.engine.destroyImmediate(doomed);
+  band.setPosition({0, 0, -10});  // the plate rides its band onto the pan
+  EXPECT_TRUE(plate.poseMoved());
+  s.step();
+  EXPECT_EQ(Scene::rec(plate).count, 1);
+  EXPECT_FALSE(plate.poseMoved());
+  EXPECT_TRUE(s.engine.movedPoses().empty());
 }
