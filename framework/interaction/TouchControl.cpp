@@ -15,6 +15,9 @@ const platform::TypeInfo& TouchControl::staticType() {
           .SKILLET_FIELD(TouchControl, interactionEnabled)
           .SKILLET_FIELD(TouchControl, touchCount)
           .SKILLET_FIELD(TouchControl, initialDelayToPreventInput)
+          // A tap game binds its touch surface to these directly; a drag input overrides them.
+          .op("TouchDown", &TouchControl::TouchDown)
+          .op("TouchUp", &TouchControl::TouchUp)
           .build();
   return info;
 }
@@ -25,9 +28,13 @@ void TouchControl::start() {
   Setup();
 }
 
-void TouchControl::EnableInteraction() { platform::startRoutine(*this, DelayedEnable()); }
+void TouchControl::EnableInteraction() {
+  platform::startRoutine(*this, DelayedEnable());
+}
 
-void TouchControl::DisableInteraction() { interactionEnabled = false; }
+void TouchControl::DisableInteraction() {
+  interactionEnabled = false;
+}
 
 platform::Routine TouchControl::DelayedEnable() {
   co_await platform::wait(initialDelayToPreventInput);
@@ -42,7 +49,8 @@ void TouchControl::TouchDown() {
     if (Actions::GameFlowActions* hub = Actions::GameFlowActions::Instance())
       hub->LevelStarted();
     else
-      platform::log::error("TouchControl on '" + object().path() + "': no GameFlowActions in the scene; level-started not raised");
+      platform::log::error("TouchControl on '" + object().path() +
+                           "': no GameFlowActions in the scene; level-started not raised");
   }
 }
 
