@@ -1179,6 +1179,7 @@ def upgrade_button(name, x, title, caption, icon_picture, back_picture, accent):
 # left corner (GEAR_CORNER from the edges) holds the settings gear until the first touch, then the pause
 # button.
 TOP_BAR_HEIGHT = 300     # level label, progress bar, wallet, doneness label; a backing under all of them
+STATUS_PLATE_COLOR = col("#3A2F58")   # opaque: no door sign shows under the doneness label
 GEAR_CORNER = 170
 MONEY_BAR_WIDTH = 260    # the wallet, at the top bar's right end
 GAUGE_CLEARANCE = 160    # the gauges stand 25..135 units from the screen's sides (icons included)
@@ -1220,8 +1221,10 @@ def build_ui(gm, look):
     status_text = label("MealStatusText", "RAW!", (0, 0), (620, 96), 84, BAD, outline=3)
     # authored at the scale the run controller gives it for every meal after the first (0.73), so every
     # meal shows the label at one size; the bonus panel comes up at this scale too
+    # on an opaque plate of its own size: the far doors' signs show through the top bar, never under the label
+    status_plate = UI("MealStatusPlate", (0, 0), (620, 96), comps=[IMG(STATUS_PLATE_COLOR, "pill")])
     status_panel = UI("MealStatusPanel", (0, -248), (620, 96), anchor=(0.5, 1), scale=(0.73, 0.73, 0.73),
-                      children=[status_text])
+                      children=[status_plate, status_text])
     bonus_text = label("BonusMealCountText", "4", (0, -22), (300, 100), 92, YELLOW)
     bonus_panel = UI("BonusPanel", (200, -TOP_BAR_HEIGHT - 100), (340, 170), anchor=(0, 1), scale=0, children=[
         UI("Back", (0, 0), (340, 170), comps=[IMG(col("#2A2140", 0.55), "rounded")]),

@@ -19,6 +19,7 @@
 #include "platform/prefs/PrefsStore.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Rect.h"
 #include "platform/ui/TextLabel.h"
 
@@ -68,11 +69,14 @@ std::vector<Screen> screens() {
         {"StartCanvas/TutorialBack/TutorialText", "StartCanvas/TutorialBack"},
         {"StartCanvas/TutorialBack/Hint", "StartCanvas/TutorialBack"}}},
       {"run",
-       withTopBar({"InGameCanvas/TopBar/MealStatusPanel", "InGameCanvas/MealHeatPanel",
-                   "InGameCanvas/PanRightHeatPanel", "InGameCanvas/PanLeftHeatPanel",
-                   "InGameCanvas/ServingMealStatusText", "InGameCanvas/ServingMealMoneyValueText"}),
+       withTopBar({"InGameCanvas/TopBar/PauseButton", "InGameCanvas/TopBar/MealStatusPanel",
+                   "InGameCanvas/MealHeatPanel", "InGameCanvas/PanRightHeatPanel",
+                   "InGameCanvas/PanLeftHeatPanel", "InGameCanvas/ServingMealStatusText",
+                   "InGameCanvas/ServingMealMoneyValueText"}),
        kTopBarInside},
-      {"final game", withTopBar({"InGameCanvas/BonusPanel", "InGameCanvas/SwipeHint"}), kTopBarInside},
+      {"final game",
+       withTopBar({"InGameCanvas/TopBar/PauseButton", "InGameCanvas/BonusPanel", "InGameCanvas/SwipeHint"}),
+       kTopBarInside},
       {"win",
        {"WinCanvas/WinPanel/WinLevelText", "WinCanvas/WinPanel/WinTitle", "WinCanvas/WinPanel/Star0",
         "WinCanvas/WinPanel/Star1", "WinCanvas/WinPanel/Star2", "WinCanvas/WinPanel/LevelEarningsText",
@@ -239,6 +243,27 @@ class ScreenLayout : public ::testing::Test {
   fs::path dataDir_;
   app::GameSession session_;
 };
+
+// The doneness label lies on an opaque plate of its own, drawn under the label and over the world: no door
+// sign can show under the label, on any phone shape (those behind it are hidden, the rest of the top bar
+// lets the doors ahead show through).
+TEST_F(ScreenLayout, TheDonenessLabelCoversNoDoorSignOnAnyPhoneShape) {
+  SceneObject* plate = object("InGameCanvas/TopBar/MealStatusPanel/MealStatusPlate");
+  SceneObject* label = object("InGameCanvas/TopBar/MealStatusPanel/MealStatusText");
+  ASSERT_TRUE(plate && label);
+  const platform::Image* backing = plate->getComponent<platform::Image>();
+  ASSERT_NE(backing, nullptr);
+  EXPECT_GE(backing->color.a, 1.f) << "the label's plate lets the world show through";
+  EXPECT_EQ(plate->parent(), label->parent());
+  EXPECT_LT(plate->siblingIndex(), label->siblingIndex()) << "the label is drawn over its plate";
+  for (const Window& win : kWindows) {
+    if (win.width > win.height) continue;  // the phones
+    setScreen(win.width, win.height);
+    const Rect r = platform::screenRectOf(*label), p = platform::screenRectOf(*plate);
+    EXPECT_TRUE(inside(r, p)) << win.width << "x" << win.height << ": the label " << describe(r)
+                              << " reaches beyond its plate " << describe(p);
+  }
+}
 
 TEST_F(ScreenLayout, NothingOverlapsOrLeavesTheScreenOnEveryPhoneShape) {
   for (const Window& win : kWindows) {
