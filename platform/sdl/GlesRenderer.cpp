@@ -669,6 +669,8 @@ void GlesRenderer::layOutFrame(Engine& engine, int width, int height) {
   // The UI comes first: a panel that hides the world stops the world's cameras (nothing of them is laid
   // out while the world's snapshot stands for them).
   ++frameNumber_;
+  // A frame sends at most the atlas's budget of new glyphs (the first frame laid out: all it needs).
+  atlas_.beginFrame(frameNumber_ > 1);
   for (int attempt = 0; attempt < 3; ++attempt) {
     const int generation = atlas_.generation();
     instances_.clear();
@@ -1419,9 +1421,11 @@ void GlesRenderer::uiGlyphs(std::vector<UiVertex>& out, std::string_view text, f
       const uint32_t cp = decodeUtf8(s, i);
       const TextAtlas::Glyph* g = atlas_.glyph(size, cp);
       if (!g) continue;
+      // A glyph held at another size while this one waits for a later frame is scaled to this one.
+      const float kg = g->size == size ? k : pixelSize / static_cast<float>(g->size);
       if (g->w > 0) {
-        const float gx = pen + g->left * k, gy = baseline + (g->top - static_cast<float>(g->h)) * k;
-        const float gw = static_cast<float>(g->w) * k, gh = static_cast<float>(g->h) * k;
+        const float gx = pen + g->left * kg, gy = baseline + (g->top - static_cast<float>(g->h)) * kg;
+        const float gw = static_cast<float>(g->w) * kg, gh = static_cast<float>(g->h) * kg;
         const float u0 = static_cast<float>(g->x) * invU, u1 = static_cast<float>(g->x + g->w) * invU;
         const float v0 = static_cast<float>(g->y) * invV, v1 = static_cast<float>(g->y + g->h) * invV;
         const auto quad = [&](float ox, float oy, const Color& cc) {
@@ -1450,7 +1454,7 @@ void GlesRenderer::uiGlyphs(std::vector<UiVertex>& out, std::string_view text, f
         }
         quad(0.f, 0.f, c);
       }
-      pen += g->advance * k;
+      pen += g->advance * kg;
     }
     start = end + 1;
   }
@@ -1586,6 +1590,7 @@ void GlesRenderer::renderOverlay(std::string_view text, int width, int height) {
   const float unit = std::min(w / 1080.f, h / 1920.f);
   const float cw = 640.f * unit, ch = 170.f * unit;
   const float cx = (w - cw) * 0.5f, cy = (h - ch) * 0.5f;
+  atlas_.beginFrame();
   for (int attempt = 0; attempt < 3; ++attempt) {  // laid out again when the atlas grew or started afresh
     const int generation = atlas_.generation();
     uiVerts_.clear();

@@ -146,6 +146,7 @@ bool TextAtlas::place(int w, int h, int& x, int& y) {
 
 void TextAtlas::reset() {
   ++resets_;
+  budgetOn_ = false;  // a fresh atlas holds nothing to stand in: the frame rasterises all it needs
   ++generation_;
   std::fill(pixels_.begin(), pixels_.end(), uint8_t{0});
   glyphs_.clear();
@@ -171,6 +172,23 @@ void TextAtlas::markDirty(int x0, int y0, int x1, int y1) {
   dirty_.push_back({x0, y0, x1, y1});
 }
 
+const TextAtlas::Glyph* TextAtlas::heldAtAnotherSize(int size, uint32_t cp) const {
+  // The nearest size on a log scale it is held at: rounded sizes up to 512 px.
+  const Glyph* best = nullptr;
+  float bestRatio = 1e9f;
+  for (int s = 1; s <= 512;
+       s = s < 24 ? s + 1 : std::max(s + 1, roundedSize(static_cast<float>(s) * 1.13f))) {
+    if (s == size) continue;
+    auto it = glyphs_.find((static_cast<uint64_t>(s) << 32) | cp);
+    if (it == glyphs_.end()) continue;
+    const float ratio = s > size ? static_cast<float>(s) / static_cast<float>(size)
+                                 : static_cast<float>(size) / static_cast<float>(s);
+    if (ratio < bestRatio) bestRatio = ratio, best = &it->second;
+    if (s == 512) break;
+  }
+  return best;
+}
+
 const TextAtlas::Glyph* TextAtlas::glyph(int size, uint32_t cp) {
   const uint64_t key = (static_cast<uint64_t>(size) << 32) | cp;
   if (auto it = glyphs_.find(key); it != glyphs_.end()) return &it->second;
@@ -179,8 +197,17 @@ const TextAtlas::Glyph* TextAtlas::glyph(int size, uint32_t cp) {
   TTF_Font* font = f->bold;
   if (!TTF_GlyphIsProvided32(font, cp)) cp = 0xFFFD;  // the replacement box of the font
   Glyph g;
+  g.size = size;
   int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
   TTF_GlyphMetrics32(font, cp, &minx, &maxx, &miny, &maxy, &adv);
+  if (budgetOn_) {
+    const auto texels = static_cast<std::size_t>(std::max(maxx - minx, 0) + 4) *
+                        static_cast<std::size_t>(std::max(maxy - miny, 0) + 4);
+    if (frameTexels_ + texels > kFrameUploadBudget) {
+      if (const Glyph* held = heldAtAnotherSize(size, cp)) return held;
+    }
+    frameTexels_ += texels;
+  }
   g.advance = static_cast<float>(adv);
   ++rasterised_;
   SDL_Surface* raw = TTF_RenderGlyph32_Blended(font, cp, SDL_Color{255, 255, 255, 255});
@@ -234,7 +261,8 @@ float TextAtlas::lineWidth(int size, std::string_view s) {
   for (std::size_t i = 0; i < s.size();) {
     const uint32_t cp = decodeUtf8(s, i);
     if (cp == '\n') break;
-    if (const Glyph* g = glyph(size, cp)) w += g->advance;
+    if (const Glyph* g = glyph(size, cp))
+      w += g->advance * static_cast<float>(size) / static_cast<float>(g->size);
   }
   return w;
 }

@@ -32,6 +32,7 @@ class TextAtlas {
     float left = 0.f;                ///< pen to the rect's left edge
     float top = 0.f;                 ///< baseline up to the rect's top edge
     float advance = 0.f;             ///< pen advance
+    int size = 0;                    ///< the rounded size it was rasterised at (its pixels' size)
   };
   struct Metrics {
     float ascent = 0.f, descent = 0.f, lineSkip = 0.f;  ///< pixels; descent is negative
@@ -54,8 +55,19 @@ class TextAtlas {
   /// The size the atlas rasterises for a wanted pixel size.
   static int roundedSize(float pixels);
   /// Glyph of a code point at a rounded size (see roundedSize), rasterised on first use; nullptr when no
-  /// font could be opened at that size.
+  /// font could be opened at that size. While a frame's texels to send are spent (kFrameUploadBudget), a
+  /// glyph new at this size comes at the nearest size it is already held at (its `size` says which; the
+  /// caller scales it), and is rasterised in a later frame; a code point held at no size is rasterised.
   const Glyph* glyph(int size, uint32_t codepoint);
+  /// Texels of new glyphs (with their gaps) a frame rasterises at most, unless a code point is new at
+  /// every size: what a frame sends stays under 64 KB.
+  static constexpr std::size_t kFrameUploadBudget = 48 * 1024;
+  /// Starts a frame's count of texels rasterised (the renderer, before laying a frame out); `budget`
+  /// false lifts the limit for the frame (a scene's first, which sends what its text needs before it shows).
+  void beginFrame(bool budget = true) {
+    frameTexels_ = 0;
+    budgetOn_ = budget;
+  }
   Metrics metrics(int size);
   /// Width in pixels of one line of UTF-8 text at a rounded size.
   float lineWidth(int size, std::string_view utf8);
@@ -117,6 +129,9 @@ class TextAtlas {
   int generation_ = 0;
   unsigned texture_ = 0;
   int rasterised_ = 0;
+  std::size_t frameTexels_ = 0;
+  bool budgetOn_ = false;
+  const Glyph* heldAtAnotherSize(int size, uint32_t cp) const;
   int resets_ = 0;
   bool ttfStarted_ = false;
 };

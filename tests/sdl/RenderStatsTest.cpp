@@ -370,3 +370,51 @@ TEST(RenderStats, NewShapesBeyondAFramesSetupsDrawTheSameThroughTheLooseVertexAr
   EXPECT_GT(calls[2], calls[3]);
   EXPECT_EQ(calls[3], calls[4]);
 }
+
+TEST(RenderStats, TextAtANewSizeIsSentAFewGlyphsAFrameAndSettlesOnItsOwnSize) {
+  Kitchen k;
+  SKIP_WITHOUT_GL(k);
+  k.step(5);
+  SceneObject* labelObject = k.engine().find("DonenessLabel");
+  ASSERT_NE(labelObject, nullptr);
+  TextLabel* label = labelObject->getComponent<TextLabel>();
+  label->text = "MEDIUM! $1234";
+  label->fontSize = 90.f;
+  (void)frame(k);  // held at one size
+  // Twice as large: more new texels than a frame sends; the glyphs held at the old size stand in (scaled)
+  // until theirs come, a few a frame.
+  label->fontSize = 180.f;
+  int frames = 0;
+  int64_t sent = 0;
+  for (; frames < 20; ++frames) {
+    const sdl::RenderStats s = frame(k);
+    EXPECT_LE(s.textureUploadBytes, 65536);
+    sent += s.textureUploadBytes;
+    if (s.textureUploadBytes == 0 && frames > 0) break;
+  }
+  EXPECT_GT(frames, 1);
+  EXPECT_LT(frames, 20);
+  EXPECT_GT(sent, 65536);
+  // Settled: the picture is that of the text rasterised at its own size in one go (a kitchen whose first
+  // frame, which sends all it needs, shows it).
+  const PixelImage settled = k.capture();
+  Kitchen fresh;
+  SKIP_WITHOUT_GL(fresh);
+  TextLabel* freshLabel = fresh.engine().find("DonenessLabel")->getComponent<TextLabel>();
+  freshLabel->text = label->text;
+  freshLabel->fontSize = 180.f;
+  fresh.step(5);
+  const PixelImage direct = fresh.capture();
+  ASSERT_EQ(direct.pixels.size(), settled.pixels.size());
+  const Rect r = screenRectOf(*labelObject);
+  std::size_t differing = 0;
+  for (int y = std::max(0, static_cast<int>(r.y));
+       y < std::min(settled.height, static_cast<int>(r.y + r.height)); ++y)
+    for (int x = std::max(0, static_cast<int>(r.x));
+         x < std::min(settled.width, static_cast<int>(r.x + r.width)); ++x) {
+      const uint8_t* a = settled.at(x, settled.height - 1 - y);
+      const uint8_t* b = direct.at(x, settled.height - 1 - y);
+      differing += std::abs(a[0] - b[0]) > 2 || std::abs(a[1] - b[1]) > 2 || std::abs(a[2] - b[2]) > 2;
+    }
+  EXPECT_EQ(differing, 0u);
+}
