@@ -284,6 +284,8 @@ bool buildStoreFile(const std::string& temp, const Values& values, const PrefsOp
   return false;
 }
 
+void (*folderSyncedForTests)(const std::string& folder) = nullptr;
+
 bool renameIntoPlace(const std::string& from, const std::string& path, std::string& error) {
   if (std::rename(from.c_str(), path.c_str()) != 0) {
     error = "could not rename " + from + " to " + path + ": " + std::strerror(errno);
@@ -294,8 +296,9 @@ bool renameIntoPlace(const std::string& from, const std::string& path, std::stri
   const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
   if (fd >= 0) {
-    ::fsync(fd);
+    const bool synced = ::fsync(fd) == 0;
     ::close(fd);
+    if (synced && folderSyncedForTests) folderSyncedForTests(folder);
   }
   return true;
 }

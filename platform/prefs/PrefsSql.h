@@ -111,6 +111,8 @@ int writeChanges(sqlite3* db, WriteStatements& st, const PendingChanges& changes
 bool buildStoreFile(const std::string& path, const Values& values, const PrefsOptions& options,
                     std::string& error);
 /// Renames a file built by buildStoreFile to `path` and makes the rename durable.
+/// Tests: told of every folder synced after a rename into place (the rename is then on the disk).
+extern void (*folderSyncedForTests)(const std::string& folder);
 bool renameIntoPlace(const std::string& from, const std::string& path, std::string& error);
 /// Makes a store file holding `values` under a temporary name beside `path` and renames it into place, so
 /// that a kill at any moment leaves either no store or a whole one. Replaces a file at `path`.

@@ -14,6 +14,7 @@
 #include "app/Recording.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/input/InputRecording.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/sdl/Graphics.h"
 #include "platform/sdl/PlayLoop.h"
@@ -182,4 +183,33 @@ TEST(RecordReplay, AWindowedGameReplaysHeadlessToTheSameTraceAndStore) {
   EXPECT_EQ(prefsOf(replay.dataDir), prefsOf(play.dataDir));
   EXPECT_EQ(app::storeDigest(app::storedKeysIn(replay.dataDir)),
             app::storeDigest(app::storedKeysIn(play.dataDir)));
+
+  // A data folder holding other keys is refused (2); a replay that ends with other stored keys than the
+  // recording says is reported (1); asked for fewer frames than recorded, it ends there without that check.
+  {
+    const std::filesystem::path other = dir.path / "other";
+    std::filesystem::create_directories(other);
+    platform::PrefsStore store(app::prefsPathIn(other.string()));
+    store.setInt("money", 7);
+    ASSERT_TRUE(store.flush());
+  }
+  app::Options refused = replay;
+  refused.dataDir = (dir.path / "other").string();
+  refused.traceFile.clear();
+  EXPECT_EQ(app::runReplay(refused), 2);
+  const std::size_t end = recording.rfind("end ");
+  const std::size_t digest = recording.find("store=", end) + 6;
+  std::string otherEnd = recording.substr(0, digest) + "0123456789abcdef #";
+  otherEnd += platform::hex64(platform::fnv1a64(otherEnd)) + "\n";
+  const std::string tampered = (dir.path / "other-end.rec").string();
+  std::ofstream(tampered, std::ios::binary) << otherEnd;
+  app::Options mismatch = replay;
+  mismatch.replayFile = tampered;
+  mismatch.dataDir = (dir.path / "mismatch").string();
+  mismatch.traceFile.clear();
+  EXPECT_EQ(app::runReplay(mismatch), 1);
+  app::Options shorter = mismatch;
+  shorter.dataDir = (dir.path / "shorter").string();
+  shorter.frames = 20;
+  EXPECT_EQ(app::runReplay(shorter), 0);
 }

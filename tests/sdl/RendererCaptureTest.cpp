@@ -2,18 +2,18 @@
 // properties the game writes do to the picture, particles, UI fills, a rebuilt context, steady frames.
 #include <gtest/gtest.h>
 
-#include "support/AllocationCounter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
-#include "platform/render/RenderWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
+#include "platform/render/RenderWorld.h"
 #include "platform/sdl/Graphics.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Rect.h"
+#include "support/AllocationCounter.h"
 #include "support/SdlTestSupport.h"
 
 using namespace platform;
@@ -30,9 +30,12 @@ Rgb at(Kitchen& k, const PixelImage& img, Vec3 world, int half = 3) {
 }
 Rgb atRect(const PixelImage& img, const SceneObject& o, float fx, float fy) {
   const Rect r = screenRectOf(o);
-  return averageAround(img, static_cast<int>(r.x + r.width * fx), img.height - static_cast<int>(r.y + r.height * fy), 1);
+  return averageAround(img, static_cast<int>(r.x + r.width * fx),
+                       img.height - static_cast<int>(r.y + r.height * fy), 1);
 }
-int luminance(const Rgb& c) { return (3 * c.r + 6 * c.g + c.b) / 10; }
+int luminance(const Rgb& c) {
+  return (3 * c.r + 6 * c.g + c.b) / 10;
+}
 const Vec3 kMealTop(-1.25f, 1.25f, 0.6f);
 const Vec3 kTrack(-1.9f, 0.f, 3.5f);
 }  // namespace
@@ -102,6 +105,33 @@ TEST(RendererCapture, MealLookFollowsCookingValuesAndFades) {
   const Rgb half = at(k, k.capture(), kMealTop);
   EXPECT_GT(sdltest::difference(half, without), 10);
   EXPECT_GT(sdltest::difference(half, look[2]), 10);
+}
+
+// A mirrored copy (a scale of -1 turns its triangles' winding round) still draws; a camera whose mask
+// leaves out the meal's layer draws nothing of it.
+TEST(RendererCapture, AMirroredMeshDrawsAndACameraMaskLeavesALayerOut) {
+  Kitchen k;
+  SKIP_WITHOUT_GL(k);
+  SceneObject* steak = k.engine().find("Steak");
+  ASSERT_NE(steak, nullptr);
+  const Rgb shown = at(k, k.capture(), kMealTop);
+  steak->setActive(false);
+  const Rgb without = at(k, k.capture(), kMealTop);
+  steak->setActive(true);
+  ASSERT_GT(sdltest::difference(shown, without), 20);
+
+  const Vec3 scale = steak->localScale();
+  steak->setLocalScale(Vec3(-scale.x, scale.y, scale.z));
+  EXPECT_LE(sdltest::difference(at(k, k.capture(), kMealTop), shown), 12) << "the mirrored steak is drawn";
+  steak->setLocalScale(scale);
+
+  Camera& camera = *Camera::main();
+  const int mask = camera.cullingMask;
+  steak->setLayer(20);  // a layer of its own: nothing else of the kitchen goes with it
+  camera.cullingMask = mask & ~(1 << 20);
+  EXPECT_LE(sdltest::difference(at(k, k.capture(), kMealTop), without), 2) << "the steak's layer is left out";
+  camera.cullingMask = mask;
+  EXPECT_LE(sdltest::difference(at(k, k.capture(), kMealTop), shown), 2);
 }
 
 TEST(RendererCapture, BandStripesScrollWithTheTextureOffset) {

@@ -245,11 +245,12 @@ TEST(AssetSource, AHostileIndexIsRefusedWithoutBelievingItsSizes) {
   };
   const std::uint32_t v = pack::kVersion;
   const std::uint64_t entry = 5 + pack::kEntryBytes;  // one index entry with a 5-byte name
-  auto entryOf = [&](const std::string& name, std::uint64_t length, unsigned method, std::uint64_t size) {
+  auto entryOf = [&](const std::string& name, std::uint64_t length, unsigned method, std::uint64_t size,
+                     std::uint64_t offset = 0) {
     std::string e;
     pack::putU16(e, static_cast<std::uint16_t>(name.size()));
     e += name;
-    pack::putU64(e, pack::kHeaderBytes + entry);
+    pack::putU64(e, offset != 0 ? offset : pack::kHeaderBytes + entry);
     pack::putU64(e, length);
     pack::putU32(e, 0);
     e.push_back(static_cast<char>(method));
@@ -276,6 +277,10 @@ TEST(AssetSource, AHostileIndexIsRefusedWithoutBelievingItsSizes) {
        "bad index entry 0"},
       {header(v, 1, 36 + entry, static_cast<std::uint32_t>(entry), entryOf("a/b/c", 0, 0, 9)),
        "bad index entry 0"},
+      // bytes after the last entry of the index
+      {header(v, 1, 36 + entry + 3, static_cast<std::uint32_t>(entry + 3),
+              entryOf("a/b/c", 0, 0, 0, pack::kHeaderBytes + entry + 3) + "xyz"),
+       "the index does not cover"},
   };
   Scratch s;
   const std::string bad = (s.path / "bad.pack").string();

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <LinearMath/btAlignedAllocator.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 
@@ -14,7 +13,9 @@ void* countingAlloc(size_t size) {
   ++gBulletAllocations;
   return std::malloc(size);
 }
-void countingFree(void* p) { std::free(p); }
+void countingFree(void* p) {
+  std::free(p);
+}
 
 /// Counts Bullet's allocations while it lives.
 struct BulletAllocationCounter {
@@ -31,7 +32,8 @@ TEST(PhysicsAllocation, SteadyFramesAllocateNothingInBullet) {
   BulletAllocationCounter counter;
   Scene s;
   // A track: doors, deposit areas, band stoppers; two pans and a meal running through it back and forth.
-  for (int i = 0; i < 60; ++i) s.box("T" + std::to_string(i), {(i % 3) - 1.f, 0, 2.f * i}, {1.5f, 1, 0.5f}, true, false);
+  for (int i = 0; i < 60; ++i)
+    s.box("T" + std::to_string(i), {(i % 3) - 1.f, 0, 2.f * i}, {1.5f, 1, 0.5f}, true, false);
   for (int i = 0; i < 20; ++i) s.sphere("S" + std::to_string(i), {3, 0, 3.f * i}, 0.7f, true, false);
   SceneObject& left = s.box("PanLeft", {-1, 0, 0}, {0.6f, 0.3f, 0.6f}, false, true);
   SceneObject& right = s.box("PanRight", {1, 0, 0}, {0.6f, 0.3f, 0.6f}, false, true);

@@ -43,6 +43,16 @@ TEST(Raycast, EdgesOfTheLength) {
   }
 }
 
+// A ray running along a box's face, in the face's plane, touches the box: it hits where it meets the box.
+TEST(Raycast, ARayAlongAFaceInItsPlaneHits) {
+  Scene s;
+  s.box("Counter", {0.5f, 0, 2}, {1, 1, 1}, false, false);  // its face x = 0 holds the ray
+  RaycastHit hit;
+  ASSERT_TRUE(s.physics().raycast({0, 0, 0}, {0, 0, 1}, 10.f, kAll, hit));
+  EXPECT_NEAR(hit.distance, 1.5f, 1e-4f);
+  EXPECT_EQ(hit.object->name(), "Counter");
+}
+
 TEST(Raycast, NearestOfSeveralAndUnnormalisedDirection) {
   Scene s;
   s.box("Far", {0, 0, 3}, {1, 1, 1}, false, false);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "PhysicsTestScene.h"
 #include "platform/core/Reflect.h"
 #include "platform/physics/RegisterPhysics.h"
@@ -256,6 +258,27 @@ TEST(Triggers, ScaledTriggerFollowsItsObjectsScale) {
   pan.setPosition({1.3f, 0, 0});
   s.step();
   EXPECT_EQ(s.physics().touchingPairCount(), 0u);
+}
+
+// A scale that is not a number for a frame (a broken tween, a division by zero upstream): the collider
+// keeps its last good pose, the contact is not lost, and it goes on once the scale is good again.
+TEST(Triggers, ANaNScaleForAFrameKeepsTheLastGoodPose) {
+  Scene s;
+  SceneObject& area = s.box("Area", {0, 0, 0}, {1, 1, 1}, true, false);
+  SceneObject& pan = s.sphere("Pan", {0, 0, 0.3f}, 0.05f, false, true);
+  s.step();
+  ASSERT_EQ(Scene::rec(pan).count, 1);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  area.setLocalScale({nan, 1, 1});
+  s.step();
+  EXPECT_EQ(s.physics().touchingPairCount(), 1u);
+  area.setLocalScale({1, 1, 1});
+  s.step();
+  EXPECT_EQ(s.physics().touchingPairCount(), 1u);
+  EXPECT_EQ(Scene::rec(pan).count, 1) << "never left, so never entered again";
+  pan.setPosition({0, 0, 3});
+  s.step();
+  EXPECT_EQ(s.physics().touchingPairCount(), 0u) << "contacts follow the poses again";
 }
 
 TEST(Triggers, RegisteredWithTheirFieldTables) {

@@ -2,6 +2,7 @@
 // writes proved at open, values carried into a fresh store, and a store made whole before it has its name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -31,15 +32,16 @@ void gameStore(const std::string& path, const Rows& rows) {
   ASSERT_TRUE(prefs.flush());
 }
 
-// A copy of `path` at `copyPath` whose -wal holds one more commit of `changes`, as a kill between a commit and
-// its checkpoint leaves it; `path` itself stays as it was.
+// A copy of `path` at `copyPath` whose -wal holds one more commit of `changes`, as a kill between a commit
+// and its checkpoint leaves it; `path` itself stays as it was.
 void copyWithCommitInWal(const std::string& path, const std::string& copyPath,
                          const platform::prefsdetail::PendingChanges& changes) {
   const std::string scratch = copyPath + ".scratch";
   std::filesystem::copy_file(path, scratch);
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(scratch.c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; BEGIN IMMEDIATE", nullptr, nullptr, nullptr),
+  ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; BEGIN IMMEDIATE", nullptr,
+                         nullptr, nullptr),
             SQLITE_OK);
   {
     platform::prefsdetail::WriteStatements st;
@@ -61,8 +63,8 @@ std::string flipFirst(std::string bytes, const std::string& needle, size_t at, u
 
 }  // namespace
 
-// Files whose values are good but that cannot stay the store: the values go into a fresh store, the file is kept
-// aside as found, one warning, and the next launch opens the fresh store and saves.
+// Files whose values are good but that cannot stay the store: the values go into a fresh store, the file is
+// kept aside as found, one warning, and the next launch opens the fresh store and saves.
 TEST(PrefsSeal, UnwritableStoresCarryTheirValuesIntoAFreshOne) {
   struct Case {
     const char* name;
@@ -74,14 +76,16 @@ TEST(PrefsSeal, UnwritableStoresCarryTheirValuesIntoAFreshOne) {
       {"the schema names a function that does not exist",
        [](const std::string& p) {
          gameStore(p, kProgress);
-         rawExec(p, "PRAGMA writable_schema=ON; UPDATE sqlite_schema SET sql = replace(sql, 'typeof', 'typeog') "
-                    "WHERE name = 'prefs'");
+         rawExec(p,
+                 "PRAGMA writable_schema=ON; UPDATE sqlite_schema SET sql = replace(sql, 'typeof', 'typeog') "
+                 "WHERE name = 'prefs'");
        },
        kProgress, "cannot be saved (unknown function"},
       {"an older store whose table lost its key",
        [](const std::string& p) {
-         rawExec(p, "CREATE TABLE prefs(key TEXT NOT NULL, value INTEGER NOT NULL); PRAGMA user_version=1;"
-                    "INSERT INTO prefs VALUES('CURRENT_LEVEL', 5), ('money', 207)");
+         rawExec(p,
+                 "CREATE TABLE prefs(key TEXT NOT NULL, value INTEGER NOT NULL); PRAGMA user_version=1;"
+                 "INSERT INTO prefs VALUES('CURRENT_LEVEL', 5), ('money', 207)");
        },
        Rows{{"CURRENT_LEVEL", 5}, {"money", 207}}, "cannot be saved"},
       {"the header's write version",
@@ -101,11 +105,23 @@ TEST(PrefsSeal, UnwritableStoresCarryTheirValuesIntoAFreshOne) {
       c.make(path);
       const std::string found = readBytes(path);
       if (slotsFull) {
-        for (int n = 1; n <= 5; ++n) writeBytes(path + ".damaged-" + std::to_string(n), "old copy " + std::to_string(n));
+        for (int n = 1; n <= 5; ++n)
+          writeBytes(path + ".damaged-" + std::to_string(n), "old copy " + std::to_string(n));
       }
       {
         LogCapture log;
+        // The fresh store's rename into place reaches the disk: its folder is synced after it.
+        static std::vector<std::string> synced;
+        static std::string watched;
+        synced.clear();
+        watched = path;
+        platform::prefsdetail::folderSyncedForTests = [](const std::string& folder) {
+          synced.push_back(folder + (exists(watched) ? ": store in place" : ": no store"));
+        };
         PrefsStore prefs(path);
+        platform::prefsdetail::folderSyncedForTests = nullptr;
+        EXPECT_NE(std::find(synced.begin(), synced.end(), dir.path() + ": store in place"), synced.end())
+            << ::testing::PrintToString(synced);
         EXPECT_EQ(prefs.openResult(), PrefsOpenResult::CarriedOver);
         EXPECT_EQ(prefs.all(), c.values);
         EXPECT_EQ(log.lines().size(), 1u);
@@ -145,8 +161,15 @@ TEST(PrefsSeal, DamageSqliteCannotSeeIsCaughtAndNothingIsApplied) {
          writeBytes(p, flipFirst(readBytes(p), std::string("\x12\x34\x56\x78", 4), 3, 0x01));
        },
        "checksum"},
+      {"a change to only the top byte of a value",
+       [](const std::string& p, const std::string&) {
+         writeBytes(p, flipFirst(readBytes(p), std::string("\x12\x34\x56\x78", 4), 0, 0x01));
+       },
+       "checksum"},
       {"a key renamed",
-       [](const std::string& p, const std::string&) { writeBytes(p, flipFirst(readBytes(p), "money", 4, 0x03)); },
+       [](const std::string& p, const std::string&) {
+         writeBytes(p, flipFirst(readBytes(p), "money", 4, 0x03));
+       },
        "checksum"},
       {"a flipped bit in the checksum itself",
        [](const std::string& p, const std::string&) {
@@ -234,14 +257,15 @@ TEST(PrefsSeal, GoodFilesOpenAndAreSealed) {
       EXPECT_LE(std::filesystem::file_size(path + "-wal"), 0u);
     }
     EXPECT_EQ(rawUserVersion(path), platform::prefsdetail::kStoreVersion);
-    rawExec(path, "UPDATE prefs SET value = 7 WHERE key = 'money'");  // now sealed: a change behind its back shows
+    rawExec(path,
+            "UPDATE prefs SET value = 7 WHERE key = 'money'");  // now sealed: a change behind its back shows
     PrefsStore again(path);
     EXPECT_EQ(again.openResult(), PrefsOpenResult::MovedAside);
   }
 }
 
-// A kill during the very first launch: a store is made under a temporary name and renamed into place, and what a
-// kill leaves of that (or of an older game's first commit) is not called damaged.
+// A kill during the very first launch: a store is made under a temporary name and renamed into place, and
+// what a kill leaves of that (or of an older game's first commit) is not called damaged.
 TEST(PrefsSeal, AKillDuringTheFirstLaunchLeavesNothingDamaged) {
   TempDir dir;
   {

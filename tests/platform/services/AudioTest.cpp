@@ -174,6 +174,14 @@ TEST(Audio, WavHeadersThatAreNotSoundAreRefused) {
   EXPECT_EQ(info.bitsPerSample, 16);
   EXPECT_NEAR(info.seconds(), 10.0 / 22050, 1e-9);
 
+  // A chunk of odd size (and its pad byte) between the format and the data is stepped over whole.
+  std::vector<uint8_t> withList = good;
+  const uint8_t list[] = {'L', 'I', 'S', 'T', 3, 0, 0, 0, 'a', 'b', 'c', 0};
+  withList.insert(withList.begin() + 36, std::begin(list), std::end(list));
+  ASSERT_TRUE(readWavHeader(withList, info, why)) << why;
+  EXPECT_EQ(info.dataBytes, 20u);
+  EXPECT_EQ(info.sampleRate, 22050);
+
   std::vector<uint8_t> truncated(good.begin(), good.end() - 4);  // the data chunk says more than is there
   std::vector<uint8_t> notWave = good;
   std::memcpy(notWave.data() + 8, "AVI ", 4);
