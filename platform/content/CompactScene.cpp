@@ -116,34 +116,34 @@ class Writer {
         break;
       case FieldKind::Record:
         str(v.s);
-        if (!v.record) {
+        if (!v.record()) {
           u(kNoRecord);
-        } else if (auto it = recordsSeen_.find(v.record.get()); it != recordsSeen_.end()) {
+        } else if (auto it = recordsSeen_.find(v.record().get()); it != recordsSeen_.end()) {
           u(kSeenRecord);
           u(it->second);
         } else {
-          const std::vector<FieldAssignment>* fields = records_ ? records_(v.record.get()) : nullptr;
+          const std::vector<FieldAssignment>* fields = records_ ? records_(v.record().get()) : nullptr;
           if (!fields) {
             if (error.empty()) error = "the values of record " + v.s + " are not known";
             u(kNoRecord);
             break;
           }
           const auto index = static_cast<std::uint32_t>(recordsSeen_.size());
-          recordsSeen_.emplace(v.record.get(), index);
+          recordsSeen_.emplace(v.record().get(), index);
           u(kNewRecord);
           assignments(*t.structInfo, *fields);
         }
         break;
       case FieldKind::List:
-        u(v.items.size());
-        for (const FieldValue& item : v.items) value(*t.element, item);
+        u(v.items().size());
+        for (const FieldValue& item : v.items()) value(*t.element, item);
         break;
       case FieldKind::Struct:
-        assignments(*t.structInfo, v.fields);
+        assignments(*t.structInfo, v.fields());
         break;
       case FieldKind::Operations:
-        u(v.operations.size());
-        for (const OperationDesc& d : v.operations) {
+        u(v.operations().size());
+        for (const OperationDesc& d : v.operations()) {
           u(static_cast<std::uint64_t>(d.node + 1));
           str(d.component);
           str(d.operation);
@@ -395,7 +395,7 @@ class Reader {
         v.s = str();
         const std::uint64_t form = u();
         if (form == kSeenRecord) {
-          v.record = records_[index(records_.size(), "record")];
+          v.record() = records_[index(records_.size(), "record")];
         } else if (form == kNewRecord) {
           if (!t.structInfo->createRecord) fail("record type " + t.structInfo->name + " cannot be created");
           std::shared_ptr<Reflected> r = t.structInfo->createRecord();
@@ -404,22 +404,22 @@ class Reader {
           assignments(*t.structInfo, values);
           for (const FieldAssignment& a : values)
             applyFieldValue(*a.field->type, a.field->address(*r), a.value, nullptr, nullptr);
-          v.record = std::move(r);
+          v.record() = std::move(r);
         } else if (form != kNoRecord) {
           fail("a record value is damaged");
         }
         break;
       }
       case FieldKind::List:
-        v.items.resize(count(static_cast<std::size_t>(end_ - p_)));
-        for (FieldValue& item : v.items) value(*t.element, item, name);
+        v.items().resize(count(static_cast<std::size_t>(end_ - p_)));
+        for (FieldValue& item : v.items()) value(*t.element, item, name);
         break;
       case FieldKind::Struct:
-        assignments(*t.structInfo, v.fields);
+        assignments(*t.structInfo, v.fields());
         break;
       case FieldKind::Operations:
-        v.operations.resize(count(static_cast<std::size_t>(end_ - p_)));
-        for (OperationDesc& d : v.operations) {
+        v.operations().resize(count(static_cast<std::size_t>(end_ - p_)));
+        for (OperationDesc& d : v.operations()) {
           d.node = ref(objectCount_);
           d.component = str();
           d.operation = str();

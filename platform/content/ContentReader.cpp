@@ -916,22 +916,22 @@ struct ContentReader::Impl {
                               ".json\" or null, " + got(j)),
                  false;
         v.s = j.get<std::string>();
-        v.record = loadRecord(v.s, *t.structInfo, [&c, this] {
+        v.record() = loadRecord(v.s, *t.structInfo, [&c, this] {
           return joinMessage(*c.file, c.node >= 0 ? pathOf(c.node) : std::string(), c.field(), "");
         });
-        return v.record != nullptr;
+        return v.record() != nullptr;
       }
       case FieldKind::List: {
         if (!j.is_array())
           return error(c, "expected a list (JSON array) of " + t.element->name + ", " + got(j)), false;
-        v.items.resize(j.size());
+        v.items().resize(j.size());
         bool ok = true;
         for (std::size_t k = 0; k < j.size(); ++k)
-          ok = convert(j[k], *t.element, c.element(k), v.items[k]) && ok;
+          ok = convert(j[k], *t.element, c.element(k), v.items()[k]) && ok;
         return ok;
       }
       case FieldKind::Struct:
-        return convertFields(j, *t.structInfo, c, v.fields);
+        return convertFields(j, *t.structInfo, c, v.fields());
       case FieldKind::Operations: {
         if (c.scope < 0) return error(c, "a record cannot bind operations"), false;
         if (!j.is_array())
@@ -942,7 +942,7 @@ struct ContentReader::Impl {
                  false;
         bool ok = true;
         for (std::size_t k = 0; k < j.size(); ++k)
-          ok = convertOperation(j[k], c.element(k), v.operations) && ok;
+          ok = convertOperation(j[k], c.element(k), v.operations()) && ok;
         return ok;
       }
     }

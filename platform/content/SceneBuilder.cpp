@@ -7,6 +7,34 @@
 
 namespace platform {
 
+FieldValue::FieldValue(const FieldValue& o)
+    : kind(o.kind),
+      b(o.b),
+      i(o.i),
+      f(o.f),
+      node(o.node),
+      component(o.component),
+      v(o.v),
+      s(o.s),
+      more_(o.more_ ? std::make_unique<FieldAggregate>(*o.more_) : nullptr) {}
+
+FieldValue& FieldValue::operator=(const FieldValue& o) {
+  if (this != &o) *this = FieldValue(o);
+  return *this;
+}
+
+FieldValue::~FieldValue() = default;
+
+FieldAggregate& FieldValue::more() {
+  if (!more_) more_ = std::make_unique<FieldAggregate>();
+  return *more_;
+}
+
+const FieldAggregate& FieldValue::empty() {
+  static const FieldAggregate none;
+  return none;
+}
+
 namespace {
 
 /// Where a description's references land: the object made for a description index (nullptr for none),
@@ -81,25 +109,25 @@ void applyValue(const TypeDesc& type, void* field, const FieldValue& value, cons
       break;
     }
     case FieldKind::Record:
-      type.recordAssign(field, value.record, value.record ? value.s : std::string());
+      type.recordAssign(field, value.record(), value.record() ? value.s : std::string());
       break;
     case FieldKind::List: {
-      type.listResize(field, value.items.size());
-      for (std::size_t i = 0; i < value.items.size(); ++i)
-        applyValue(*type.element, type.listAt(field, i), value.items[i], to);
+      type.listResize(field, value.items().size());
+      for (std::size_t i = 0; i < value.items().size(); ++i)
+        applyValue(*type.element, type.listAt(field, i), value.items()[i], to);
       break;
     }
     case FieldKind::Struct: {
       Reflected* r = type.structAsReflected(field);
-      for (const FieldAssignment& a : value.fields)
+      for (const FieldAssignment& a : value.fields())
         applyValue(*a.field->type, a.field->address(*r), a.value, to);
       break;
     }
     case FieldKind::Operations: {
       auto* ops = static_cast<OperationList*>(field);
       ops->bindings.clear();
-      ops->bindings.reserve(value.operations.size());
-      for (const OperationDesc& d : value.operations)
+      ops->bindings.reserve(value.operations().size());
+      for (const OperationDesc& d : value.operations())
         ops->bindings.push_back({ObjectRef(to.object(d.node)), d.component, d.operation});
       break;
     }
@@ -322,14 +350,14 @@ void forEachReference(const FieldValue& v, const TypeDesc& type, Fn&& fn) {
       if (v.node >= 0) fn(v.node, true);
       break;
     case FieldKind::Operations:
-      for (const OperationDesc& d : v.operations)
+      for (const OperationDesc& d : v.operations())
         if (d.node >= 0) fn(d.node, false);
       break;
     case FieldKind::List:
-      for (const FieldValue& item : v.items) forEachReference(item, *type.element, fn);
+      for (const FieldValue& item : v.items()) forEachReference(item, *type.element, fn);
       break;
     case FieldKind::Struct:
-      for (const FieldAssignment& a : v.fields) forEachReference(a.value, *a.field->type, fn);
+      for (const FieldAssignment& a : v.fields()) forEachReference(a.value, *a.field->type, fn);
       break;
     default:
       break;

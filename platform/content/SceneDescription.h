@@ -21,20 +21,50 @@ struct OperationDesc {
   std::string operation;
 };
 
-/// A converted field value; which members are used depends on `kind` (the field's TypeDesc kind).
-struct FieldValue {
-  FieldKind kind = FieldKind::Int;
-  int32_t i = 0;  ///< Int, Enum
-  float f = 0;    ///< Float
-  bool b = false;
-  std::string s;       ///< String, Picture, Record (its path)
-  Vec4 v{0};           ///< Vec2, Vec3, Color
-  int node = -1;       ///< Object, Component: object index (-1 = none)
-  int component = -1;  ///< Component: index among that object's components (-1 = first of the field's type)
+struct FieldValue;
+
+/// The parts of a value that only lists, plain structs, records and bound operations use: kept apart, so
+/// the far more common plain values (a number, a vector, a name, a reference) stay small.
+struct FieldAggregate {
   std::vector<FieldValue> items;          ///< List
   std::vector<FieldAssignment> fields;    ///< Struct
   std::shared_ptr<Reflected> record;      ///< Record (nullptr = none)
   std::vector<OperationDesc> operations;  ///< Operations
+};
+
+/// A converted field value; which members are used depends on `kind` (the field's TypeDesc kind).
+struct FieldValue {
+  FieldKind kind = FieldKind::Int;
+  bool b = false;
+  int32_t i = 0;       ///< Int, Enum
+  float f = 0;         ///< Float
+  int node = -1;       ///< Object, Component: object index (-1 = none)
+  int component = -1;  ///< Component: index among that object's components (-1 = first of the field's type)
+  Vec4 v{0};           ///< Vec2, Vec3, Color
+  std::string s;       ///< String, Picture, Sound, Record (its path)
+
+  FieldValue() = default;
+  FieldValue(FieldValue&&) noexcept = default;
+  FieldValue& operator=(FieldValue&&) noexcept = default;
+  FieldValue(const FieldValue& o);
+  FieldValue& operator=(const FieldValue& o);
+  ~FieldValue();
+
+  std::vector<FieldValue>& items() { return more().items; }
+  const std::vector<FieldValue>& items() const { return more_ ? more_->items : empty().items; }
+  std::vector<FieldAssignment>& fields() { return more().fields; }
+  const std::vector<FieldAssignment>& fields() const { return more_ ? more_->fields : empty().fields; }
+  std::shared_ptr<Reflected>& record() { return more().record; }
+  const std::shared_ptr<Reflected>& record() const { return more_ ? more_->record : empty().record; }
+  std::vector<OperationDesc>& operations() { return more().operations; }
+  const std::vector<OperationDesc>& operations() const {
+    return more_ ? more_->operations : empty().operations;
+  }
+
+ private:
+  FieldAggregate& more();
+  static const FieldAggregate& empty();
+  std::unique_ptr<FieldAggregate> more_;
 };
 
 /// One field set on a component, a plain struct or a record.

@@ -86,22 +86,22 @@ class SceneDump {
         break;
       case FieldKind::Record:
         out_ << "'" << v.s << "' ";
-        record(*t.structInfo, v.record.get(), depth);
+        record(*t.structInfo, v.record().get(), depth);
         break;
       case FieldKind::List:
-        out_ << v.items.size() << " items\n";
-        for (const platform::FieldValue& item : v.items) {
+        out_ << v.items().size() << " items\n";
+        for (const platform::FieldValue& item : v.items()) {
           indent(depth + 1);
           value(*t.element, item, depth + 1);
         }
         break;
       case FieldKind::Struct:
         out_ << t.structInfo->name << "\n";
-        for (const platform::FieldAssignment& a : v.fields) field(a, depth + 1);
+        for (const platform::FieldAssignment& a : v.fields()) field(a, depth + 1);
         break;
       case FieldKind::Operations:
-        out_ << v.operations.size() << " operations\n";
-        for (const platform::OperationDesc& d : v.operations) {
+        out_ << v.operations().size() << " operations\n";
+        for (const platform::OperationDesc& d : v.operations()) {
           indent(depth + 1);
           out_ << d.node << " " << d.component << "." << d.operation << "\n";
         }
