@@ -12,6 +12,7 @@
 #include "game/final/FinalAreaScript.h"
 #include "game/run/GameKeys.h"
 #include "game/run/GameManager.h"
+#include "game/run/RunControllerRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/prefs/Prefs.h"
@@ -166,8 +167,7 @@ void Autoplayer::feed(platform::Input& input, double sessionTime) {
 
   GameManager* gm = gm_.get();
   if (!gm) {
-    SceneObject* o = engine.find("GameManager");
-    gm = o ? o->getComponent<GameManager>() : nullptr;
+    gm = RunControllerRegistry::current(engine);
     if (gm) {
       beginLevel(*gm, engine, t);
     } else {
@@ -176,7 +176,7 @@ void Autoplayer::feed(platform::Input& input, double sessionTime) {
         noLevelSince_ = t;
       }
       if (t - noLevelSince_ > settings_.sceneWaitLimit)
-        giveUp("autoplay: no level scene (an object \"GameManager\" with a GameManager) after " +
+        giveUp("autoplay: no level scene (no run controller registered) after " +
                std::to_string(static_cast<int>(settings_.sceneWaitLimit)) + " s of game time");
     }
   }

@@ -19,6 +19,7 @@
 #include "game/run/GameConfig.h"
 #include "game/run/GameConfigBehaviour.h"
 #include "game/run/GameManager.h"
+#include "game/run/RunControllerRegistry.h"
 #include "platform/content/SceneManager.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
@@ -459,8 +460,7 @@ int drawLevelMap(const Options& options) {
                  o.scene.c_str(), now.c_str());
     return 1;
   }
-  SceneObject* gmObject = engine.find("GameManager");
-  GameManager* gm = gmObject ? gmObject->getComponent<GameManager>() : nullptr;
+  GameManager* gm = RunControllerRegistry::current(engine);
   if (!gm || gm->levelList.empty()) {
     std::fprintf(stderr, "error: the scene '%s' has no GameManager with layouts (levelList)\n",
                  o.scene.c_str());

@@ -15,6 +15,7 @@
 #include "game/run/GameSounds.h"
 #include "game/run/MealScript.h"
 #include "game/run/PanScript.h"
+#include "game/run/RunControllerRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -67,6 +68,7 @@ SceneObject* statusPanel(const platform::CompRef<platform::TextLabel>& label) {
 }  // namespace
 
 void GameManager::awake() {
+  object().engine().system<RunControllerRegistry>().add(*this);
   Tweens& tweens = Tweens::get();
   // The pool can only be resized while it is empty, and every running tween is cancelled anyway.
   tweens.cancelAll();
