@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/services/Services.h"
 #include "platform/ui/Button.h"
 
 namespace fs = std::filesystem;
@@ -123,4 +125,59 @@ TEST_F(PauseFlow, TheAutoplayerWaitsThroughAPauseAndPlaysTheLevelAsBefore) {
   ASSERT_EQ(paused.reports.size(), 1u);
   EXPECT_EQ(app::levelReportJson(paused.reports[0]), app::levelReportJson(plain.reports[0]));
   EXPECT_NEAR(paused.completedAt - plain.completedAt, kPauseSeconds, kDt + 1e-6);
+}
+
+// A scene that binds the level's failure (GameManager.Fail, as a button or an animation event would): the
+// fail panel comes with its pulse and jingle, the results loop follows the jingle, the pause button is gone,
+// and the retry button's tap pulses and plays the level again.
+TEST_F(PauseFlow, TheFailPanelOfASceneThatBindsFailGetsTheComfortsToo) {
+  const fs::path data = fs::temp_directory_path() / ("skillet-fail-" + std::to_string(::getpid()));
+  fs::remove_all(data);
+  app::Options o;
+  o.command = app::Command::Run;
+  o.dataDir = data.string();
+  o.contentDir = SKILLET_CONTENT_DIR;
+  o.traceFile =
+      (fs::temp_directory_path() / ("skillet-fail-" + std::to_string(::getpid()) + ".jsonl")).string();
+  app::GameSession session;
+  std::string error;
+  int code = 0;
+  ASSERT_TRUE(session.start(o, error, code)) << error;
+  platform::Engine& e = session.engine();
+  auto step = [&](double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60.0 + 0.5); ++i) session.step(kDt);
+  };
+  step(0.6);
+  platform::Input::of(e).pushPointerDown(540.f, 900.f);
+  step(0.05);
+  platform::Input::of(e).pushPointerUp(540.f, 900.f);
+  step(4.0);
+  ASSERT_NE(e.find("PauseButton"), nullptr) << "the run is under way";
+  GameManager* gm = e.find("GameManager")->getComponent<GameManager>();
+  gm->type().findOperation("Fail")->call(*gm);
+  EXPECT_EQ(e.find("PauseButton"), nullptr) << "no pause once the level is lost";
+
+  step(1.05);  // the fail panel, 1 s after the failure
+  ASSERT_NE(e.find("FailPanel"), nullptr);
+  platform::Audio& audio = platform::Services::of(e).audio();
+  EXPECT_EQ(audio.musicAskedFor(), "") << "the fail jingle plays alone";
+  step(audio.soundSeconds("fail") + 0.05);
+  EXPECT_EQ(audio.musicAskedFor(), "results");
+  click(e, "RetryButton");
+  step(0.1);
+  EXPECT_EQ(e.find("FailPanel"), nullptr) << "the level starts again";
+  EXPECT_NE(e.find("SettingsButton"), nullptr) << "the gear on the retried level's start screen";
+  session.quit();
+
+  std::ifstream in(o.traceFile);
+  bool failurePulse = false, retryPulse = false;
+  for (std::string line; std::getline(in, line);) {
+    failurePulse |= line.find("\"kind\":\"haptic\",\"type\":\"failure\"") != std::string::npos;
+    retryPulse |= line.find("\"moment\":\"buttonTap\"") != std::string::npos;
+  }
+  EXPECT_TRUE(failurePulse);
+  EXPECT_TRUE(retryPulse);
+  std::error_code ec;
+  fs::remove_all(data, ec);
+  fs::remove(o.traceFile, ec);
 }
