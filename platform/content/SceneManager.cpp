@@ -118,10 +118,9 @@ void SceneManager::readAhead() {
   for (const std::string& name : buildList_)
     if (checked_.find(name) == checked_.end()) ahead->queue.push_back(name);
   if (ahead->queue.empty()) return;
-  // A few at once: the scene the game asks for first is not necessarily first in the list, and a level
-  // scene takes tens of milliseconds to read.
-  const std::size_t cores = std::max(2u, std::thread::hardware_concurrency());
-  const std::size_t threads = std::min({ahead->queue.size(), cores - 1, kReadAheadThreads});
+  // The scene the game asks for first need not be first in the list: a load of a scene not begun yet
+  // reads it itself, meanwhile the thread goes on with the others.
+  const std::size_t threads = std::min(ahead->queue.size(), kReadAheadThreads);
   ahead_ = std::move(ahead);
   for (std::size_t t = 0; t < threads; ++t)
     ahead_->threads.emplace_back(&ReadAhead::run, ahead_.get(), folder_, registry_, engine_.layerNames());

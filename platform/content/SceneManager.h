@@ -45,12 +45,15 @@ class SceneManager : public EngineSystem {
   /// Registry the component types are looked up in (default: TypeRegistry::global()).
   void setRegistry(const TypeRegistry& registry);
 
-  /// Reads and checks, on threads of their own, every scene of the build list not checked yet; a load of one
-  /// of them takes what was read (waits for it when it is being read). A scene whose read-ahead failed is
-  /// read again by its load, which reports the faults.
+  /// Reads and checks, on a thread of its own, every scene of the build list not checked yet, one at a
+  /// time in build-list order (each reader freed before the next scene is begun, so only one scene's
+  /// files are ever held); a load of one of them takes what was read (waits for it when it is being read,
+  /// reads it itself when it has not been begun). A scene whose read-ahead failed is read again by its
+  /// load, which reports the faults.
   void readAhead();
-  /// Most threads a read-ahead uses (fewer on a machine with fewer cores, one per scene at most).
-  static constexpr std::size_t kReadAheadThreads = 3;
+  /// Threads a read-ahead uses: one (a compact scene reads in milliseconds; one at a time keeps the
+  /// memory of a single read).
+  static constexpr std::size_t kReadAheadThreads = 1;
   /// Whether scenes are still being read ahead.
   bool readingAhead() const;
 
