@@ -134,6 +134,26 @@ TEST(RendererCapture, AMirroredMeshDrawsAndACameraMaskLeavesALayerOut) {
   EXPECT_LE(sdltest::difference(at(k, k.capture(), kMealTop), shown), 2);
 }
 
+// Two translucent panes one behind the other: the nearer is blended over the farther, whichever it is.
+TEST(RendererCapture, TwoOverlappingTranslucentPanesBlendTheNearerOverTheFarther) {
+  Kitchen k;
+  SKIP_WITHOUT_GL(k);
+  SceneObject* hot = k.engine().find("Door_hot");
+  SceneObject* cold = k.engine().find("Door_cold");
+  ASSERT_NE(hot, nullptr);
+  ASSERT_NE(cold, nullptr);
+  const Vec3 spot = hot->position();
+  const Vec3 pane = spot + Vec3(0, 1.2f, 0);
+  auto redness = [](const Rgb& c) { return c.r - c.b; };
+  cold->setPosition(spot + Vec3(0, 0, 0.5f));  // the cold pane right behind the hot one
+  const Rgb hotNearer = at(k, k.capture(), pane);
+  cold->setPosition(spot);
+  hot->setPosition(spot + Vec3(0, 0, 0.5f));
+  const Rgb coldNearer = at(k, k.capture(), pane);
+  EXPECT_GT(sdltest::difference(hotNearer, coldNearer), 10);
+  EXPECT_GT(redness(hotNearer), redness(coldNearer) + 10) << "the nearer pane's colour weighs more";
+}
+
 TEST(RendererCapture, BandStripesScrollWithTheTextureOffset) {
   Kitchen k;
   SKIP_WITHOUT_GL(k);
