@@ -1,7 +1,7 @@
 // A windowed game of the bundled content, driven by synthetic SDL events through the real event queue
 // (an upgrade bought, a tap, a swipe, frames of uneven length, a focus loss and return with the tap that
-// continues, key N) and recorded; replayed headless it writes the same trace and ends with the same stored
-// keys.
+// continues, the game's pause with a focus loss on top of it, key N) and recorded; replayed headless it
+// writes the same trace and ends with the same stored keys.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -153,7 +153,33 @@ TEST(RecordReplay, AWindowedGameReplaysHeadlessToTheSameTraceAndStore) {
     pushFinger(SDL_FINGERDOWN, 0.3f, 0.3f);
     w.run(0.1);
     pushFinger(SDL_FINGERUP, 0.3f, 0.3f);
-    w.run(8.0);
+    w.run(1.0);
+    // The game's pause: the pause button, a second and a half paused (a focus loss on top of it), RESUME.
+    auto tap = [&](const char* name) {
+      const SceneObject* o = w.session.engine().find(name);
+      ASSERT_NE(o, nullptr) << name;
+      const Rect b = screenRectOf(*o);
+      const float x = (b.x + b.width * 0.5f) / 270.f, y = 1.f - (b.y + b.height * 0.5f) / 480.f;
+      pushFinger(SDL_FINGERDOWN, x, y);
+      w.run(0.1);
+      pushFinger(SDL_FINGERUP, x, y);
+      w.run(0.1);
+    };
+    tap("PauseButton");
+    EXPECT_TRUE(w.session.engine().gameClockStopped());
+    w.run(0.5);
+    pushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
+    w.run(1.0);
+    pushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
+    w.run(0.5);
+    pushFinger(SDL_FINGERDOWN, 0.3f, 0.3f);  // the tap that continues: the pause panel is back
+    w.run(0.1);
+    pushFinger(SDL_FINGERUP, 0.3f, 0.3f);
+    w.run(0.5);
+    EXPECT_TRUE(w.session.engine().gameClockStopped());
+    tap("ResumeButton");
+    EXPECT_FALSE(w.session.engine().gameClockStopped());
+    w.run(7.0);
     pushKey(SDL_KEYDOWN, SDLK_n);  // completes the level
     w.run(0.1);
     pushKey(SDL_KEYUP, SDLK_n);
@@ -178,6 +204,8 @@ TEST(RecordReplay, AWindowedGameReplaysHeadlessToTheSameTraceAndStore) {
   const std::string trace = readFile(play.traceFile);
   EXPECT_NE(trace.find("user_clicked_income_upgrade"), std::string::npos) << trace;
   EXPECT_NE(trace.find("\"level_completed\""), std::string::npos) << trace;
+  EXPECT_NE(trace.find("\"kind\":\"music-hold\",\"held\":true"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("\"kind\":\"music-hold\",\"held\":false"), std::string::npos) << trace;
   EXPECT_EQ(readFile(replay.traceFile), trace);
   EXPECT_NE(prefsOf(play.dataDir).find("\"CURRENT_LEVEL\":3"), std::string::npos) << prefsOf(play.dataDir);
   EXPECT_EQ(prefsOf(replay.dataDir), prefsOf(play.dataDir));
