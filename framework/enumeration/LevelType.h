@@ -1,6 +1,6 @@
 #pragma once
 // The level types. Each value's number indexes the save system's per-type counters and forms the
-// per-type stored key ("GAME_TYPE_0" ...). The cooking game only ever completes LevelType_1.
+// per-type stored key ("GAME_TYPE_0" ...). A game with one kind of level completes LevelType_1 alone.
 #include <cstdint>
 
 #include "platform/core/Reflect.h"
