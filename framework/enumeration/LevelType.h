@@ -17,7 +17,9 @@ enum class LevelType : int32_t {
 inline constexpr int kLevelTypeCount = 3;
 
 /// The value's number (0, 1 or 2).
-constexpr int levelTypeNumber(LevelType t) { return static_cast<int>(t); }
+constexpr int levelTypeNumber(LevelType t) {
+  return static_cast<int>(t);
+}
 
 }  // namespace Reusable::Enumeration
 
