@@ -669,8 +669,9 @@ void GlesRenderer::layOutFrame(Engine& engine, int width, int height) {
   // The UI comes first: a panel that hides the world stops the world's cameras (nothing of them is laid
   // out while the world's snapshot stands for them).
   ++frameNumber_;
-  // A frame sends at most the atlas's budget of new glyphs (the first frame laid out: all it needs).
-  atlas_.beginFrame(frameNumber_ > 1);
+  // A frame sends at most the atlas's budget of new glyphs (the first frame laid out, and a capture, a
+  // picture on its own: all they need).
+  atlas_.beginFrame(frameNumber_ > 1 && !capturing_);
   for (int attempt = 0; attempt < 3; ++attempt) {
     const int generation = atlas_.generation();
     instances_.clear();
@@ -1663,7 +1664,9 @@ bool GlesRenderer::capture(Engine& engine, Camera& camera, int width, int height
   // it was.
   const bool live = liveWorld_, valid = snapshotValid_, stopped = worldStopped_;
   liveWorld_ = true;
+  capturing_ = true;
   drawFrame(engine, width, height);
+  capturing_ = false;
   liveWorld_ = live;
   snapshotValid_ = valid;
   worldStopped_ = stopped;

@@ -343,6 +343,7 @@ class GlesRenderer {
   bool drawSnapshotNow_ = false;  ///< the frame draws the world into the snapshot first
   bool pictureChanged_ = true;
   bool liveWorld_ = false;  ///< captures draw the world itself, never its snapshot
+  bool capturing_ = false;  ///< a capture is drawn (its text at its own sizes, whatever it sends)
   Vec3 lastEye_{0.f};       ///< the last world camera's place (model pictures' highlights follow it)
   bool haveLastEye_ = false;
   bool viewportMoved_ = false;  ///< a model picture set a viewport of its own

@@ -386,8 +386,11 @@ TEST(RenderStats, TextAtANewSizeIsSentAFewGlyphsAFrameAndSettlesOnItsOwnSize) {
   label->fontSize = 180.f;
   int frames = 0;
   int64_t sent = 0;
+  auto& renderer = rendererOf(k);
   for (; frames < 20; ++frames) {
-    const sdl::RenderStats s = frame(k);
+    // The game's frames (a capture, a picture on its own, sends all it needs).
+    ASSERT_TRUE(renderer.renderOffscreen(k.engine(), 1080, 1920, false));
+    const sdl::RenderStats s = renderer.stats();
     EXPECT_LE(s.textureUploadBytes, 65536);
     sent += s.textureUploadBytes;
     if (s.textureUploadBytes == 0 && frames > 0) break;
@@ -397,7 +400,8 @@ TEST(RenderStats, TextAtANewSizeIsSentAFewGlyphsAFrameAndSettlesOnItsOwnSize) {
   EXPECT_GT(sent, 65536);
   // Settled: the picture is that of the text rasterised at its own size in one go (a kitchen whose first
   // frame, which sends all it needs, shows it).
-  const PixelImage settled = k.capture();
+  PixelImage settled;
+  ASSERT_TRUE(renderer.readOffscreen(settled));
   Kitchen fresh;
   SKIP_WITHOUT_GL(fresh);
   TextLabel* freshLabel = fresh.engine().find("DonenessLabel")->getComponent<TextLabel>();
