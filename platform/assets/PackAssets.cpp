@@ -151,8 +151,10 @@ bool PackAssets::load(std::string& why) {
     const unsigned method = f[20];
     Entry e{pack::getU64(f), pack::getU64(f + 8), pack::getU32(f + 16), method == 1, pack::getU64(f + 21)};
     at += nameLen + pack::kEntryBytes;
+    // Deflate expands at most about 1032 to 1: a larger inflated length is a lie that would only make a
+    // read allocate for nothing.
     if (!validName(name) || e.offset != next || e.length > length - next || method > 1 ||
-        (!e.zlib && e.size != e.length)) {
+        (!e.zlib && e.size != e.length) || (e.zlib && e.size / 1032 > e.length + 1)) {
       why = "is damaged: bad index entry " + std::to_string(i);
       return false;
     }

@@ -277,6 +277,10 @@ TEST(AssetSource, AHostileIndexIsRefusedWithoutBelievingItsSizes) {
        "bad index entry 0"},
       {header(v, 1, 36 + entry, static_cast<std::uint32_t>(entry), entryOf("a/b/c", 0, 0, 9)),
        "bad index entry 0"},
+      // a deflated entry of 16 bytes that claims to inflate to a terabyte
+      {header(v, 1, 36 + entry + 16, static_cast<std::uint32_t>(entry), entryOf("a/b/c", 16, 1, 1ull << 40)) +
+           std::string(16, '\0'),
+       "bad index entry 0"},
       // bytes after the last entry of the index
       {header(v, 1, 36 + entry + 3, static_cast<std::uint32_t>(entry + 3),
               entryOf("a/b/c", 0, 0, 0, pack::kHeaderBytes + entry + 3) + "xyz"),
