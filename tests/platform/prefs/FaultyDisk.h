@@ -1,6 +1,6 @@
 #pragma once
-// A disk that refuses writes on demand: an SQLite VFS over the default one that fails the way a full disk or a
-// read-only folder does. The real SQLite runs on the real file; only the answers of the disk change.
+// A disk that refuses writes on demand: an SQLite VFS over the default one that fails the way a full disk or
+// a read-only folder does. The real SQLite runs on the real file; only the answers of the disk change.
 #include <atomic>
 
 namespace skillet_test {
@@ -10,7 +10,9 @@ class FaultyDisk {
   enum class Mode {
     Healthy,
     Full,            ///< every write answers "database or disk is full"
-    ReadOnlyFolder,  ///< no file can be created (journal, -wal, -shm, the store itself); nothing can be deleted
+    ReadOnlyFolder,  ///< no file can be created (journal, -wal, -shm, the store itself); nothing can be
+                     ///< deleted
+    FullIoError,     ///< writes and the -shm's growth fail as I/O errors, the system saying ENOSPC
   };
   /// The disk, registered with SQLite under name() on first use.
   static FaultyDisk& get();

@@ -59,6 +59,25 @@ TEST(PrefsFailingDisk, FullDiskKeepsWritesInMemoryReportsOnceAndRetries) {
   EXPECT_EQ(rawRows(path), (Rows{{"CURRENT_LEVEL", 4}, {"highScore", 3}, {"money", 2}}));
 }
 
+// A full disk often fails a commit as an I/O error (a write, the -shm growing): the message names the
+// system's reason instead of a bare "disk I/O error".
+TEST(PrefsFailingDisk, AnIoErrorNamesTheSystemsReason) {
+  FaultyDiskReset reset;
+  TempDir dir;
+  PrefsStore prefs(dir.file("prefs.sqlite3"), onFaultyDisk());
+  prefs.setInt("money", 1);
+  ASSERT_TRUE(prefs.flush());
+  LogCapture log;
+  FaultyDisk::get().setMode(FaultyDisk::Mode::FullIoError);
+  prefs.setInt("money", 2);
+  EXPECT_FALSE(prefs.flush());
+  EXPECT_FALSE(prefs.flush());  // the retry, on a fresh connection
+  EXPECT_NE(prefs.lastError().find("(No space left on device)"), std::string::npos) << prefs.lastError();
+  FaultyDisk::get().setMode(FaultyDisk::Mode::Healthy);
+  EXPECT_TRUE(prefs.flush());
+  EXPECT_EQ(prefs.getInt("money"), 2);
+}
+
 // The disk fills up in the middle of a commit that spans many pages: none of it is on disk, all of it later.
 TEST(PrefsFailingDisk, DiskFillingUpMidCommitRollsBackTheWholeCommit) {
   FaultyDiskReset reset;
@@ -87,8 +106,8 @@ TEST(PrefsFailingDisk, DiskFillingUpMidCommitRollsBackTheWholeCommit) {
   EXPECT_EQ(log.count(LogLevel::Error), 1);
 }
 
-// A read-only data folder cannot hold the -shm and -wal of the store: the values are still read, the session's
-// writes stay in memory, and nothing on disk changes until the folder can be written again.
+// A read-only data folder cannot hold the -shm and -wal of the store: the values are still read, the
+// session's writes stay in memory, and nothing on disk changes until the folder can be written again.
 TEST(PrefsFailingDisk, ReadOnlyFolderStillReadsTheStoreAndLosesNothing) {
   FaultyDiskReset reset;
   TempDir dir;
@@ -130,7 +149,8 @@ TEST(PrefsFailingDisk, ReadOnlyFolderWithoutAStoreCreatesItOnceItCan) {
   EXPECT_EQ(rawRows(path), (Rows{{"CURRENT_LEVEL", 2}}));
 }
 
-// The same with a folder the system really refuses to write (root writes anywhere, so this needs a plain user).
+// The same with a folder the system really refuses to write (root writes anywhere, so this needs a plain
+// user).
 TEST(PrefsFailingDisk, RealReadOnlyFolder) {
   if (::geteuid() == 0) GTEST_SKIP() << "running as root: permissions do not stop writes";
   TempDir dir;
