@@ -586,6 +586,19 @@ void Engine::step(float dt) {
   stage_ = FrameStage::Update;
 }
 
+void Engine::setGameClockStopped(bool stopped) {
+  if (stopped == time_.gameClockStopped) return;
+  time_.gameClockStopped = stopped;
+  if (stage_ != FrameStage::Input) return;
+  if (stopped) {
+    time_.time -= time_.deltaTime;
+    time_.deltaTime = 0.f;
+  } else {
+    time_.deltaTime = time_.frameDeltaTime;
+    time_.time += time_.deltaTime;
+  }
+}
+
 void Engine::applicationQuit() {
   std::size_t n = components_.size();
   for (std::size_t i = 0; i < n && i < components_.size(); ++i) {

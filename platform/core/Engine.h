@@ -126,7 +126,9 @@ class Engine {
   /// Stops or restarts the game's clock (the game's own pause): while stopped, frames still step (input,
   /// the UI, drawing) but game time stands still: deltaTime is 0, and tweens, routines, delayed calls and
   /// trigger contacts wait where they are. The session clock runs on.
-  void setGameClockStopped(bool stopped) { time_.gameClockStopped = stopped; }
+  /// Changed at the Input stage (a tap on a pause or resume button), before any game stage of the frame,
+  /// the whole frame runs on the new state: a pause frame advances no game time, a resume frame a full step.
+  void setGameClockStopped(bool stopped);
   bool gameClockStopped() const { return time_.gameClockStopped; }
   Time& time() { return time_; }
   const Time& time() const { return time_; }
