@@ -304,6 +304,7 @@ class Reader {
       for (int& o : part.releaseOrder) o = static_cast<int>(index(objects, "object"));
     }
     if (p_ != end_) fail("the compact scene has bytes after its end");
+    check(out);
   }
 
  private:
@@ -390,6 +391,7 @@ class Reader {
       case FieldKind::Component:
         v.node = ref(objectCount_);
         v.component = ref(1u << 20);
+        if (v.node >= 0 && v.component >= 0) componentRefs_.emplace_back(v.node, v.component);
         break;
       case FieldKind::Record: {
         v.s = str();
@@ -439,6 +441,38 @@ class Reader {
   std::vector<const TypeInfo*> types_;
   std::vector<FieldRef> fields_;
   std::vector<std::shared_ptr<Reflected>> records_;
+  std::vector<std::pair<int, int>> componentRefs_;  ///< (object, component) of every component value
+
+  // What the builder takes on trust: a component reference names a component the object has; a pending
+  // part is one whole subtree, with its component count and an order that frees each of its objects once.
+  void check(const SceneDescription& out) {
+    for (const auto& [node, k] : componentRefs_)
+      if (static_cast<std::size_t>(k) >= out.objects[static_cast<std::size_t>(node)].components.size())
+        fail("a component reference names a component its object does not have");
+    std::vector<char> freed;
+    for (const PendingPart& part : out.pendingParts) {
+      const auto root = static_cast<std::size_t>(part.root), end = static_cast<std::size_t>(part.end);
+      if (root >= end) fail("a pending part is empty");
+      std::size_t components = out.objects[root].components.size();
+      for (std::size_t o = root + 1; o < end; ++o) {
+        const int parent = out.objects[o].parent;
+        if (parent < part.root || static_cast<std::size_t>(parent) >= o)
+          fail("a pending part is not one subtree");
+        components += out.objects[o].components.size();
+      }
+      for (std::size_t o = end; o < out.objects.size(); ++o)
+        if (out.objects[o].parent >= part.root && out.objects[o].parent < part.end)
+          fail("a pending part is not one subtree");
+      if (components != part.components) fail("a pending part's component count is wrong");
+      if (part.releaseOrder.size() != end - root - 1) fail("a pending part's release order is wrong");
+      freed.assign(part.releaseOrder.size(), 0);
+      for (int o : part.releaseOrder) {
+        if (static_cast<std::size_t>(o) >= freed.size() || freed[static_cast<std::size_t>(o)])
+          fail("a pending part's release order is wrong");
+        freed[static_cast<std::size_t>(o)] = 1;
+      }
+    }
+  }
   int layerMap_[32] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
                        -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 };

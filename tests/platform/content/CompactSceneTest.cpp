@@ -172,3 +172,59 @@ TEST(CompactScene, AnotherVersionADamagedFormOrUnknownTypesAreRefusedWithOneLine
       [](std::string_view) { return 8; }, out, error));
   EXPECT_EQ(error, "compact scene is damaged: its length does not match");
 }
+
+TEST(CompactScene, AFormWhoseReferencesOrPendingPartsDoNotHoldTogetherIsRefused) {
+  // What the builder takes on trust is checked when the form is read: a crafted archive can carry a
+  // compact scene whose checksums are right and whose contents are not.
+  contenttest::registerContentTestTypes();
+  const TypeInfo& probe = contenttest::Probe::staticType();
+  const TypeInfo& label = contenttest::Label::staticType();
+  auto scene = [&] {
+    SceneDescription d;
+    d.name = "Crafted";
+    d.objects.resize(3);
+    d.objects[0].components.push_back({&probe, true, {}});
+    d.objects[1].parent = 0;
+    d.objects[1].components.push_back({&label, true, {}});
+    d.objects[2].parent = 1;
+    FieldAssignment a{probe.findField("label"), {}};
+    a.value.kind = FieldKind::Component;
+    a.value.node = 1;
+    a.value.component = 0;
+    d.objects[0].components[0].fields.push_back(std::move(a));
+    d.pendingParts.push_back({0, 3, 2, {1, 0}});
+    return d;
+  };
+  const std::vector<std::string> layers = Engine().layerNames();
+  auto readBack = [&](const SceneDescription& d, std::string& error) {
+    std::string bytes;
+    EXPECT_TRUE(compact::write(d, layers, layers, {}, bytes, error)) << error;
+    SceneDescription out;
+    return compact::read(
+        bytes, TypeRegistry::global(), [](std::string_view) { return 8; }, out, error);
+  };
+  std::string error;
+  ASSERT_TRUE(readBack(scene(), error)) << error;
+  struct Case {
+    std::function<void(SceneDescription&)> spoil;
+    const char* what;
+  };
+  const Case cases[] = {
+      {[](SceneDescription& d) { d.objects[0].components[0].fields[0].value.component = 3; },
+       "a component reference names a component its object does not have"},
+      {[](SceneDescription& d) { d.pendingParts[0].components = 5; },
+       "a pending part's component count is wrong"},
+      {[](SceneDescription& d) {
+         d.pendingParts[0].releaseOrder = {1, 1};
+       },
+       "a pending part's release order is wrong"},
+      {[](SceneDescription& d) { d.pendingParts[0].end = 2; }, "a pending part is not one subtree"},
+      {[](SceneDescription& d) { d.pendingParts[0].end = 0; }, "a pending part is empty"},
+  };
+  for (const Case& c : cases) {
+    SceneDescription d = scene();
+    c.spoil(d);
+    EXPECT_FALSE(readBack(d, error)) << c.what;
+    EXPECT_EQ(error, std::string("compact scene does not match this game: ") + c.what);
+  }
+}
