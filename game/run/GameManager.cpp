@@ -8,11 +8,17 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
 
-GameManager::GameManager() {
+GameManager::GameManager()
+    : depositPart(makeDepositPart(*this)),
+      walletPart(makeWalletPart(*this)),
+      finalPart(makeFinalPart(*this)),
+      outcomePart(makeOutcomePart(*this)) {
   // The three lists start empty; the flags below are the only defaults other than zero.
   isTouchable = true;
   oneTimeMoveControl = true;
 }
+
+GameManager::~GameManager() = default;
 
 const platform::TypeInfo& GameManager::staticType() {
   using GM = GameManager;

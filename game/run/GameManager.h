@@ -3,11 +3,15 @@
 // play state: the meal in the pans, the run and final-game flags, the stacks of the final game and the
 // plates deposited on the way. Its operations are split by concern, one source file each:
 //   run                      game/run/GameManagerRun.cpp
-//   deposit and plating      game/serving/GameManagerDeposit.cpp
+//   deposit and plating      game/serving/DepositPart.cpp (a part of its own, behind RunDeposit)
 //   serving feedback         game/serving/GameManagerServing.cpp
 //   upgrades, fork hand      game/serving/GameManagerUpgrades.cpp, ...
 //   final game, service, score, outcome   game/final/GameManager*.cpp
 // The field table (and the operations callable from content) is in game/run/GameManager.cpp.
+// The run reaches the other concerns only through the parts the controller owns (game/run/RunParts.h):
+// deposit(), wallet(), finalGame() and outcome(); their implementations live in game/serving/ and
+// game/final/.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +19,7 @@
 #include "game/run/CookingRules.h"
 #include "game/run/MealProgressionInfo.h"
 #include "game/run/MealType.h"
+#include "game/run/RunParts.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
@@ -36,6 +41,15 @@ class GameManager : public platform::Component {
   SKILLET_COMPONENT(GameManager)
  public:
   GameManager();
+  ~GameManager() override;
+  GameManager(const GameManager&) = delete;
+  GameManager& operator=(const GameManager&) = delete;
+
+  // ======== parts (one per concern the run reaches) ========
+  RunDeposit& deposit() { return *depositPart; }
+  RunWallet& wallet() { return *walletPart; }
+  RunFinal& finalGame() { return *finalPart; }
+  RunOutcome& outcome() { return *outcomePart; }
 
   // ======== fields (edited in the level, or run state); Color/Vec defaults are zero ========
 
@@ -171,10 +185,6 @@ class GameManager : public platform::Component {
   /// Moves the meal heat needle to the meal's cooking value (-140 with no meal) over 0.1 s.
   void SetMealNeedle();
 
-  // ---- deposit and plating ----
-  /// A pan met a "DepositArea" trigger: plate the meal at that area (the object with the DepositAreaScript).
-  void MealToDepositArea(platform::SceneObject& depositArea);
-
   // ---- serving feedback ----
   /// Rising doneness and money texts after the meal landed on its plate; starts the money flight.
   void OpenStatusAndMoneyText();
@@ -221,6 +231,8 @@ class GameManager : public platform::Component {
   platform::Routine FinalServiceCoroutine();
 
   // ---- score ----
+  /// Marks the stored best row "High Score!" (level start); a row past the board is a warning.
+  void ApplyStoredHighScoreMark();
   /// Money stack before the score board, score row and high score (a timed routine of this component).
   platform::Routine FinalMoneyAndScore();
 
@@ -240,15 +252,17 @@ class GameManager : public platform::Component {
   static int StarsForServedMeals(int served, int cooked);
   /// Writes the level's earnings, the wallet, the graded stars and title onto the win panel.
   void ShowLevelResult();
+  /// The win display has started: the level is completed and its play is over.
+  bool levelCompleted() const { return winDisplayStarted; }
 
  private:
   // ---- run ----
   void OpenTouchAction();  ///< delayed call "OpenTouchAction": activates the touch surface
-  void SetMealStatus();    ///< doneness label of the meal in play
+  /// The hub's level completion, handed to the outcome part.
+  void OnLevelCompleted(Reusable::Enumeration::LevelType type);
+  void SetMealStatus();  ///< doneness label of the meal in play
   /// The pointer's world point through OrtoCam (depth 0); (0,0,0) with no camera.
   platform::Vec3 PointerWorldPoint() const;
-  /// Marks the stored best row "High Score!" (level start); a row past the board is a warning.
-  void ApplyStoredHighScoreMark();
   /// This level's meal kind, or 0 when the pans have no template for the stored kind.
   int CheckedMealIndex(int index) const;
   platform::ObjectRef mealInTargetPan;           ///< target pan's template during a toss
@@ -258,18 +272,11 @@ class GameManager : public platform::Component {
   platform::Vec3 statusRestScale{1, 1, 1};
   platform::Tween statusPulse;  ///< the status label's running pulse
 
-  // ---- deposit and plating ----
-  /// Plating at 0.25 s: the meal comes down from above the pose marker onto it.
-  void PlatingDescend();
-  /// Plating at 0.5 s: the meal lands on the plate; feedback, band scroll and the plate's move to the band.
-  void PlatingLand();
-  /// Plating at 1.45 s: the plate is on the band, recorded for the final service; the run resumes.
-  void PlatingOnBand();
-  platform::ObjectRef depositArea;                  ///< deposit area being served (has the DepositAreaScript)
-  platform::ObjectRef mealRefInPlate;               ///< pose marker of the meal on that plate
-  platform::ObjectRef platedMeal;                   ///< the meal flying to the plate
-  bool isPlating = false;                           ///< from the deposit touch until the run resumes
-  static constexpr float kPlatingLeanTime = 0.25f;  ///< seconds per plating step
+  // ---- parts ----
+  std::unique_ptr<RunDeposit> depositPart;
+  std::unique_ptr<RunWallet> walletPart;
+  std::unique_ptr<RunFinal> finalPart;
+  std::unique_ptr<RunOutcome> outcomePart;
 
   // ---- serving feedback ----
   /// Rise, fade in, hold, fade out and reset of one serving text; `posTemp` keeps its start position.

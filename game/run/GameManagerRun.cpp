@@ -133,8 +133,8 @@ void GameManager::start() {
 
   if (incomeUpgradeButton) incomeButtonScaleTemp = incomeUpgradeButton->localScale();
   if (bonusUpgradeButton) bonusButtonScaleTemp = bonusUpgradeButton->localScale();
-  GetUpgradeInfos();
-  RefreshMoneyBarText();  // the first frame drawn shows the wallet, not the label's authored text
+  wallet().RefreshUpgrades();
+  wallet().RefreshMoneyBar();  // the first frame drawn shows the wallet, not the label's authored text
 
   auto* save = Reusable::Save::SaveSystem::Instance();
   const int levelNumber = save ? save->levelBeingPlayed() : 1;
@@ -147,10 +147,10 @@ void GameManager::start() {
     panel->setLocalScale(Vec3(0.f));
   }
 
-  ApplyStoredHighScoreMark();
+  outcome().MarkStoredHighScore();
   SetMealStatus();
   if (auto* hub = Reusable::Actions::GameFlowActions::Instance())
-    hub->onLevelCompleted.add<&GameManager::LevelCompletedElsewhere>(*this);
+    hub->onLevelCompleted.add<&GameManager::OnLevelCompleted>(*this);
   platform::invoke(*this, "OpenTouchAction", kTouchOpenDelay);
 }
 
@@ -163,6 +163,10 @@ int GameManager::CheckedMealIndex(int index) const {
                          ", which the pans' rawMealList has no template for; playing meal kind 0 (" +
                          std::string(platform::EnumTraits<MealType>::desc().nameOf(0)) + ")");
   return 0;
+}
+
+void GameManager::OnLevelCompleted(Reusable::Enumeration::LevelType type) {
+  outcome().CompletedElsewhere(type);
 }
 
 void GameManager::OpenTouchAction() {
@@ -195,7 +199,7 @@ void GameManager::TouchUp() {
 }
 
 void GameManager::update() {
-  RefreshMoneyBarText();
+  wallet().RefreshMoneyBar();
   // The game's pause: the cook stands where it is and no swipe tosses.
   if (object().engine().gameClockStopped()) return;
   if (isGameStarted) {
@@ -214,7 +218,7 @@ void GameManager::update() {
     }
     firstPos = lastPos;
   } else if (isFinalGameStarted) {
-    FinalGameUpdate();
+    finalGame().Update();
   }
 }
 

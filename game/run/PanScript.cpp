@@ -93,11 +93,11 @@ void PanScript::onTriggerEnter(platform::Collider& other) {
   if (!gm) return;
   if (hit.compareTag("Finish")) {
     hit.setActive(false);
-    gm->StartFinalGame();
+    gm->finalGame().Start();
   } else if (hit.compareTag("DepositArea")) {
     other.setEnabled(false);
     if (SceneObject* area = nearestWith(hit, "DepositAreaScript"))
-      gm->MealToDepositArea(*area);
+      gm->deposit().MealToDepositArea(*area);
     else
       platform::log::warning("PanScript: deposit trigger " + hit.path() +
                              " has no DepositAreaScript on it or a parent");
@@ -106,10 +106,10 @@ void PanScript::onTriggerEnter(platform::Collider& other) {
     gm->SetNewRawMealToCurrentMeal();
   } else if (hit.compareTag("FinalDepositedService")) {
     other.setEnabled(false);
-    platform::startRoutine(*this, gm->FinalDepositedServiceStartCoroutine());
+    platform::startRoutine(*this, gm->finalGame().DepositedService());
   } else if (hit.compareTag("FinalServiceArea")) {
     other.setEnabled(false);
-    platform::startRoutine(*this, gm->FinalServiceCoroutine());
+    platform::startRoutine(*this, gm->finalGame().Service());
   }
 }
 

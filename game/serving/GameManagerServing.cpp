@@ -197,7 +197,7 @@ void GameManager::SettleMoneyInFlight() {
 void GameManager::onDestroy() {
   SettleMoneyInFlight();
   if (auto* hub = Reusable::Actions::GameFlowActions::Instance())
-    hub->onLevelCompleted.remove<&GameManager::LevelCompletedElsewhere>(*this);
+    hub->onLevelCompleted.remove<&GameManager::OnLevelCompleted>(*this);
 }
 
 void GameManager::onApplicationQuit() {

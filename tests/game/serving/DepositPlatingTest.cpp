@@ -283,7 +283,7 @@ TEST(DepositPlating, ASecondDepositReachedWhilePlatingLeavesTheFirstIntact) {
   SceneObject* meal = f.gm->currentMeal.get();
   ASSERT_NE(meal, nullptr);
   f.step(5);
-  f.gm->MealToDepositArea(*second.area);
+  f.gm->deposit().MealToDepositArea(*second.area);
   f.step(kResumeFrame - 6);
   EXPECT_TRUE(f.gm->isGameStarted);
   EXPECT_EQ(meal->parent(), first.plate);

@@ -7,6 +7,7 @@
 #include "game/run/GameManager.h"
 #include "game/run/GameSounds.h"
 #include "game/run/PanScript.h"
+#include "game/run/RunParts.h"
 #include "game/serving/DepositAreaScript.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -36,9 +37,31 @@ DepositAreaScript* areaOf(const platform::ObjectRef& o) {
 
 }  // namespace
 
-void GameManager::MealToDepositArea(platform::SceneObject& area) {
+/// The deposit part of a run controller: the plating steps and the deposit being served.
+class DepositPart final : public RunDeposit {
+ public:
+  explicit DepositPart(GameManager& gm) : gm(gm) {}
+  void MealToDepositArea(platform::SceneObject& area) override;
+
+ private:
+  /// Plating at 0.25 s: the meal comes down from above the pose marker onto it.
+  void PlatingDescend();
+  /// Plating at 0.5 s: the meal lands on the plate; feedback, band scroll and the plate's move to the band.
+  void PlatingLand();
+  /// Plating at 1.45 s: the plate is on the band, recorded for the final service; the run resumes.
+  void PlatingOnBand();
+
+  GameManager& gm;
+  platform::ObjectRef depositArea;                  ///< deposit area being served (has the DepositAreaScript)
+  platform::ObjectRef mealRefInPlate;               ///< pose marker of the meal on that plate
+  platform::ObjectRef platedMeal;                   ///< the meal flying to the plate
+  bool isPlating = false;                           ///< from the deposit touch until the run resumes
+  static constexpr float kPlatingLeanTime = 0.25f;  ///< seconds per plating step
+};
+
+void DepositPart::MealToDepositArea(platform::SceneObject& area) {
   DepositAreaScript* das = area.getComponent<DepositAreaScript>();
-  SceneObject* meal = currentMeal.get();
+  SceneObject* meal = gm.currentMeal.get();
   // Level-layout errors: the deposit area is spent, nothing is plated and the run goes on.
   if (!das) {
     platform::log::warning("GameManager: deposit area " + area.path() + " has no DepositAreaScript");
@@ -55,49 +78,50 @@ void GameManager::MealToDepositArea(platform::SceneObject& area) {
     return;
   }
   SceneObject* marker =
-      (currentMealIndex >= 0 && currentMealIndex < static_cast<int>(das->mealRefList.size()))
-          ? das->mealRefList[static_cast<std::size_t>(currentMealIndex)].get()
+      (gm.currentMealIndex >= 0 && gm.currentMealIndex < static_cast<int>(das->mealRefList.size()))
+          ? das->mealRefList[static_cast<std::size_t>(gm.currentMealIndex)].get()
           : nullptr;
   if (!marker || !das->plate) {
-    platform::log::warning(
-        "GameManager: deposit area " + area.path() +
-        (das->plate ? " has no pose marker in mealRefList for meal kind " + std::to_string(currentMealIndex)
-                    : std::string(" has no plate")));
+    platform::log::warning("GameManager: deposit area " + area.path() +
+                           (das->plate ? " has no pose marker in mealRefList for meal kind " +
+                                             std::to_string(gm.currentMealIndex)
+                                       : std::string(" has no plate")));
     return;
   }
 
   Tweens& tweens = Tweens::get();
-  tweens.cancel(*meal);  // a toss in flight stops where it is; the meal flies to the plate from there
-  isTouchable = false;   // for the rest of the level: a press can no longer restart the run
+  tweens.cancel(*meal);    // a toss in flight stops where it is; the meal flies to the plate from there
+  gm.isTouchable = false;  // for the rest of the level: a press can no longer restart the run
   depositArea = &area;
   mealRefInPlate = marker;
   platedMeal = meal;
   isPlating = true;
-  isGameStarted = false;
+  gm.isGameStarted = false;
 
-  if (mealStatusText) {
-    if (SceneObject* panel = mealStatusText->object().parent())
+  if (gm.mealStatusText) {
+    if (SceneObject* panel = gm.mealStatusText->object().parent())
       tweens.scaleTo(*panel, Vec3(0.f), kStatusPanelHideTime);
   }
   tweens.rotateTo(*meal, marker->eulerAngles(), kPlatingLeanTime);
   tweens.scaleTo(*meal, marker->localScale(), kPlatingLeanTime);
-  platform::CompRef<GameManager> self(this);
-  tweens.moveTo(*meal, marker->position() + Vec3(0.f, kLiftHeight, 0.f), kPlatingLeanTime).onComplete([self] {
-    if (self) self->PlatingDescend();
-  });
+  platform::CompRef<GameManager> self(&gm);
+  tweens.moveTo(*meal, marker->position() + Vec3(0.f, kLiftHeight, 0.f), kPlatingLeanTime)
+      .onComplete([self, this] {
+        if (self) PlatingDescend();
+      });
 }
 
-void GameManager::PlatingDescend() {
+void DepositPart::PlatingDescend() {
   SceneObject* meal = platedMeal.get();
   SceneObject* marker = mealRefInPlate.get();
   if (!meal || !marker) return;
-  platform::CompRef<GameManager> self(this);
-  Tweens::get().moveTo(*meal, marker->position(), kPlatingLeanTime).onComplete([self] {
-    if (self) self->PlatingLand();
+  platform::CompRef<GameManager> self(&gm);
+  Tweens::get().moveTo(*meal, marker->position(), kPlatingLeanTime).onComplete([self, this] {
+    if (self) PlatingLand();
   });
 }
 
-void GameManager::PlatingLand() {
+void DepositPart::PlatingLand() {
   DepositAreaScript* das = areaOf(depositArea);
   SceneObject* meal = platedMeal.get();
   if (!das || !das->plate || !meal) return;
@@ -106,14 +130,14 @@ void GameManager::PlatingLand() {
 
   // From now on the meal moves and scales with the plate; it is the plate's child 0 for the final service.
   meal->setParent(&plate, true);
-  currentMeal = nullptr;
-  SetMealNeedle();
-  if (auto* pan = panRight ? panRight->getComponent<PanScript>() : nullptr) pan->StopPanFogs();
-  if (auto* pan = panLeft ? panLeft->getComponent<PanScript>() : nullptr) pan->StopPanFogs();
+  gm.currentMeal = nullptr;
+  gm.SetMealNeedle();
+  if (auto* pan = gm.panRight ? gm.panRight->getComponent<PanScript>() : nullptr) pan->StopPanFogs();
+  if (auto* pan = gm.panLeft ? gm.panLeft->getComponent<PanScript>() : nullptr) pan->StopPanFogs();
   tweens.scaleTo(plate, plate.localScale() * kPlatePulseScale, kPlatePulseTime).pingPong(1);
   GameSounds::Play(&GameSounds::plateLand);
   GameHaptics::Play(&GameHaptics::plateLand);
-  OpenStatusAndMoneyText();
+  gm.OpenStatusAndMoneyText();
 
   // The band piece between the area and the band runs while the plate is handed over.
   if (SceneObject* connection = das->depositBandConnection.get()) {
@@ -135,19 +159,23 @@ void GameManager::PlatingLand() {
 
   const Vec3 onBand =
       das->plateRefInDepositBand ? das->plateRefInDepositBand->localPosition() : plate.localPosition();
-  platform::CompRef<GameManager> self(this);
-  tweens.moveLocalTo(plate, onBand, kPlateToBandTime).delay(kHandOverDelay).onComplete([self] {
-    if (self) self->PlatingOnBand();
+  platform::CompRef<GameManager> self(&gm);
+  tweens.moveLocalTo(plate, onBand, kPlateToBandTime).delay(kHandOverDelay).onComplete([self, this] {
+    if (self) PlatingOnBand();
   });
 }
 
-void GameManager::PlatingOnBand() {
+void DepositPart::PlatingOnBand() {
   DepositAreaScript* das = areaOf(depositArea);
   if (das && das->plate) {
     das->canPlateGo = true;
-    depositedPlateList.push_back(das->plate);
+    gm.depositedPlateList.push_back(das->plate);
   }
   platedMeal = nullptr;
   isPlating = false;
-  isGameStarted = !winDisplayStarted;  // a level completed meanwhile does not run on
+  gm.isGameStarted = !gm.levelCompleted();  // a level completed meanwhile does not run on
+}
+
+std::unique_ptr<RunDeposit> makeDepositPart(GameManager& gm) {
+  return std::make_unique<DepositPart>(gm);
 }
