@@ -6,7 +6,8 @@
 //   deposit and plating      game/serving/DepositPart.cpp (a part of its own, behind RunDeposit)
 //   serving feedback         game/serving/GameManagerServing.cpp
 //   upgrades, fork hand      game/serving/GameManagerUpgrades.cpp, ...
-//   final game, service, score, outcome   game/final/GameManager*.cpp
+//   final game and service   game/final/FinalPart.cpp (the service a part of its own, behind RunFinal)
+//   score, outcome           game/final/GameManagerScore.cpp, GameManagerOutcome.cpp
 // The field table (and the operations callable from content) is in game/run/GameManager.cpp.
 // The run reaches the other concerns only through the parts the controller owns (game/run/RunParts.h):
 // deposit(), wallet(), finalGame() and outcome(); their implementations live in game/serving/ and
@@ -224,12 +225,6 @@ class GameManager : public platform::Component {
   /// The final-game branch of the per-frame code (forward motion and stack tosses).
   void FinalGameUpdate();
 
-  // ---- final service ----
-  /// Serves the plates deposited during the run (routine run by the pan that met the trigger).
-  platform::Routine FinalDepositedServiceStartCoroutine();
-  /// Serves both stacks to the diners (routine run by the pan that met the trigger).
-  platform::Routine FinalServiceCoroutine();
-
   // ---- score ----
   /// Marks the stored best row "High Score!" (level start); a row past the board is a warning.
   void ApplyStoredHighScoreMark();
@@ -316,16 +311,6 @@ class GameManager : public platform::Component {
   void LandFinalToss(platform::ObjectRef meal, bool ontoRight, platform::Vec3 landing);
   /// The first leg of a final-game toss could not start: the meal goes back on top of its stack.
   void AbandonFinalToss(platform::SceneObject& meal, bool fromRight);
-
-  // ---- final service ----
-  /// The service starts: the swipe hint and the bonus meal panel leave the view of the diners and the board.
-  void HideFinalGameHints();
-  /// Flies one meal onto a diner's plate (slot = that diner's meal count, which then grows by one);
-  /// `localTurn` turns it to the anchor's local angles (the meal is a child of the plate), otherwise
-  /// to the anchor's world angles. False when the finish area has no plate anchor for this meal kind.
-  bool ServeMealToPlate(platform::SceneObject& meal, bool toRight, float step, bool localTurn);
-  /// Serve height step: the given pan's template's mealFinalGameDiffY for this level's meal kind.
-  float ServeStep(const platform::ObjectRef& pan) const;
 
   // ---- score ----
   /// Judges the row the money stack reached (nullptr: none) and ends the level on every path.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/final/FinalLookup.h"
+#include "game/final/FinalPart.h"
 #include "game/run/GameHaptics.h"
 #include "game/run/GameManager.h"
 #include "game/run/GameSounds.h"
@@ -35,24 +36,24 @@ void clap(const ObjectRef& diner) {
 
 }  // namespace
 
-float GameManager::ServeStep(const platform::ObjectRef& pan) const {
-  SceneObject* tmpl = PanScript::mealTemplateOf(pan, currentMealIndex);
+float FinalPart::ServeStep(const platform::ObjectRef& pan) const {
+  SceneObject* tmpl = PanScript::mealTemplateOf(pan, gm.currentMealIndex);
   const MealScript* ms = tmpl ? tmpl->getComponent<MealScript>() : nullptr;
   return ms ? ms->mealFinalGameDiffY : 0.f;
 }
 
-bool GameManager::ServeMealToPlate(platform::SceneObject& meal, bool toRight, float step, bool localTurn) {
-  FinalAreaScript* area = finalAreaOf(currentFinalArea);
+bool FinalPart::ServeMealToPlate(platform::SceneObject& meal, bool toRight, float step, bool localTurn) {
+  FinalAreaScript* area = finalAreaOf(gm.currentFinalArea);
   if (!area) return false;
   const ObjectRef& plate = toRight ? area->plateRight : area->plateLeft;
-  const auto kind = static_cast<std::size_t>(currentMealIndex);
+  const auto kind = static_cast<std::size_t>(gm.currentMealIndex);
   SceneObject* anchor = plate ? plate->child(kind) : nullptr;
   // The right plate's anchor gives the served size on both plates.
   SceneObject* sizeAnchor = area->plateRight ? area->plateRight->child(kind) : nullptr;
   if (!anchor || !sizeAnchor) {
-    platform::log::warning("GameManager: the finish area " + currentFinalArea->path() + " has no " +
+    platform::log::warning("GameManager: the finish area " + gm.currentFinalArea->path() + " has no " +
                            (toRight ? "right" : "left") + " plate anchor for meal kind " +
-                           std::to_string(currentMealIndex) + "; " + meal.path() + " is not served");
+                           std::to_string(gm.currentMealIndex) + "; " + meal.path() + " is not served");
     return false;
   }
   int& count = toRight ? area->manRightMealCount : area->manLeftMealCount;
@@ -70,27 +71,27 @@ bool GameManager::ServeMealToPlate(platform::SceneObject& meal, bool toRight, fl
   return true;
 }
 
-void GameManager::HideFinalGameHints() {
-  if (sliderImage) sliderImage->setActive(false);
-  if (!cpiScene && bonusMealCountText)
-    if (SceneObject* panel = bonusMealCountText->object().parent()) {
+void FinalPart::HideFinalGameHints() {
+  if (gm.sliderImage) gm.sliderImage->setActive(false);
+  if (!gm.cpiScene && gm.bonusMealCountText)
+    if (SceneObject* panel = gm.bonusMealCountText->object().parent()) {
       Tweens::get().cancel(*panel);
       panel->setLocalScale(Vec3(0.f));
     }
 }
 
-platform::Routine GameManager::FinalDepositedServiceStartCoroutine() {
+platform::Routine FinalPart::DepositedService() {
   HideFinalGameHints();
-  if (!finalAreaOf(currentFinalArea)) {
-    platform::log::error("GameManager " + object().path() +
+  if (!finalAreaOf(gm.currentFinalArea)) {
+    platform::log::error("GameManager " + gm.object().path() +
                          ": the level has no finish area with a FinalAreaScript; "
                          "the deposited plates are not served");
     co_return;
   }
-  const float step = ServeStep(panRight);
+  const float step = ServeStep(gm.panRight);
   // Plates go right, left, right, ... whatever the diners already hold; they were paid at the deposit.
-  for (std::size_t i = 0; i < depositedPlateList.size(); ++i) {
-    SceneObject* plate = depositedPlateList[i].get();
+  for (std::size_t i = 0; i < gm.depositedPlateList.size(); ++i) {
+    SceneObject* plate = gm.depositedPlateList[i].get();
     SceneObject* meal = plate ? plate->child(0) : nullptr;
     if (meal)
       ServeMealToPlate(*meal, i % 2 == 0, step, false);
@@ -100,30 +101,30 @@ platform::Routine GameManager::FinalDepositedServiceStartCoroutine() {
   }
 }
 
-platform::Routine GameManager::FinalServiceCoroutine() {
+platform::Routine FinalPart::Service() {
   // From here on no touch starts anything and the cook stands still.
-  isTouched = false;
-  isTouchable = false;
-  isFinalGameStarted = false;
+  gm.isTouched = false;
+  gm.isTouchable = false;
+  gm.isFinalGameStarted = false;
   HideFinalGameHints();
-  const int pay = static_cast<int>(currentPrices().forStackMeal());
+  const int pay = static_cast<int>(gm.currentPrices().forStackMeal());
 
   co_await platform::wait(kServiceStartDelay);
 
-  FinalAreaScript* area = finalAreaOf(currentFinalArea);
+  FinalAreaScript* area = finalAreaOf(gm.currentFinalArea);
   if (!area)
-    platform::log::error("GameManager " + object().path() +
+    platform::log::error("GameManager " + gm.object().path() +
                          ": the level has no finish area with a FinalAreaScript; "
                          "the stacks are not served");
 
   for (int side = 0; side < 2 && area; ++side) {
     const bool rightStack = side == 0;
-    std::vector<ObjectRef>& stack = rightStack ? RightMealList : LeftMealList;
+    std::vector<ObjectRef>& stack = rightStack ? gm.RightMealList : gm.LeftMealList;
     if (stack.empty()) continue;
-    const float step = ServeStep(rightStack ? panRight : panLeft);
+    const float step = ServeStep(rightStack ? gm.panRight : gm.panLeft);
     // Bottom first; the meals stay listed in their stacks.
     for (std::size_t i = 0; i < stack.size(); ++i) {
-      area = finalAreaOf(currentFinalArea);
+      area = finalAreaOf(gm.currentFinalArea);
       if (!area) break;
       if (SceneObject* meal = stack[i].get()) {
         // The diner with fewer meals gets it; a tie goes to the right.
@@ -132,18 +133,18 @@ platform::Routine GameManager::FinalServiceCoroutine() {
         if (plate) meal->setParent(plate.get(), true);
         Tweens::get().cancel(*meal);
         ServeMealToPlate(*meal, toRight, step, true);
-        platform::startRoutine(*this, CreateMoney(pay));  // every stack meal pays, whatever its doneness
+        platform::startRoutine(gm, gm.CreateMoney(pay));  // every stack meal pays, whatever its doneness
       }
       co_await platform::wait(kServeInterval);
     }
   }
 
-  if ((area = finalAreaOf(currentFinalArea))) {
+  if ((area = finalAreaOf(gm.currentFinalArea))) {
     clap(area->fatManRight);
     clap(area->fatManLeft);
     GameSounds::Play(&GameSounds::clap);
   }
 
   co_await platform::wait(kAfterClapDelay);
-  if (!winDisplayStarted) platform::startRoutine(*this, FinalMoneyAndScore());
+  if (!gm.levelCompleted()) platform::startRoutine(gm, gm.FinalMoneyAndScore());
 }
