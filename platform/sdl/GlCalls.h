@@ -71,6 +71,7 @@ inline void countGlCall() {
 #define glGetProgramInfoLog(...) (::platform::sdl::countGlCall(), ::glGetProgramInfoLog(__VA_ARGS__))
 #define glGetProgramiv(...) (::platform::sdl::countGlCall(), ::glGetProgramiv(__VA_ARGS__))
 #define glGetShaderInfoLog(...) (::platform::sdl::countGlCall(), ::glGetShaderInfoLog(__VA_ARGS__))
+#define glGetString(...) (::platform::sdl::countGlCall(), ::glGetString(__VA_ARGS__))
 #define glGetShaderiv(...) (::platform::sdl::countGlCall(), ::glGetShaderiv(__VA_ARGS__))
 #define glGetUniformBlockIndex(...) (::platform::sdl::countGlCall(), ::glGetUniformBlockIndex(__VA_ARGS__))
 #define glGetUniformLocation(...) (::platform::sdl::countGlCall(), ::glGetUniformLocation(__VA_ARGS__))

@@ -120,8 +120,17 @@ bool GlesRenderer::initGl(std::string& error) {
   // Every program goes to the driver before any is asked how it went: a status waits for its compile,
   // so a driver that compiles in parallel or in the background gets to do so meanwhile.
   constexpr int kPrograms = kMeshProgramCount + 4;
+  // A phone's GPU computes mediump at twice the rate of highp; a software rasteriser emulates 16-bit
+  // floats at a fraction of it (Mesa's llvmpipe: the final service's frame takes twice the processor
+  // time), and a desktop GPU computes both alike: highp there.
+  const auto* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string_view gpu = rendererName ? rendererName : "";
+  const bool mediump = gpu.find("llvmpipe") == std::string_view::npos &&
+                       gpu.find("softpipe") == std::string_view::npos &&
+                       gpu.find("SwiftShader") == std::string_view::npos;
   ProgramSource meshSources[kMeshProgramCount];
-  for (int k = 0; k < kMeshProgramCount; ++k) meshSources[k] = meshProgramSource(static_cast<MeshProgram>(k));
+  for (int k = 0; k < kMeshProgramCount; ++k)
+    meshSources[k] = meshProgramSource(static_cast<MeshProgram>(k), mediump);
   ProgramBuild builds[kPrograms];
   unsigned* built[kPrograms];
   for (int k = 0; k < kMeshProgramCount; ++k) {

@@ -321,7 +321,7 @@ MeshProgram meshProgramOf(MeshShader shader, int pattern) {
   return pattern != 0 ? MeshProgram::LitPattern : MeshProgram::Lit;
 }
 
-ProgramSource meshProgramSource(MeshProgram kind) {
+ProgramSource meshProgramSource(MeshProgram kind, bool mediump) {
   const char* defines = "";
   switch (kind) {
     case MeshProgram::Lit:
@@ -345,8 +345,13 @@ ProgramSource meshProgramSource(MeshProgram kind) {
     case MeshProgram::Count:
       break;
   }
-  return {meshProgramName(kind), withDefines("precision highp float;\n", defines, kMeshVertexBody),
-          withDefines("precision mediump float;\n", defines, kMeshFragmentBody)};
+  ProgramSource p{meshProgramName(kind), withDefines("precision highp float;\n", defines, kMeshVertexBody),
+                  withDefines("precision mediump float;\n", defines, kMeshFragmentBody)};
+  if (!mediump)
+    for (std::string* s : {&p.vertex, &p.fragment})
+      for (std::size_t at = s->find("mediump"); at != std::string::npos; at = s->find("mediump", at))
+        s->replace(at, 7, "highp");
+  return p;
 }
 
 const char* const kParticleVertexShader = R"(#version 300 es

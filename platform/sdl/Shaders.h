@@ -29,7 +29,9 @@ struct ProgramSource {
   const char* name = "";
   std::string vertex, fragment;
 };
-ProgramSource meshProgramSource(MeshProgram kind);
+/// With `mediump` false every mediump value is highp (for a driver that computes mediump slower than
+/// highp: a software rasteriser emulates 16-bit floats).
+ProgramSource meshProgramSource(MeshProgram kind, bool mediump = true);
 /// Every program of the renderer: the mesh programs, then "particle", "ui", "world_text", "snapshot"
 /// (tools/shader-cost compiles each).
 std::vector<ProgramSource> allProgramSources();

@@ -220,3 +220,22 @@ TEST(RendererStart, TextLooksTheSameAfterTheAtlasGrewWhileAFrameWasLaidOut) {
   // The texture grew by doubling.
   EXPECT_EQ(atlas.rows() & (atlas.rows() - 1), 0);
 }
+
+TEST(RendererStart, EveryMeshProgramBuildsInMediumAndHighPrecision) {
+  // This driver draws with the highp sources (it emulates mediump slowly); a phone's takes the mediump
+  // ones: both must build.
+  Kitchen k;
+  SKIP_WITHOUT_GL(k);
+  (void)sdl::Graphics::of(k.engine()).renderer();  // the context current here
+  for (const bool mediump : {true, false})
+    for (int kind = 0; kind < sdl::kMeshProgramCount; ++kind) {
+      const sdl::ProgramSource source = sdl::meshProgramSource(static_cast<sdl::MeshProgram>(kind), mediump);
+      SCOPED_TRACE(std::string(source.name) + (mediump ? " mediump" : " highp"));
+      EXPECT_EQ(source.fragment.find("mediump") != std::string::npos, mediump);
+      std::string error;
+      const unsigned program =
+          sdl::buildProgram(source.name, source.vertex.c_str(), source.fragment.c_str(), error);
+      EXPECT_NE(program, 0u) << error;
+      if (program) glDeleteProgram(program);
+    }
+}
