@@ -20,6 +20,22 @@ GameManager::GameManager()
 
 GameManager::~GameManager() = default;
 
+void GameManager::GetUpgradeInfos() {
+  wallet().RefreshUpgrades();
+}
+
+void GameManager::IncomeUpgradeButtonEvent() {
+  wallet().BuyIncomeUpgrade();
+}
+
+void GameManager::BonusUpgradeButtonEvent() {
+  wallet().BuyBonusUpgrade();
+}
+
+void GameManager::DeleteEconomyPlayerPrefs() {
+  wallet().ResetEconomy();
+}
+
 const platform::TypeInfo& GameManager::staticType() {
   using GM = GameManager;
   static const platform::TypeInfo info =

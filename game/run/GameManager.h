@@ -5,7 +5,8 @@
 //   run                      game/run/GameManagerRun.cpp
 //   deposit and plating      game/serving/DepositPart.cpp (a part of its own, behind RunDeposit)
 //   serving feedback         game/serving/GameManagerServing.cpp
-//   upgrades, fork hand      game/serving/GameManagerUpgrades.cpp, ...
+//   upgrades and wallet      game/serving/UpgradesPart.cpp (a part of its own, behind RunWallet)
+//   fork hand                game/serving/GameManagerForkHand.cpp
 //   final game and service   game/final/FinalPart.cpp (the service a part of its own, behind RunFinal)
 //   score, outcome           game/final/GameManagerScore.cpp, GameManagerOutcome.cpp
 // The field table (and the operations callable from content) is in game/run/GameManager.cpp.
@@ -199,7 +200,7 @@ class GameManager : public platform::Component {
   /// (a phone may kill the app there); coming back, the flight goes on paying them one icon at a time.
   void onApplicationPause(bool paused) override;
 
-  // ---- upgrades ----
+  // ---- upgrades (the wallet part's, callable from content) ----
   /// Reads both upgrade levels and refreshes costs, money values, bonus meal count and buttons.
   void GetUpgradeInfos();
   /// Press action of the income upgrade button.
@@ -208,8 +209,6 @@ class GameManager : public platform::Component {
   void BonusUpgradeButtonEvent();
   /// Resets every stored economy key except "highScore".
   void DeleteEconomyPlayerPrefs();
-  /// Rewrites the wallet label from the stored "money"; the first thing of every frame.
-  void RefreshMoneyBarText();
 
   // ---- fork hand ----
   /// A fork hand stole a meal (already removed from its stack): one bonus meal less.
@@ -289,20 +288,6 @@ class GameManager : public platform::Component {
   void StopPlay();
   /// Puts the units still in flight into the stored "money" at once.
   void SettleMoneyInFlight();
-
-  // ---- upgrades ----
-  /// One upgrade button: grey, still and disabled when the money cannot pay `cost`, otherwise coloured,
-  /// enabled and pulsing (one pulse per button, however many refreshes find it affordable).
-  void RefreshUpgradeButton(int money, int cost, const platform::ObjectRef& button, platform::Vec3 restScale,
-                            const platform::CompRef<platform::Button>& clicker,
-                            const platform::CompRef<platform::Image>& icon,
-                            const platform::PictureRef& backColored, const platform::PictureRef& backGray,
-                            const platform::PictureRef& iconColored, const platform::PictureRef& iconGray,
-                            bool& pulsing);
-  /// Pays for one upgrade level; refused (no money spent) when the stored money cannot pay `cost`.
-  void BuyUpgrade(const char* eventName, const char* levelKey, int cost);
-  bool incomeButtonPulsing = false;  ///< the income button's endless pulse was started and not cancelled
-  bool bonusButtonPulsing = false;   ///< the same for the bonus button
 
   // ---- fork hand ----
 

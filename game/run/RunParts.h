@@ -22,7 +22,7 @@ class RunDeposit {
   virtual void MealToDepositArea(platform::SceneObject& depositArea) = 0;
 };
 
-/// The wallet and the upgrades (game/serving/WalletPart.cpp).
+/// The wallet and the upgrades (game/serving/UpgradesPart.cpp).
 class RunWallet {
  public:
   virtual ~RunWallet() = default;
@@ -30,6 +30,11 @@ class RunWallet {
   virtual void RefreshUpgrades() = 0;
   /// Rewrites the wallet label from the stored "money"; the first thing of every frame.
   virtual void RefreshMoneyBar() = 0;
+  /// The upgrade buttons' press actions and the economy reset (the controller's operations for content).
+  virtual void BuyIncomeUpgrade() = 0;
+  virtual void BuyBonusUpgrade() = 0;
+  /// Resets every stored economy key except "highScore".
+  virtual void ResetEconomy() = 0;
 };
 
 /// The final game and the final service (game/final/FinalPart.cpp).

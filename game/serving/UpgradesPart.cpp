@@ -1,5 +1,5 @@
-// Upgrades and wallet: the income and bonus upgrades (levels, costs, buttons), their purchases, the
-// economy reset, and the wallet label that shows the stored money every frame.
+// The wallet part of a run controller: the income and bonus upgrades (levels, costs, buttons), their
+// purchases, the economy reset, and the wallet label that shows the stored money every frame.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,6 +11,7 @@
 #include "game/run/GameKeys.h"
 #include "game/run/GameManager.h"
 #include "game/run/GameSounds.h"
+#include "game/run/RunParts.h"
 #include "game/serving/MoneyText.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -60,11 +61,38 @@ void repairUpgradeLevel(platform::PrefsStore& prefs, const char* key, int32_t to
 
 }  // namespace
 
-void GameManager::GetUpgradeInfos() {
+/// The wallet part of a run controller: the upgrades it sells and the wallet label.
+class WalletPart final : public RunWallet {
+ public:
+  explicit WalletPart(GameManager& gm) : gm(gm) {}
+  void RefreshUpgrades() override;
+  void RefreshMoneyBar() override;
+  void BuyIncomeUpgrade() override;
+  void BuyBonusUpgrade() override;
+  void ResetEconomy() override;
+
+ private:
+  /// One upgrade button: grey, still and disabled when the money cannot pay `cost`, otherwise coloured,
+  /// enabled and pulsing (one pulse per button, however many refreshes find it affordable).
+  void RefreshUpgradeButton(int money, int cost, const platform::ObjectRef& button, platform::Vec3 restScale,
+                            const platform::CompRef<platform::Button>& clicker,
+                            const platform::CompRef<platform::Image>& icon,
+                            const platform::PictureRef& backColored, const platform::PictureRef& backGray,
+                            const platform::PictureRef& iconColored, const platform::PictureRef& iconGray,
+                            bool& pulsing);
+  /// Pays for one upgrade level; refused (no money spent) when the stored money cannot pay `cost`.
+  void BuyUpgrade(const char* eventName, const char* levelKey, int cost);
+
+  GameManager& gm;
+  bool incomeButtonPulsing = false;  ///< the income button's endless pulse was started and not cancelled
+  bool bonusButtonPulsing = false;   ///< the same for the bonus button
+};
+
+void WalletPart::RefreshUpgrades() {
   platform::PrefsStore& prefs = platform::Prefs::get();
   const auto* b = GameConfigBehaviour::Instance();
   if (!b || !b->cfg) {
-    platform::log::warning("GameManager " + object().path() +
+    platform::log::warning("GameManager " + gm.object().path() +
                            ": no GameConfig; the upgrades are not refreshed");
     return;
   }
@@ -79,39 +107,43 @@ void GameManager::GetUpgradeInfos() {
   repairUpgradeLevel(prefs, GameKeys::kBonusUpgradeLevel, GameKeys::kMaxBonusUpgradeLevel);
   // Levels within their bounds, costs in 64 bits: a stored level at the int limits costs at most the largest
   // wallet.
-  incomeUpgradeLevel =
+  gm.incomeUpgradeLevel =
       GameKeys::readInRange(prefs, GameKeys::kIncomeUpgradeLevel, 1, GameKeys::kMaxIncomeUpgradeLevel);
-  setLabel(incomeUpgradeLevelText, "Level " + std::to_string(incomeUpgradeLevel));
-  incomeUpgradeCost =
-      upgradeCost(cfg.incomeFirstUpgradeCost, cfg.incomeUpgradeCostChange, incomeUpgradeLevel);
-  const bool incomeMaxed = incomeUpgradeLevel >= GameKeys::kMaxIncomeUpgradeLevel;
-  setLabel(incomeUpgradeCostText, incomeMaxed ? kMaxedOut : MoneyText::format(incomeUpgradeCost).view());
+  setLabel(gm.incomeUpgradeLevelText, "Level " + std::to_string(gm.incomeUpgradeLevel));
+  gm.incomeUpgradeCost =
+      upgradeCost(cfg.incomeFirstUpgradeCost, cfg.incomeUpgradeCostChange, gm.incomeUpgradeLevel);
+  const bool incomeMaxed = gm.incomeUpgradeLevel >= GameKeys::kMaxIncomeUpgradeLevel;
+  setLabel(gm.incomeUpgradeCostText,
+           incomeMaxed ? kMaxedOut : MoneyText::format(gm.incomeUpgradeCost).view());
 
-  bonusUpgradeLevel =
+  gm.bonusUpgradeLevel =
       GameKeys::readInRange(prefs, GameKeys::kBonusUpgradeLevel, 1, GameKeys::kMaxBonusUpgradeLevel);
-  setLabel(bonusUpgradeLevelText, "Level " + std::to_string(bonusUpgradeLevel));
-  bonusUpgradeCost = upgradeCost(cfg.bonusFirstUpgradeCost, cfg.bonusUpgradeCostChange, bonusUpgradeLevel);
-  const bool bonusMaxed = bonusUpgradeLevel >= GameKeys::kMaxBonusUpgradeLevel;
-  setLabel(bonusUpgradeCostText, bonusMaxed ? kMaxedOut : MoneyText::format(bonusUpgradeCost).view());
+  setLabel(gm.bonusUpgradeLevelText, "Level " + std::to_string(gm.bonusUpgradeLevel));
+  gm.bonusUpgradeCost =
+      upgradeCost(cfg.bonusFirstUpgradeCost, cfg.bonusUpgradeCostChange, gm.bonusUpgradeLevel);
+  const bool bonusMaxed = gm.bonusUpgradeLevel >= GameKeys::kMaxBonusUpgradeLevel;
+  setLabel(gm.bonusUpgradeCostText, bonusMaxed ? kMaxedOut : MoneyText::format(gm.bonusUpgradeCost).view());
 
   // Both buttons are judged against one reading of the wallet; an upgrade at its top level is never
   // affordable (its button stays grey and cannot be pressed).
   const int money = GameKeys::readMoney(prefs);
-  RefreshUpgradeButton(incomeMaxed ? -1 : money, incomeUpgradeCost, incomeUpgradeButton,
-                       incomeButtonScaleTemp, incomeUpgradeButtonClicker, incomeImage, incomeBackColored,
-                       incomeBackGray, incomeImageColored, incomeImageGray, incomeButtonPulsing);
-  RefreshUpgradeButton(bonusMaxed ? -1 : money, bonusUpgradeCost, bonusUpgradeButton, bonusButtonScaleTemp,
-                       bonusUpgradeButtonClicker, bonusImage, bonusBackColored, bonusBackGray,
-                       bonusImageColored, bonusImageGray, bonusButtonPulsing);
+  RefreshUpgradeButton(incomeMaxed ? -1 : money, gm.incomeUpgradeCost, gm.incomeUpgradeButton,
+                       gm.incomeButtonScaleTemp, gm.incomeUpgradeButtonClicker, gm.incomeImage,
+                       gm.incomeBackColored, gm.incomeBackGray, gm.incomeImageColored, gm.incomeImageGray,
+                       incomeButtonPulsing);
+  RefreshUpgradeButton(bonusMaxed ? -1 : money, gm.bonusUpgradeCost, gm.bonusUpgradeButton,
+                       gm.bonusButtonScaleTemp, gm.bonusUpgradeButtonClicker, gm.bonusImage,
+                       gm.bonusBackColored, gm.bonusBackGray, gm.bonusImageColored, gm.bonusImageGray,
+                       bonusButtonPulsing);
 
-  const MealPrices prices = mealPrices(cfg, incomeUpgradeLevel);
-  cookedMealMoneyValue = GameKeys::clampToInt(prices.cooked, -GameKeys::kMaxMoney, GameKeys::kMaxMoney);
-  rawAndBurntMealMoneyValue = static_cast<int>(prices.bad);
-  bonusMealCount = GameKeys::clampToInt(int64_t{bonusUpgradeLevel} + cfg.bonusMealFirstCount - 1,
-                                        -GameKeys::kMaxMoney, GameKeys::kMaxMoney);
+  const MealPrices prices = mealPrices(cfg, gm.incomeUpgradeLevel);
+  gm.cookedMealMoneyValue = GameKeys::clampToInt(prices.cooked, -GameKeys::kMaxMoney, GameKeys::kMaxMoney);
+  gm.rawAndBurntMealMoneyValue = static_cast<int>(prices.bad);
+  gm.bonusMealCount = GameKeys::clampToInt(int64_t{gm.bonusUpgradeLevel} + cfg.bonusMealFirstCount - 1,
+                                           -GameKeys::kMaxMoney, GameKeys::kMaxMoney);
 }
 
-void GameManager::RefreshUpgradeButton(
+void WalletPart::RefreshUpgradeButton(
     int money, int cost, const platform::ObjectRef& button, platform::Vec3 restScale,
     const platform::CompRef<platform::Button>& clicker, const platform::CompRef<platform::Image>& icon,
     const platform::PictureRef& backColored, const platform::PictureRef& backGray,
@@ -138,7 +170,7 @@ void GameManager::RefreshUpgradeButton(
   if (platform::Image* i = icon.get()) i->picture = affordable ? iconColored : iconGray;
 }
 
-void GameManager::BuyUpgrade(const char* eventName, const char* levelKey, int cost) {
+void WalletPart::BuyUpgrade(const char* eventName, const char* levelKey, int cost) {
   platform::PrefsStore& prefs = platform::Prefs::get();
   const int money = GameKeys::readMoney(prefs);
   const int topLevel = std::string_view(levelKey) == GameKeys::kBonusUpgradeLevel
@@ -152,7 +184,7 @@ void GameManager::BuyUpgrade(const char* eventName, const char* levelKey, int co
     platform::log::warning("GameManager: upgrade \"" + std::string(levelKey) + "\" costs " +
                            std::to_string(cost) + " and the wallet holds " + std::to_string(money) +
                            "; not bought");
-    GetUpgradeInfos();
+    RefreshUpgrades();
     return;
   }
   prefs.setInt(GameKeys::kMoney, money - cost);
@@ -164,18 +196,18 @@ void GameManager::BuyUpgrade(const char* eventName, const char* levelKey, int co
   platform::Services::get().analytics().customEvent(eventName, save ? save->levelBeingPlayed() : 1);
   GameSounds::Play(&GameSounds::upgrade);
   GameHaptics::Play(&GameHaptics::upgrade);
-  GetUpgradeInfos();
+  RefreshUpgrades();
 }
 
-void GameManager::IncomeUpgradeButtonEvent() {
-  BuyUpgrade("user_clicked_income_upgrade", GameKeys::kIncomeUpgradeLevel, incomeUpgradeCost);
+void WalletPart::BuyIncomeUpgrade() {
+  BuyUpgrade("user_clicked_income_upgrade", GameKeys::kIncomeUpgradeLevel, gm.incomeUpgradeCost);
 }
 
-void GameManager::BonusUpgradeButtonEvent() {
-  BuyUpgrade("user_clicked_bonus_upgrade", GameKeys::kBonusUpgradeLevel, bonusUpgradeCost);
+void WalletPart::BuyBonusUpgrade() {
+  BuyUpgrade("user_clicked_bonus_upgrade", GameKeys::kBonusUpgradeLevel, gm.bonusUpgradeCost);
 }
 
-void GameManager::DeleteEconomyPlayerPrefs() {
+void WalletPart::ResetEconomy() {
   platform::PrefsStore& prefs = platform::Prefs::get();
   // Everything of the economy but the high score.
   for (const char* key : {GameKeys::kAllMealsUnlocked, GameKeys::kCurrentMealIndex,
@@ -184,12 +216,16 @@ void GameManager::DeleteEconomyPlayerPrefs() {
     prefs.setInt(key, 0);
 }
 
-void GameManager::RefreshMoneyBarText() {
-  if (!moneyBarTextUI) return;
+void WalletPart::RefreshMoneyBar() {
+  if (!gm.moneyBarTextUI) return;
   const int stored = platform::Prefs::get().getInt(GameKeys::kMoney);
   const int money = stored < 0 ? 0 : stored;  // the wallet is never shown below zero
   const MoneyText::Figure figure = MoneyText::format(money);
   const std::string_view text = figure.view();
   // Rewritten into the label's own storage only when it changed: an idle frame allocates nothing.
-  if (moneyBarTextUI->text != text) moneyBarTextUI->setText(text);
+  if (gm.moneyBarTextUI->text != text) gm.moneyBarTextUI->setText(text);
+}
+
+std::unique_ptr<RunWallet> makeWalletPart(GameManager& gm) {
+  return std::make_unique<WalletPart>(gm);
 }
