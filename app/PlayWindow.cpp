@@ -20,16 +20,24 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#include <emscripten/html5.h>
 #include <sys/stat.h>
 
 #include <array>
+#include <nlohmann/json.hpp>
 #include <string>
 
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/input/Input.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/ui/TextLabel.h"
 
-// Called by the page (web/pre.js): hidden or closing, and shown again.
+// Called by the page (web/page.js): hidden or closing, and shown again; and by whoever drives the page
+// (the browser tests), to find what is on the screen.
 extern "C" void skillet_web_pause();
 extern "C" void skillet_web_resume();
+extern "C" const char* skillet_web_locate(const char* path);
 #endif
 
 namespace app {
@@ -284,6 +292,43 @@ extern "C" EMSCRIPTEN_KEEPALIVE void skillet_web_resume() {
   SDL_Event e{};
   e.type = SDL_APP_DIDENTERFOREGROUND;  // with the next frame (the page draws again)
   SDL_PushEvent(&e);
+}
+
+/// Where the active screen-space object `path` is drawn, as JSON: its centre in the page's CSS pixels
+/// from the top left, and the text of its label ("text", when it has one); "null" when no such object is
+/// on a running canvas. A path "Toggle/State" names a child: the position is the first object's, the text
+/// the child's. The tests tap the page where it says, as a player's finger would.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* skillet_web_locate(const char* path) {
+  static std::string answer;
+  answer = "null";
+  if (!app::web || !app::web->game.loop || !path) return answer.c_str();
+  const std::string_view full(path);
+  const std::string_view name = full.substr(0, full.find('/'));
+  platform::Engine& engine = app::web->game.session.engine();
+  const platform::Input& input = platform::Input::of(engine);
+  const platform::ScreenObjectLocator locate = input.screenObjectLocator();
+  platform::Vec2 centre{0, 0};
+  std::string whyNot;
+  if (!locate || !locate(engine, name, centre, whyNot)) return answer.c_str();
+  // Engine pixels (from the bottom left of the game's viewport) to the canvas's drawing buffer, then to
+  // the page's CSS pixels.
+  auto& graphics = platform::sdl::Graphics::of(engine);
+  int drawW = 1, drawH = 1;
+  graphics.platform().drawableSize(drawW, drawH);
+  const platform::Rect vp = graphics.viewport();
+  const double x = vp.x + centre.x / static_cast<double>(input.screenWidth()) * vp.width;
+  const double yUp = vp.y + centre.y / static_cast<double>(input.screenHeight()) * vp.height;
+  double cssW = drawW, cssH = drawH;
+  emscripten_get_element_css_size("#canvas", &cssW, &cssH);
+  nlohmann::json j;
+  j["x"] = x * cssW / drawW;
+  j["y"] = (drawH - yUp) * cssH / drawH;
+  const platform::SceneObject* o = engine.find(name);
+  if (o && name.size() < full.size()) o = o->findChild(full.substr(name.size() + 1));
+  if (o)
+    if (const auto* label = o->getComponent<platform::TextLabel>()) j["text"] = label->text;
+  answer = j.dump();
+  return answer.c_str();
 }
 #endif
 

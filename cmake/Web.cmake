@@ -47,8 +47,8 @@ function(skillet_web_programs)
   # The writer and up to three read-ahead threads start at once: their workers are made before main()
   # (a worker made later would start only after the main thread yields, which a wait for it never does).
   target_link_options(skillet-sprint PRIVATE ${common} -sENVIRONMENT=web,worker -sPTHREAD_POOL_SIZE=4
-    -sEXIT_RUNTIME=0 -lidbfs.js -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,callMain
-    "-sEXPORTED_FUNCTIONS=_main,_skillet_web_pause,_skillet_web_resume"
+    -sEXIT_RUNTIME=0 -lidbfs.js -sEXPORTED_RUNTIME_METHODS=FS,ccall
+    "-sEXPORTED_FUNCTIONS=_main,_skillet_web_pause,_skillet_web_resume,_skillet_web_locate"
     # SDL's audio start needs these two JS helpers (a file: a '$' does not survive the build tool's quoting).
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library-funcs.json
     --pre-js ${CMAKE_SOURCE_DIR}/web/pre.js)

@@ -13,6 +13,11 @@ Module.preRun.push(function () {
   addRunDependency('data-folder');
   FS.syncfs(true, function (err) {
     if (err) console.error('data folder: could not be read from IndexedDB: ' + err);
+    // A store's -shm is the index of its -wal that SQLite keeps while it is open, rebuilt from the -wal
+    // when missing; one written by an earlier page is stale (it describes that page's memory).
+    FS.readdir('/data').forEach(function (name) {
+      if (/-shm$/.test(name)) FS.unlink('/data/' + name);
+    });
     removeRunDependency('data-folder');
   });
 });
@@ -41,4 +46,10 @@ Module.printErr = Module.printErr || function (line) {
   if (/^error: /.test(line)) console.error(line);
   else if (/^warning: /.test(line)) console.warn(line);
   else console.log(line);
+};
+
+// For whoever drives the page (the browser tests): where an object of the game's screens is, in CSS
+// pixels, with its label's text; null when it is not on screen.
+Module.skilletLocate = function (path) {
+  return JSON.parse(Module.ccall('skillet_web_locate', 'string', ['string'], [path]));
 };

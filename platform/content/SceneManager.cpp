@@ -1,6 +1,7 @@
 #include "platform/content/SceneManager.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -150,7 +151,15 @@ std::shared_ptr<SceneDescription> SceneManager::takeReadAhead(std::string_view n
     std::unique_lock<std::mutex> lock(ahead_->mutex);
     auto queued = std::find(ahead_->queue.begin(), ahead_->queue.end(), name);
     if (queued != ahead_->queue.end()) ahead_->queue.erase(queued);  // read here and now instead
-    ahead_->changed.wait(lock, [&] { return !ahead_->isReading(name); });
+    const auto read = [&] { return !ahead_->isReading(name); };
+#ifdef __EMSCRIPTEN__
+    // A browser page's main thread cannot sleep: its wait spins, and a wake-up that comes between two
+    // of its looks can be missed. It looks again every few milliseconds.
+    while (!ahead_->changed.wait_for(lock, std::chrono::milliseconds(4), read)) {
+    }
+#else
+    ahead_->changed.wait(lock, read);
+#endif
     auto it = ahead_->done.find(name);
     if (it == ahead_->done.end()) return nullptr;
     result = std::move(it->second);

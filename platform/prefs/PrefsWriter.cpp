@@ -82,7 +82,15 @@ bool PrefsWriter::waitCommitted(uint64_t seq, bool settled) {
   if (done >= seq) return true;
   const uint64_t ticket = ++flushTicket_;
   wake_.notify_all();
-  wake_.wait(lock, [&] { return done >= seq || ticketServed_ >= ticket; });
+  const auto served = [&] { return done >= seq || ticketServed_ >= ticket; };
+#ifdef __EMSCRIPTEN__
+  // A browser page's main thread cannot sleep: its wait spins on the lock word, and a wake-up that
+  // comes between two of its looks can be missed. It looks again every few milliseconds.
+  while (!wake_.wait_for(lock, std::chrono::milliseconds(4), served)) {
+  }
+#else
+  wake_.wait(lock, served);
+#endif
   return done >= seq;
 }
 
