@@ -3,6 +3,7 @@
 // game/final/ see it; the run sees it only as a RunFinal.
 #include "game/run/RunParts.h"
 #include "platform/core/Handle.h"
+#include "platform/core/Math.h"
 
 class GameManager;
 
@@ -15,6 +16,14 @@ class FinalPart final : public RunFinal {
   platform::Routine Service() override;
 
  private:
+  /// Creates `count` final meals into the stacks (a timed routine owned by the controller).
+  platform::Routine FinalMealCreatorCoroutine(int count);
+  /// Tosses the top meal of one stack onto the other stack.
+  void MoveMealFinalGame(platform::SceneObject& meal);
+  /// Second leg of a final-game toss: from above the pans down onto the target stack.
+  void LandFinalToss(platform::ObjectRef meal, bool ontoRight, platform::Vec3 landing);
+  /// The first leg of a final-game toss could not start: the meal goes back on top of its stack.
+  void AbandonFinalToss(platform::SceneObject& meal, bool fromRight);
   /// The service starts: the swipe hint and the bonus meal panel leave the view of the diners and the board.
   void HideFinalGameHints();
   /// Flies one meal onto a diner's plate (slot = that diner's meal count, which then grows by one);

@@ -7,7 +7,7 @@
 //   serving feedback         game/serving/GameManagerServing.cpp
 //   upgrades and wallet      game/serving/UpgradesPart.cpp (a part of its own, behind RunWallet)
 //   fork hand                game/serving/GameManagerForkHand.cpp
-//   final game and service   game/final/FinalPart.cpp (the service a part of its own, behind RunFinal)
+//   final game and service   game/final/FinalGame.cpp, FinalService.cpp (a part of its own, behind RunFinal)
 //   score, outcome           game/final/GameManagerScore.cpp, GameManagerOutcome.cpp
 // The field table (and the operations callable from content) is in game/run/GameManager.cpp.
 // The run reaches the other concerns only through the parts the controller owns (game/run/RunParts.h):
@@ -186,6 +186,8 @@ class GameManager : public platform::Component {
   void MoveMeal(float xPos);
   /// Moves the meal heat needle to the meal's cooking value (-140 with no meal) over 0.1 s.
   void SetMealNeedle();
+  /// The pointer's world point through OrtoCam (depth 0); (0,0,0) with no camera.
+  platform::Vec3 PointerWorldPoint() const;
 
   // ---- serving feedback ----
   /// Rising doneness and money texts after the meal landed on its plate; starts the money flight.
@@ -213,16 +215,6 @@ class GameManager : public platform::Component {
   // ---- fork hand ----
   /// A fork hand stole a meal (already removed from its stack): one bonus meal less.
   void MealStoleByHand();
-
-  // ---- final game ----
-  /// A pan met the "Finish" trigger: the run turns into the final game.
-  void StartFinalGame();
-  /// Creates `count` final meals into the stacks (a timed routine owned by this component).
-  platform::Routine FinalMealCreatorCoroutine(int count);
-  /// Tosses the top meal of one stack onto the other stack.
-  void MoveMealFinalGame(platform::SceneObject& meal);
-  /// The final-game branch of the per-frame code (forward motion and stack tosses).
-  void FinalGameUpdate();
 
   // ---- score ----
   /// Marks the stored best row "High Score!" (level start); a row past the board is a warning.
@@ -255,8 +247,6 @@ class GameManager : public platform::Component {
   /// The hub's level completion, handed to the outcome part.
   void OnLevelCompleted(Reusable::Enumeration::LevelType type);
   void SetMealStatus();  ///< doneness label of the meal in play
-  /// The pointer's world point through OrtoCam (depth 0); (0,0,0) with no camera.
-  platform::Vec3 PointerWorldPoint() const;
   /// This level's meal kind, or 0 when the pans have no template for the stored kind.
   int CheckedMealIndex(int index) const;
   platform::ObjectRef mealInTargetPan;           ///< target pan's template during a toss
@@ -290,12 +280,6 @@ class GameManager : public platform::Component {
   void SettleMoneyInFlight();
 
   // ---- fork hand ----
-
-  // ---- final game ----
-  /// Second leg of a final-game toss: from above the pans down onto the target stack.
-  void LandFinalToss(platform::ObjectRef meal, bool ontoRight, platform::Vec3 landing);
-  /// The first leg of a final-game toss could not start: the meal goes back on top of its stack.
-  void AbandonFinalToss(platform::SceneObject& meal, bool fromRight);
 
   // ---- score ----
   /// Judges the row the money stack reached (nullptr: none) and ends the level on every path.

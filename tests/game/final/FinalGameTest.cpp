@@ -4,11 +4,11 @@
 
 #include <cmath>
 
-#include "game/support/FinalLevel.h"
 #include "game/run/GameManager.h"
 #include "game/run/MealScript.h"
 #include "game/run/PanScript.h"
 #include "game/serving/ForkHandScript.h"
+#include "game/support/FinalLevel.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/tween/Tweens.h"
@@ -21,8 +21,8 @@ using platform::Vec3;
 
 namespace {
 
-constexpr float kDiffY = 0.2f;   // the fixture meals' mealFinalGameDiffY
-constexpr float kPanX = 1.5f;    // local X of the right pan's templates (left: -1.5)
+constexpr float kDiffY = 0.2f;    // the fixture meals' mealFinalGameDiffY
+constexpr float kPanX = 1.5f;     // local X of the right pan's templates (left: -1.5)
 constexpr float kSwipePx = 40.f;  // one frame of this is 0.21 world units: a toss
 
 std::vector<SceneObject*> stack(const std::vector<platform::ObjectRef>& list) {
@@ -51,7 +51,7 @@ TEST(FinalGame, StartsOnlyOnceTheRunIsUnderWay) {
   FinalLevel L;
   L.build();
   L.f.stepSeconds(0.5f);
-  L.gm->StartFinalGame();  // as the finish trigger would, before the first press
+  L.gm->finalGame().Start();  // as the finish trigger would, before the first press
   L.f.stepSeconds(0.5f);
   EXPECT_FALSE(L.gm->isFinalGameStarted);
   EXPECT_TRUE(L.gm->RightMealList.empty());
@@ -119,7 +119,7 @@ TEST(FinalGame, CountsZeroToThreeStackRightThenLeft) {
     ASSERT_EQ(static_cast<int>(L.gm->RightMealList.size()), c.right);
     ASSERT_EQ(static_cast<int>(L.gm->LeftMealList.size()), c.left);
     EXPECT_EQ(L.bonusCountText->text, "");  // the fixed-count variant shows no bonus counter
-    L.f.stepSeconds(0.7f);  // all landed
+    L.f.stepSeconds(0.7f);                  // all landed
     for (int side = 0; side < 2; ++side) {
       const auto meals = stack(side == 0 ? L.gm->RightMealList : L.gm->LeftMealList);
       const float x = side == 0 ? kPanX : -kPanX;
@@ -156,9 +156,9 @@ TEST(FinalGame, SwipesTossTheTopMealOntoTheOtherStack) {
   // A swipe to the right with the left stack holding one meal: that meal goes onto the right stack.
   L.f.dragBy(kSwipePx);
   EXPECT_FALSE(L.gm->oneTimeMoveControl);
-  EXPECT_TRUE(L.gm->LeftMealList.empty());        // in flight: in neither stack
+  EXPECT_TRUE(L.gm->LeftMealList.empty());  // in flight: in neither stack
   EXPECT_EQ(L.gm->RightMealList.size(), 2u);
-  L.f.step(6);                                      // two legs of 0.04 s
+  L.f.step(6);  // two legs of 0.04 s
   EXPECT_TRUE(L.gm->oneTimeMoveControl);
   ASSERT_EQ(L.gm->RightMealList.size(), 3u);
   EXPECT_EQ(L.gm->RightMealList.back().get(), left[0]);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/final/FinalLookup.h"
+#include "game/final/FinalPart.h"
 #include "game/run/GameConfigBehaviour.h"
 #include "game/run/GameHaptics.h"
 #include "game/run/GameManager.h"
@@ -52,60 +53,60 @@ void removeFrom(std::vector<ObjectRef>& list, const SceneObject& meal) {
 
 }  // namespace
 
-void GameManager::StartFinalGame() {
-  if (!isGameStarted) return;
+void FinalPart::Start() {
+  if (!gm.isGameStarted) return;
 
-  if (sliderImage) sliderImage->setActive(true);
-  for (const ObjectRef* pan : {&panRight, &panLeft})
+  if (gm.sliderImage) gm.sliderImage->setActive(true);
+  for (const ObjectRef* pan : {&gm.panRight, &gm.panLeft})
     if (PanScript* p = *pan ? (*pan)->getComponent<PanScript>() : nullptr) p->SetFinalGameHeat();
 
   Tweens& tweens = Tweens::get();
-  if (panLeftHeatPanel) tweens.anchoredX(*panLeftHeatPanel, kLeftPanelX, kPanelSlideTime);
-  if (panRightHeatPanel) tweens.anchoredX(*panRightHeatPanel, kRightPanelX, kPanelSlideTime);
-  if (mealHeatStatusPanel) tweens.anchoredX(*mealHeatStatusPanel, kRightPanelX, kPanelSlideTime);
+  if (gm.panLeftHeatPanel) tweens.anchoredX(*gm.panLeftHeatPanel, kLeftPanelX, kPanelSlideTime);
+  if (gm.panRightHeatPanel) tweens.anchoredX(*gm.panRightHeatPanel, kRightPanelX, kPanelSlideTime);
+  if (gm.mealHeatStatusPanel) tweens.anchoredX(*gm.mealHeatStatusPanel, kRightPanelX, kPanelSlideTime);
 
-  const int count = cpiScene ? finalMealCount : bonusMealCount;
+  const int count = gm.cpiScene ? gm.finalMealCount : gm.bonusMealCount;
   // Tosses move meals between the stacks; with room for every meal in both, they never reallocate.
   if (count > 0) {
-    RightMealList.reserve(static_cast<std::size_t>(count));
-    LeftMealList.reserve(static_cast<std::size_t>(count));
+    gm.RightMealList.reserve(static_cast<std::size_t>(count));
+    gm.LeftMealList.reserve(static_cast<std::size_t>(count));
   }
-  platform::startRoutine(*this, FinalMealCreatorCoroutine(count));
+  platform::startRoutine(gm, FinalMealCreatorCoroutine(count));
 
-  if (!cpiScene && bonusMealCountText) {
-    if (SceneObject* panel = bonusMealCountText->object().parent())
-      tweens.scaleTo(*panel, mealStatusTextScaleTemp, kPanelSlideTime);
-    bonusMealCountText->text = std::to_string(bonusMealCount);
+  if (!gm.cpiScene && gm.bonusMealCountText) {
+    if (SceneObject* panel = gm.bonusMealCountText->object().parent())
+      tweens.scaleTo(*panel, gm.mealStatusTextScaleTemp, kPanelSlideTime);
+    gm.bonusMealCountText->text = std::to_string(gm.bonusMealCount);
   }
 
-  isGameStarted = false;
-  isFinalGameStarted = true;
+  gm.isGameStarted = false;
+  gm.isFinalGameStarted = true;
   // A level without a deposit area still has the touch that started the run open: from here on a
   // press only tosses stacks, it never starts the run again.
-  isTouchable = false;
+  gm.isTouchable = false;
 }
 
-platform::Routine GameManager::FinalMealCreatorCoroutine(int count) {
+platform::Routine FinalPart::FinalMealCreatorCoroutine(int count) {
   // No meals, no divisions by the count.
   if (count <= 0) co_return;
   const float n = static_cast<float>(count);
   for (int i = 0; i < count; ++i) {
     // The right pan's meal height serves both stacks.
-    SceneObject* rightTemplate = PanScript::mealTemplateOf(panRight, currentMealIndex);
+    SceneObject* rightTemplate = PanScript::mealTemplateOf(gm.panRight, gm.currentMealIndex);
     const bool right = i % 2 == 0;
-    SceneObject* tmpl = right ? rightTemplate : PanScript::mealTemplateOf(panLeft, currentMealIndex);
+    SceneObject* tmpl = right ? rightTemplate : PanScript::mealTemplateOf(gm.panLeft, gm.currentMealIndex);
     const MealScript* heightOf = rightTemplate ? rightTemplate->getComponent<MealScript>() : nullptr;
     if (!tmpl || !heightOf) {
-      platform::log::error("GameManager " + object().path() + ": the " + (right ? "right" : "left") +
+      platform::log::error("GameManager " + gm.object().path() + ": the " + (right ? "right" : "left") +
                            " pan has no meal template with a MealScript for meal kind " +
-                           std::to_string(currentMealIndex) + "; no more final meals are created");
+                           std::to_string(gm.currentMealIndex) + "; no more final meals are created");
       co_return;
     }
-    std::vector<ObjectRef>& stack = right ? RightMealList : LeftMealList;
+    std::vector<ObjectRef>& stack = right ? gm.RightMealList : gm.LeftMealList;
     const Vec3 base = tmpl->localPosition();
     const float slotY = base.y + heightOf->mealFinalGameDiffY * static_cast<float>(stack.size());
 
-    SceneObject& meal = object().engine().instantiate(*tmpl, tmpl->parent());
+    SceneObject& meal = gm.object().engine().instantiate(*tmpl, tmpl->parent());
     meal.setRotation(tmpl->rotation());
     meal.setLocalPosition(Vec3(base.x, slotY + kDropHeight, base.z));
     if (MealScript* ms = meal.getComponent<MealScript>()) ms->mealValue = 0.f;
@@ -123,45 +124,45 @@ platform::Routine GameManager::FinalMealCreatorCoroutine(int count) {
   }
 }
 
-void GameManager::FinalGameUpdate() {
+void FinalPart::Update() {
   const auto* cfg = GameConfigBehaviour::currentConfig();
-  if (playerParent && cfg)
-    playerParent->translate(Vec3(0.f, 0.f, cfg->movementSpeed * object().engine().time().deltaTime));
+  if (gm.playerParent && cfg)
+    gm.playerParent->translate(Vec3(0.f, 0.f, cfg->movementSpeed * gm.object().engine().time().deltaTime));
   // While a toss flies the reference point stays where it was, so the movement made meanwhile counts
   // in full on the first frame after the landing.
-  if (!isTouched || !oneTimeMoveControl) return;
+  if (!gm.isTouched || !gm.oneTimeMoveControl) return;
 
-  lastPos = PointerWorldPoint();
-  diff = lastPos - firstPos;
-  if (std::fabs(diff.x) > kSwipeThreshold) {
-    if (diff.x > 0.f && !LeftMealList.empty()) {
-      if (SceneObject* top = LeftMealList.back().get()) MoveMealFinalGame(*top);
-    } else if (diff.x < 0.f && !RightMealList.empty()) {
-      if (SceneObject* top = RightMealList.back().get()) MoveMealFinalGame(*top);
+  gm.lastPos = gm.PointerWorldPoint();
+  gm.diff = gm.lastPos - gm.firstPos;
+  if (std::fabs(gm.diff.x) > kSwipeThreshold) {
+    if (gm.diff.x > 0.f && !gm.LeftMealList.empty()) {
+      if (SceneObject* top = gm.LeftMealList.back().get()) MoveMealFinalGame(*top);
+    } else if (gm.diff.x < 0.f && !gm.RightMealList.empty()) {
+      if (SceneObject* top = gm.RightMealList.back().get()) MoveMealFinalGame(*top);
     }
   }
-  firstPos = lastPos;
+  gm.firstPos = gm.lastPos;
 }
 
-void GameManager::MoveMealFinalGame(platform::SceneObject& meal) {
-  oneTimeMoveControl = false;
+void FinalPart::MoveMealFinalGame(platform::SceneObject& meal) {
+  gm.oneTimeMoveControl = false;
   // The first toss shows the player has it: the hint goes even for a finger held down since the run.
-  if (sliderImage) sliderImage->setActive(false);
+  if (gm.sliderImage) gm.sliderImage->setActive(false);
 
   // World X = 0 counts as the left pan.
   const bool fromRight = meal.position().x > 0.f;
-  std::vector<ObjectRef>& source = fromRight ? RightMealList : LeftMealList;
-  const std::vector<ObjectRef>& target = fromRight ? LeftMealList : RightMealList;
-  const ObjectRef& targetPan = fromRight ? panLeft : panRight;
+  std::vector<ObjectRef>& source = fromRight ? gm.RightMealList : gm.LeftMealList;
+  const std::vector<ObjectRef>& target = fromRight ? gm.LeftMealList : gm.RightMealList;
+  const ObjectRef& targetPan = fromRight ? gm.panLeft : gm.panRight;
 
-  mealInTargetPan = PanScript::mealTemplateOf(targetPan, currentMealIndex);
+  const ObjectRef mealInTargetPan = PanScript::mealTemplateOf(targetPan, gm.currentMealIndex);
   const MealScript* ms = meal.getComponent<MealScript>();
   if (!mealInTargetPan || !ms) {
     platform::log::error(
-        "GameManager " + object().path() + ": cannot toss " + meal.path() +
-        (ms ? ": the target pan has no template for meal kind " + std::to_string(currentMealIndex)
+        "GameManager " + gm.object().path() + ": cannot toss " + meal.path() +
+        (ms ? ": the target pan has no template for meal kind " + std::to_string(gm.currentMealIndex)
             : std::string(": it has no MealScript")));
-    oneTimeMoveControl = true;
+    gm.oneTimeMoveControl = true;
     return;
   }
   const Vec3 slot = mealInTargetPan->localPosition();
@@ -178,8 +179,8 @@ void GameManager::MoveMealFinalGame(platform::SceneObject& meal) {
   Tweens& tweens = Tweens::get();
   platform::Tween firstLeg =
       tweens.moveLocalTo(meal, Vec3(0.f, yPosInTargetPan + kTossRise, kTossMidZ), kLegTime)
-          .onComplete([self = platform::CompRef<GameManager>(this), mealRef, ontoRight, landing] {
-            if (GameManager* gm = self.get()) gm->LandFinalToss(mealRef, ontoRight, landing);
+          .onComplete([self = platform::CompRef<GameManager>(&gm), this, mealRef, ontoRight, landing] {
+            if (self) LandFinalToss(mealRef, ontoRight, landing);
           });
   if (!firstLeg.alive()) {
     AbandonFinalToss(meal, fromRight);
@@ -190,18 +191,19 @@ void GameManager::MoveMealFinalGame(platform::SceneObject& meal) {
   tweens.rotateAroundLocalAxis(meal, ms->mealRotationAxis, spin, kSpinTime);
 }
 
-void GameManager::LandFinalToss(platform::ObjectRef meal, bool ontoRight, platform::Vec3 landing) {
+void FinalPart::LandFinalToss(platform::ObjectRef meal, bool ontoRight, platform::Vec3 landing) {
   if (!meal) {
-    oneTimeMoveControl = true;
+    gm.oneTimeMoveControl = true;
     return;
   }
   const bool started = Tweens::get()
                            .moveLocalTo(*meal, landing, kLegTime)
-                           .onComplete([self = platform::CompRef<GameManager>(this), meal, ontoRight] {
-                             GameManager* gm = self.get();
-                             if (!gm) return;
-                             if (meal) (ontoRight ? gm->RightMealList : gm->LeftMealList).push_back(meal);
-                             gm->oneTimeMoveControl = true;
+                           .onComplete([self = platform::CompRef<GameManager>(&gm), meal, ontoRight] {
+                             GameManager* owner = self.get();
+                             if (!owner) return;
+                             if (meal)
+                               (ontoRight ? owner->RightMealList : owner->LeftMealList).push_back(meal);
+                             owner->oneTimeMoveControl = true;
                              GameSounds::Play(&GameSounds::stackLand);
                              // the tossed meal on its stack (the bonus meals filling the pans pulse not)
                              GameHaptics::Play(&GameHaptics::stackLand);
@@ -210,12 +212,12 @@ void GameManager::LandFinalToss(platform::ObjectRef meal, bool ontoRight, platfo
   if (!started) {
     // A full tween pool: put the meal down at once rather than losing it.
     meal->setLocalPosition(landing);
-    (ontoRight ? RightMealList : LeftMealList).push_back(meal);
-    oneTimeMoveControl = true;
+    (ontoRight ? gm.RightMealList : gm.LeftMealList).push_back(meal);
+    gm.oneTimeMoveControl = true;
   }
 }
 
-void GameManager::AbandonFinalToss(platform::SceneObject& meal, bool fromRight) {
-  (fromRight ? RightMealList : LeftMealList).emplace_back(meal);
-  oneTimeMoveControl = true;
+void FinalPart::AbandonFinalToss(platform::SceneObject& meal, bool fromRight) {
+  (fromRight ? gm.RightMealList : gm.LeftMealList).emplace_back(meal);
+  gm.oneTimeMoveControl = true;
 }
