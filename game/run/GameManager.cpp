@@ -36,6 +36,18 @@ void GameManager::DeleteEconomyPlayerPrefs() {
   wallet().ResetEconomy();
 }
 
+void GameManager::Success() {
+  outcome().Win();
+}
+
+void GameManager::Fail() {
+  outcome().Lose();
+}
+
+void GameManager::ShowNextButton() {
+  outcome().ShowNextButton();
+}
+
 const platform::TypeInfo& GameManager::staticType() {
   using GM = GameManager;
   static const platform::TypeInfo info =

@@ -8,7 +8,8 @@
 //   upgrades and wallet      game/serving/UpgradesPart.cpp (a part of its own, behind RunWallet)
 //   fork hand                game/serving/GameManagerForkHand.cpp
 //   final game and service   game/final/FinalGame.cpp, FinalService.cpp (a part of its own, behind RunFinal)
-//   score, outcome           game/final/GameManagerScore.cpp, GameManagerOutcome.cpp
+//   outcome                  game/final/OutcomePart.cpp (a part of its own, behind RunOutcome)
+//   score, level result      game/final/GameManagerScore.cpp, GameManagerOutcome.cpp
 // The field table (and the operations callable from content) is in game/run/GameManager.cpp.
 // The run reaches the other concerns only through the parts the controller owns (game/run/RunParts.h):
 // deposit(), wallet(), finalGame() and outcome(); their implementations live in game/serving/ and
@@ -223,23 +224,21 @@ class GameManager : public platform::Component {
   platform::Routine FinalMoneyAndScore();
 
   // ---- outcome ----
-  /// The level is won.
+  /// The level is won (the outcome part's, callable from content). A completion by something other than
+  /// Success (the developer key N) stops the run's play as a win does, and the win panel still gets its
+  /// result, its unlock progress and, when that is over, its next button.
   void Success();
-  /// The level was completed by something other than Success (the developer key N): the run's play stops
-  /// as at a win, and the win panel still gets its result, its unlock progress and, when that is over, its
-  /// next button.
-  void LevelCompletedElsewhere(Reusable::Enumeration::LevelType type);
   /// The level is lost.
   void Fail();
-  /// Unlock progress display once the win panel is visible (a timed routine of this component).
-  platform::Routine Progression();
+  /// Delayed call "ShowNextButton": the unlock display is over.
+  void ShowNextButton();
   /// Stars a level earns for its deposits: 3 when every plated meal was served cooked, 2 when at least
   /// half were, 1 otherwise; a level with no deposits earns 3.
   static int StarsForServedMeals(int served, int cooked);
   /// Writes the level's earnings, the wallet, the graded stars and title onto the win panel.
   void ShowLevelResult();
   /// The win display has started: the level is completed and its play is over.
-  bool levelCompleted() const { return winDisplayStarted; }
+  bool levelCompleted() const { return outcomePart->Completed(); }
 
  private:
   // ---- run ----
@@ -271,11 +270,6 @@ class GameManager : public platform::Component {
   int moneyInFlight = 0;
   /// Of those, the units put into the wallet when the app went to the background (taken back on return).
   int moneySettledOnPause = 0;
-  /// The win display (result, unlock progress, next button) has been started in this scene: the level is
-  /// completed, and nothing of its play goes on (no run, no plating, no final game, no new payment).
-  bool winDisplayStarted = false;
-  /// A completed level plays no more: the run and the final game stop, and a press starts nothing.
-  void StopPlay();
   /// Puts the units still in flight into the stored "money" at once.
   void SettleMoneyInFlight();
 
@@ -284,9 +278,4 @@ class GameManager : public platform::Component {
   // ---- score ----
   /// Judges the row the money stack reached (nullptr: none) and ends the level on every path.
   platform::Routine JudgeReachedRow(platform::SceneObject* reached);
-
-  // ---- outcome ----
-  void ShowNextButton();  ///< delayed call "ShowNextButton": the unlock display is over
-  /// The picture reached 100 %: the next meal kind is unlocked and announced.
-  void UnlockNextMeal();
 };

@@ -51,7 +51,7 @@ class RunFinal {
   virtual platform::Routine Service() = 0;
 };
 
-/// The level's outcome and the score board (game/final/OutcomePart.cpp).
+/// The level's outcome (game/final/OutcomePart.cpp).
 class RunOutcome {
  public:
   virtual ~RunOutcome() = default;
@@ -59,6 +59,13 @@ class RunOutcome {
   virtual void MarkStoredHighScore() = 0;
   /// The level was completed by something other than a win of this controller.
   virtual void CompletedElsewhere(Reusable::Enumeration::LevelType type) = 0;
+  /// The level is won / lost (the controller's operations Success and Fail).
+  virtual void Win() = 0;
+  virtual void Lose() = 0;
+  /// The unlock display is over: the win panel's next button shows (the delayed call "ShowNextButton").
+  virtual void ShowNextButton() = 0;
+  /// The win display has started: the level is completed and its play is over.
+  virtual bool Completed() const = 0;
 };
 
 std::unique_ptr<RunDeposit> makeDepositPart(GameManager& gm);

@@ -118,7 +118,7 @@ platform::Routine GameManager::CreateMoney(int count) {
     co_return;
   }
   // A completed level pays nothing more (a plate landing or a stack served after the developer key).
-  if (winDisplayStarted) co_return;
+  if (levelCompleted()) co_return;
   collectedMoneyInLevel =
       GameKeys::clampToInt(int64_t{collectedMoneyInLevel} + count, 0, GameKeys::kMaxMoney);
   // Nothing to pay: no icons and no credit (and no division by a zero count).
