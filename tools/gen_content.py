@@ -1832,9 +1832,26 @@ def layout_of_level(n):
     return ALL_LEVELS[n - 1] if n <= len(ALL_LEVELS) else REPEAT_LEVELS[(n - 1) % len(REPEAT_LEVELS)]
 
 
-def meal_pay(inc):
-    """Money of a cooked meal at income level inc (+2 a level up to 20, then +1)."""
-    return GAME_CONFIG["mealGoodCookedMoneyValue"] + (2 * (inc - 1) if inc <= 20 else 18 + inc)
+# The shape of the income formula (mealPrices in game/run/CookingRules.cpp): each income level adds
+# INCOME_STEEP_STEP to the cooked price up to INCOME_STEEP_LEVELS, then 1 a level. The prices themselves come
+# from GAME_CONFIG, the dict written as the tuning record; MEAL_PRICES_FIXTURE pins the two languages together.
+INCOME_STEEP_LEVELS = 20
+INCOME_STEEP_STEP = 2
+MEAL_PRICES_FIXTURE = os.path.join(REPO, "tests", "game", "run", "fixtures", "meal_prices.json")
+MEAL_PRICES_LEVELS = [1, 2, 19, 20, 21, 22, 50, MAX_INCOME_LEVEL]
+
+
+def meal_pay(inc, cfg=GAME_CONFIG):
+    """Money of a cooked meal at income level inc, from the tuning record's cooked price."""
+    steep = INCOME_STEEP_STEP * (min(inc, INCOME_STEEP_LEVELS) - 1)
+    return cfg["mealGoodCookedMoneyValue"] + steep + max(inc - INCOME_STEEP_LEVELS, 0)
+
+
+def meal_prices_fixture(cfg=GAME_CONFIG):
+    """The prices the game's mealPrices must give on the bundled tuning record (its test reads this file)."""
+    rows = [{"incomeLevel": n, "cooked": meal_pay(n, cfg), "bad": cfg["mealBadCookedMoneyValue"]}
+            for n in MEAL_PRICES_LEVELS]
+    return json.dumps({"record": "records/GameConfig.json", "prices": rows}, indent=1) + "\n"
 
 
 def richest_level():
@@ -2037,8 +2054,14 @@ def main(argv):
                 "new" if r[9] else "", r[10]))
         return 0
     out = generate()
+    fixture = meal_prices_fixture()
     if "--check" in argv:
         stale = []
+        if not os.path.exists(MEAL_PRICES_FIXTURE) or open(MEAL_PRICES_FIXTURE, encoding="utf-8").read() != fixture:
+            stale_fixture = True
+            print(os.path.relpath(MEAL_PRICES_FIXTURE, REPO) + " is out of date")
+        else:
+            stale_fixture = False
         for rel, text in out.items():
             path = os.path.join(CONTENT, rel)
             if not os.path.exists(path) or open(path, encoding="utf-8").read() != text:
@@ -2049,7 +2072,7 @@ def main(argv):
                     stale.append(os.path.join(sub, f) + " (not written by the generator)")
         for s in stale:
             print("content/" + s + " is out of date")
-        return 1 if stale else 0
+        return 1 if stale or stale_fixture else 0
     for sub in ("scenes", "templates", "records"):
         d = os.path.join(CONTENT, sub)
         os.makedirs(d, exist_ok=True)
@@ -2061,7 +2084,9 @@ def main(argv):
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "w", encoding="utf-8") as f:
             f.write(text)
-    print("wrote %d files under content/" % len(out))
+    with open(MEAL_PRICES_FIXTURE, "w", encoding="utf-8") as f:
+        f.write(fixture)
+    print("wrote %d files under content/ and %s" % (len(out), os.path.relpath(MEAL_PRICES_FIXTURE, REPO)))
     return 0
 
 

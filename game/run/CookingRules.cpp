@@ -7,8 +7,11 @@
 #include "game/run/GameConfig.h"
 
 namespace {
-constexpr int kIncomeSteepLevels = 20;  // each income level adds 2 money up to level 20, then 1
-constexpr float kMaxDoorAdd = 100.f;    // a door cannot move a meal further than the whole scale
+// Each income level adds kIncomeSteepStep money up to level kIncomeSteepLevels, then 1 (the generator's
+// economy model spells the same shape; tests/game/run/fixtures/meal_prices.json holds the two together).
+constexpr int64_t kIncomeSteepLevels = 20;
+constexpr int64_t kIncomeSteepStep = 2;
+constexpr float kMaxDoorAdd = 100.f;  // a door cannot move a meal further than the whole scale
 constexpr float kMaxDoorFactor = 10.f;
 
 constexpr std::string_view kRaw = "RAW!";
@@ -146,8 +149,9 @@ MealPrices mealPrices(const GameConfig& cfg, int incomeLevel) {
   const int64_t L = incomeLevel;
   MealPrices p;
   // +38 at level 20, +39 at level 21, +40 at level 22, ...
-  p.cooked = L <= kIncomeSteepLevels ? int64_t{cfg.mealGoodCookedMoneyValue} + 2 * (L - 1)
-                                     : int64_t{cfg.mealGoodCookedMoneyValue} + 18 + L;
+  p.cooked = int64_t{cfg.mealGoodCookedMoneyValue} +
+             kIncomeSteepStep * (std::min(L, kIncomeSteepLevels) - 1) +
+             std::max(L - kIncomeSteepLevels, int64_t{0});
   p.bad = cfg.mealBadCookedMoneyValue;
   return p;
 }

@@ -2,11 +2,15 @@
 // at 50, quarters at 37.5 / 50 / 62.5), burnt [80, 100].
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "game/run/CookingRules.h"
 #include "game/run/GameConfig.h"
+#include "platform/content/ContentReader.h"
 
 namespace {
 
@@ -85,6 +89,28 @@ TEST(CookingRules, IncomeAddsTwoALevelUpToTwentyThenOne) {
     const MealPrices p = mealPrices(cfg, c.level);
     EXPECT_EQ(p.cooked, c.cooked) << "level " << c.level;
     EXPECT_EQ(p.bad, 3) << "level " << c.level;
+  }
+}
+
+// The generator plans the economy with its own model of the income formula, on the dict it writes as the
+// bundled tuning record; it writes that model's prices to fixtures/meal_prices.json (its --check keeps the
+// file current). The game's formula on the bundled record must pay the same.
+TEST(CookingRules, PricesOnTheBundledRecordAreTheGeneratorsPrices) {
+  std::ifstream in(std::string(SKILLET_TEST_FIXTURES) + "/game/run/fixtures/meal_prices.json");
+  ASSERT_TRUE(in)
+      << "tests/game/run/fixtures/meal_prices.json is missing (python3 tools/gen_content.py writes it)";
+  const nlohmann::json fixture = nlohmann::json::parse(in);
+  platform::RecordRef<GameConfig> cfg;
+  std::vector<std::string> errors;
+  ASSERT_TRUE(platform::loadRecord(platform::ContentFolder(SKILLET_CONTENT_DIR),
+                                   fixture.at("record").get<std::string>(), cfg, &errors))
+      << (errors.empty() ? "" : errors[0]);
+  ASSERT_FALSE(fixture.at("prices").empty());
+  for (const nlohmann::json& row : fixture.at("prices")) {
+    const int level = row.at("incomeLevel").get<int>();
+    const MealPrices p = mealPrices(*cfg, level);
+    EXPECT_EQ(p.cooked, row.at("cooked").get<int64_t>()) << "income level " << level;
+    EXPECT_EQ(p.bad, row.at("bad").get<int64_t>()) << "income level " << level;
   }
 }
 
