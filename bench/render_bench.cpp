@@ -31,6 +31,8 @@
 // - Texture upload: the bytes sent to textures in one frame (the glyph atlas), the first frame drawn of
 //   each scene left out (a scene's text may be rasterised and sent before it shows).
 // - `--size=WxH` draws at that size instead of 1080x1920 (1080x2400: a 9:20 phone).
+// - `--key-n=S` presses the developer key N S seconds into each level's run: the level completes there,
+//   and the win panel comes up over the run's world (not the score board's).
 //
 // Summary lines: render_draws_max, render_draws_median, render_triangles_max, render_gl_calls_max,
 // render_gl_calls_median, render_gl_calls_scene_first_max, render_texture_upload_bytes_max,
@@ -54,6 +56,7 @@
 #include "framework/save/SaveSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
 #ifdef SKILLET_HAS_BACKEND
 #include "platform/sdl/Graphics.h"
 #endif
@@ -111,7 +114,7 @@ struct Level {
 };
 
 #ifdef SKILLET_HAS_BACKEND
-void playLevel(Level& level, int every, int measure, int levelsInSession) {
+void playLevel(Level& level, int every, int measure, int levelsInSession, float keyNAfter) {
   const std::string data = bench::levelDataFolder("render", level.number);
 
   app::GameSession session;
@@ -142,8 +145,8 @@ void playLevel(Level& level, int every, int measure, int levelsInSession) {
   long levelFrames = 0;
   app::Autoplayer* autoplayer = nullptr;
   bench::MomentTracker tracker;
-  int startFrames = 0, winFrames = 0, drawn = 0;
-  bool sceneFirst = false;
+  int startFrames = 0, winFrames = 0, drawn = 0, runFrames = 0;
+  bool sceneFirst = false, keyNPressed = false;
   for (long frame = 1;; ++frame) {
     session.step(kDt);
     if (++levelFrames > levelFrameLimit) {
@@ -158,8 +161,15 @@ void playLevel(Level& level, int every, int measure, int levelsInSession) {
     if (tracker.levelBegan()) {
       levelFrames = 0;  // a new level of the session: its own time
       sceneFirst = true;
+      runFrames = 0;
+      keyNPressed = false;
     }
     if (moment < 0) continue;
+    if (keyNAfter >= 0.f && !keyNPressed && (moment == bench::kRun || moment == bench::kDeposit) &&
+        static_cast<float>(++runFrames) * kDt >= keyNAfter) {
+      platform::Input::of(engine).pushKey("N");
+      keyNPressed = true;
+    }
     if (!autoplayer && ++startFrames >= kStartFrames) {
       autoplayer = &app::Autoplayer::attach(engine, settings, nullptr);
     }
@@ -254,6 +264,7 @@ void printLevel(const Level& l) {
 int main(int argc, char** argv) {
   platform::log::setEchoToStderr(false);
   int every = 2, measure = 8, levelsInSession = 1;
+  float keyNAfter = -1.f;
   bool lateOnly = false, firstOnly = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--every=", 8) == 0)
@@ -266,6 +277,8 @@ int main(int argc, char** argv) {
       lateOnly = true;
     else if (std::strncmp(argv[i], "--levels=", 9) == 0)
       levelsInSession = std::max(1, std::atoi(argv[i] + 9));
+    else if (std::strncmp(argv[i], "--key-n=", 8) == 0)
+      keyNAfter = std::max(0.f, static_cast<float>(std::atof(argv[i] + 8)));
     else if (std::strncmp(argv[i], "--size=", 7) == 0 &&
              std::sscanf(argv[i] + 7, "%dx%d", &gWidth, &gHeight) == 2 && gWidth > 0 && gHeight > 0 &&
              gWidth <= 8192 && gHeight <= 8192)
@@ -273,12 +286,13 @@ int main(int argc, char** argv) {
     else {
       std::fprintf(
           stderr,
-          "usage: render_bench [--every=N] [--measure=M] [--level1 | --late] [--levels=K] [--size=WxH]\n");
+          "usage: render_bench [--every=N] [--measure=M] [--level1 | --late] [--levels=K] [--size=WxH] "
+          "[--key-n=S]\n");
       return 2;
     }
   }
 #ifndef SKILLET_HAS_BACKEND
-  (void)every, (void)measure, (void)lateOnly, (void)firstOnly, (void)levelsInSession;
+  (void)every, (void)measure, (void)lateOnly, (void)firstOnly, (void)levelsInSession, (void)keyNAfter;
   std::printf("render_bench: built without the GL backend; nothing to draw\n");
   return 0;
 #else
@@ -287,7 +301,7 @@ int main(int argc, char** argv) {
   if (!lateOnly) levels.push_back({"Level 1", 1, {}, {}});
   if (!firstOnly) levels.push_back({"Level 20", 20, {}, {}});
   for (Level& l : levels) {
-    playLevel(l, every, measure, levelsInSession);
+    playLevel(l, every, measure, levelsInSession, keyNAfter);
     if (!l.error.empty()) {
       std::fprintf(stderr, "error: %s: %s\n", l.name.c_str(), l.error.c_str());
       return 1;

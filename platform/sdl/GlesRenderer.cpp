@@ -18,6 +18,7 @@
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/sdl/GlCalls.h"
+#include "platform/sdl/GlTexture.h"
 #include "platform/sdl/Pictures.h"
 #include "platform/sdl/Shaders.h"
 #include "platform/ui/Canvas.h"
@@ -1288,14 +1289,8 @@ bool GlesRenderer::ensureSnapshotTarget(int width, int height) {
   if (snapshotFbo_) glDeleteFramebuffers(1, &snapshotFbo_);
   if (snapshotColour_) glDeleteTextures(1, &snapshotColour_);
   if (snapshotDepth_) glDeleteRenderbuffers(1, &snapshotDepth_);
-  glGenTextures(1, &snapshotColour_);
-  glBindTexture(GL_TEXTURE_2D, snapshotColour_);
+  snapshotColour_ = makeLinearTexture(GL_RGBA8, GL_RGBA, w, h);
   gl_.texture = snapshotColour_;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   glGenRenderbuffers(1, &snapshotDepth_);
   glBindRenderbuffer(GL_RENDERBUFFER, snapshotDepth_);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);

@@ -11,6 +11,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/sdl/GlCalls.h"
+#include "platform/sdl/GlTexture.h"
 
 namespace platform::sdl {
 
@@ -268,18 +269,13 @@ float TextAtlas::lineWidth(int size, std::string_view s) {
 }
 
 void TextAtlas::initGl() {
-  glGenTextures(1, &texture_);
-  glBindTexture(GL_TEXTURE_2D, texture_);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   allocateTexture();
 }
 
 void TextAtlas::allocateTexture() {
   // Storage only, of the atlas's height now: the rows that hold glyphs go with the next upload.
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kSide, rows_, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+  if (texture_) glDeleteTextures(1, &texture_);
+  texture_ = makeLinearTexture(GL_R8, GL_RED, kSide, rows_);
   textureRows_ = rows_;
   dirty_.clear();
   const int used = std::min(rows_, shelfY_ + shelfH_ + 1);  // down to the gap row under the lowest glyph
@@ -292,14 +288,8 @@ void TextAtlas::releaseGl(bool contextAlive) {
 }
 
 bool TextAtlas::growTexture(unsigned framebuffer) {
-  GLuint grown = 0, reader = 0;
-  glGenTextures(1, &grown);
-  glBindTexture(GL_TEXTURE_2D, grown);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kSide, rows_, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+  const GLuint grown = makeLinearTexture(GL_R8, GL_RED, kSide, rows_);
+  GLuint reader = 0;
   // The old texture read through a framebuffer of its own into the new one's top rows.
   glGenFramebuffers(1, &reader);
   glBindFramebuffer(GL_FRAMEBUFFER, reader);
@@ -323,7 +313,6 @@ std::size_t TextAtlas::upload(unsigned framebuffer) {
   if (!texture_) return 0;
   if (textureRows_ != rows_ && !growTexture(framebuffer)) {
     // No copy to be had: a texture of the new height gets every row that holds glyphs.
-    glBindTexture(GL_TEXTURE_2D, texture_);
     allocateTexture();
   }
   if (dirty_.empty()) return 0;

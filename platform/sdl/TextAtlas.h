@@ -101,7 +101,8 @@ class TextAtlas {
   Face* face(int size);
   bool place(int w, int h, int& x, int& y);
   void reset();
-  /// Gives the texture storage of rows() rows; the next upload sends every row that holds glyphs.
+  /// A new texture of rows() rows in place of the old one; the next upload sends every row that holds
+  /// glyphs.
   void allocateTexture();
 
   const AssetSource* currentContent() const;
