@@ -5,8 +5,6 @@
 // tuning) and whether collected - spent is what the wallet holds; and the block's wall time. At the end the
 // number of new high scores and the longest run of levels from one to the next.
 //   build/bench/career_bench [LEVELS]
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -56,18 +54,10 @@ struct Career {
 int main(int argc, char** argv) {
   const int levels = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
   namespace fs = std::filesystem;
-  const fs::path data = fs::temp_directory_path() / ("skillet-career-bench-" + std::to_string(::getpid()));
-  fs::remove_all(data);
-
   app::GameSession session;
-  app::Options options;
-  options.command = app::Command::Run;
-  options.dataDir = data.string();
-  options.seed = 1;
-  options.contentDir = bench::buildContent();
   std::string error;
-  int code = 0;
-  if (!session.start(options, error, code)) {
+  const fs::path data = bench::startSession(session, "career-bench", error);
+  if (data.empty()) {
     std::fprintf(stderr, "career_bench: %s\n", error.c_str());
     return 1;
   }

@@ -247,19 +247,10 @@ void printTraces(int level, int phase, long frame, bool event) {
 PlayResult playLevels(int run, int levelCount) {
   PlayResult result;
   namespace fs = std::filesystem;
-  const fs::path data = fs::temp_directory_path() /
-                        ("skillet-game-bench-" + std::to_string(::getpid()) + "-" + std::to_string(run));
-  fs::remove_all(data);
-
   app::GameSession session;
-  app::Options options;
-  options.command = app::Command::Run;
-  options.dataDir = data.string();
-  options.seed = 1;
-  options.contentDir = bench::buildContent();
   std::string error;
-  int code = 0;
-  if (!session.start(options, error, code)) {
+  const fs::path data = bench::startSession(session, "game-bench-" + std::to_string(run), error);
+  if (data.empty()) {
     result.error = error;
     return result;
   }

@@ -14,8 +14,6 @@
 //   level_change_ms_median V        median over every change to every level scene after its first
 //   scene_read_ms NAME V            median ms of reading and checking scene NAME on one thread, as a
 //                                   read-ahead thread does (its inactive parts planned, the reader freed)
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -50,17 +48,10 @@ double median(std::vector<double> v) {
 int main() {
   platform::log::setEchoToStderr(false);
   namespace fs = std::filesystem;
-  const fs::path data = fs::temp_directory_path() / ("skillet-load-bench-" + std::to_string(::getpid()));
-  fs::remove_all(data);
   app::GameSession session;
-  app::Options options;
-  options.command = app::Command::Run;
-  options.dataDir = data.string();
-  options.seed = 1;
-  options.contentDir = bench::buildContent();
   std::string error;
-  int code = 0;
-  if (!session.start(options, error, code)) {
+  const fs::path data = bench::startSession(session, "load-bench", error);
+  if (data.empty()) {
     std::fprintf(stderr, "error: %s\n", error.c_str());
     return 1;
   }
