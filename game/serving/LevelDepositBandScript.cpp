@@ -5,14 +5,16 @@
 #include "platform/render/MeshRenderer.h"
 
 const platform::TypeInfo& LevelDepositBandScript::staticType() {
-  static const platform::TypeInfo info = platform::TypeBuilder<LevelDepositBandScript>("LevelDepositBandScript")
-                                             .base(platform::Component::staticType())
-                                             .build();
+  static const platform::TypeInfo info =
+      platform::TypeBuilder<LevelDepositBandScript>("LevelDepositBandScript")
+          .base(platform::Component::staticType())
+          .build();
   return info;
 }
 
 void LevelDepositBandScript::update() {
-  auto* renderer = object().getComponent<platform::MeshRenderer>();
+  if (!renderer_) renderer_ = object().getComponent<platform::MeshRenderer>();
+  platform::MeshRenderer* renderer = renderer_.get();
   if (!renderer) return;
   platform::Material& own = renderer->material();
   own.mainTextureOffset += platform::Vec2(0.f, -kScrollSpeed) * object().engine().time().deltaTime;

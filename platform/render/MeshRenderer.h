@@ -7,6 +7,7 @@
 //                     that uses it;
 //   material()        this renderer's own instance, copied from the shared one on the first call; from
 //                     then on this renderer draws with it and edits touch nobody else.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,6 +54,8 @@ class MeshRenderer : public Component {
   std::optional<Material> instance_;
   Material* shared_ = nullptr;  ///< cached library entry for `sharedName_`
   std::string sharedName_;
+  friend class RenderWorld;
+  int32_t worldIndex_ = -1;  ///< place in RenderWorld's list while registered
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/render/RenderWorld.h"
 
 #include "platform/render/Animator.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
 
 namespace platform {
@@ -15,6 +16,32 @@ RenderWorld::RenderWorld(Engine& engine) : engine_(engine) {
 void RenderWorld::setScreenSize(int widthPixels, int heightPixels) {
   screenWidth_ = widthPixels > 0 ? widthPixels : 1;
   screenHeight_ = heightPixels > 0 ? heightPixels : 1;
+}
+
+void RenderWorld::add(MeshRenderer* r) {
+  if (r->worldIndex_ >= 0) return;
+  r->worldIndex_ = static_cast<int32_t>(renderers_.size());
+  renderers_.push_back(r);
+}
+
+void RenderWorld::remove(MeshRenderer* r) {
+  if (r->worldIndex_ < 0) return;
+  renderers_[static_cast<std::size_t>(r->worldIndex_)] = nullptr;
+  r->worldIndex_ = -1;
+  ++rendererHoles_;
+  // Many holes and nobody reading: close up now, so the list never grows without bound.
+  if (rendererHoles_ > 4096 && rendererHoles_ * 2 > renderers_.size()) compactRenderers();
+}
+
+void RenderWorld::compactRenderers() const {
+  std::size_t out = 0;
+  for (MeshRenderer* r : renderers_) {
+    if (!r) continue;
+    r->worldIndex_ = static_cast<int32_t>(out);
+    renderers_[out++] = r;
+  }
+  renderers_.resize(out);
+  rendererHoles_ = 0;
 }
 
 void RenderWorld::onStage(FrameStage stage) {

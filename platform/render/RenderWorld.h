@@ -32,7 +32,10 @@ class RenderWorld : public EngineSystem {
 
   /// Enabled components, in the order they became enabled.
   const std::vector<Camera*>& cameras() const { return cameras_; }
-  const std::vector<MeshRenderer*>& renderers() const { return renderers_; }
+  const std::vector<MeshRenderer*>& renderers() const {
+    if (rendererHoles_ > 0) compactRenderers();
+    return renderers_;
+  }
   const std::vector<ParticleEffect*>& particleEffects() const { return particles_; }
   const std::vector<Animator*>& animators() const { return animators_; }
   const std::vector<ModelPicture*>& modelPictures() const { return modelPictures_; }
@@ -42,8 +45,8 @@ class RenderWorld : public EngineSystem {
   // ---- registration (the components call these from onEnable / onDisable) ----
   void add(Camera* c) { cameras_.push_back(c); }
   void remove(Camera* c) { erase(cameras_, c); }
-  void add(MeshRenderer* r) { renderers_.push_back(r); }
-  void remove(MeshRenderer* r) { erase(renderers_, r); }
+  void add(MeshRenderer* r);
+  void remove(MeshRenderer* r);
   void add(ParticleEffect* p) { particles_.push_back(p); }
   void remove(ParticleEffect* p) { erase(particles_, p); }
   void add(Animator* a) { animators_.push_back(a); }
@@ -65,7 +68,11 @@ class RenderWorld : public EngineSystem {
   int screenWidth_ = 1080;
   int screenHeight_ = 1920;
   std::vector<Camera*> cameras_;
-  std::vector<MeshRenderer*> renderers_;
+  // A scene holds thousands of renderers and unloads them all at once: a removal leaves a hole (the
+  // renderer knows its place), and the list closes up, keeping its order, when it is next read.
+  void compactRenderers() const;
+  mutable std::vector<MeshRenderer*> renderers_;
+  mutable std::size_t rendererHoles_ = 0;
   std::vector<ParticleEffect*> particles_;
   std::vector<Animator*> animators_;
   std::vector<ModelPicture*> modelPictures_;
