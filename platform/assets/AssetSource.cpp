@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -37,9 +38,25 @@ class PlainFile final : public AssetStream {
   std::uint64_t pos_ = 0;
 };
 
-std::string megabytes(std::size_t bytes) { return std::to_string(bytes / (1024 * 1024)) + " MB"; }
+std::string megabytes(std::size_t bytes) {
+  return std::to_string(bytes / (1024 * 1024)) + " MB";
+}
 
 }  // namespace
+
+std::size_t MemoryStream::read(void* out, std::size_t bytes) {
+  const std::size_t n = std::min(bytes, bytes_.size() - pos_);
+  if (n == 0) return 0;
+  std::memcpy(out, bytes_.data() + pos_, n);
+  pos_ += n;
+  return n;
+}
+
+bool MemoryStream::seek(std::uint64_t offset) {
+  if (offset > bytes_.size()) return false;
+  pos_ = static_cast<std::size_t>(offset);
+  return true;
+}
 
 std::unique_ptr<AssetStream> openPlainFile(const std::string& path, std::string& error) {
   std::error_code ec;
@@ -88,7 +105,8 @@ bool readPlainFile(const std::string& path, std::string& out, std::size_t maxByt
   return s && readAll(*s, out, maxBytes, error);
 }
 
-std::shared_ptr<const AssetSource> openAssetSource(const std::string& path, std::string& error, FileOpener opener) {
+std::shared_ptr<const AssetSource> openAssetSource(const std::string& path, std::string& error,
+                                                   FileOpener opener) {
   if (path.empty()) {
     error = "no content folder or archive given";
     return nullptr;

@@ -27,6 +27,32 @@ class AssetStream {
   virtual std::uint64_t size() const = 0;
 };
 
+/// A stream over bytes in memory (seeks are free): its own bytes (an archive's compressed entry once
+/// inflated), or a view of bytes its caller keeps alive for as long as the stream reads them.
+class MemoryStream final : public AssetStream {
+ public:
+  /// A stream over its own `bytes`.
+  explicit MemoryStream(std::string bytes) : owned_(std::move(bytes)), bytes_(owned_) {}
+  /// A stream over `bytes`, which stay the caller's and must outlive the stream.
+  static std::unique_ptr<MemoryStream> viewing(std::string_view bytes) {
+    return std::unique_ptr<MemoryStream>(new MemoryStream(bytes));
+  }
+  // The view may point into the stream's own string: a copy or a move would leave it behind.
+  MemoryStream(const MemoryStream&) = delete;
+  MemoryStream& operator=(const MemoryStream&) = delete;
+
+  std::size_t read(void* out, std::size_t bytes) override;
+  bool seek(std::uint64_t offset) override;
+  std::uint64_t tell() const override { return pos_; }
+  std::uint64_t size() const override { return bytes_.size(); }
+
+ private:
+  explicit MemoryStream(std::string_view bytes) : bytes_(bytes) {}
+  std::string owned_;
+  std::string_view bytes_;
+  std::size_t pos_ = 0;
+};
+
 /// Opens a file by a path of the platform's own (a folder path joined with a name, or the archive's
 /// path) for reading; nullptr with a one-line reason when it cannot. Plain C stdio by default.
 using FileOpener = std::unique_ptr<AssetStream> (*)(const std::string& path, std::string& error);

@@ -45,29 +45,6 @@ class EntryStream final : public AssetStream {
   std::uint64_t pos_ = 0;
 };
 
-/// A compressed entry once inflated, as a stream (seeks are free).
-class MemoryStream final : public AssetStream {
- public:
-  explicit MemoryStream(std::string bytes) : bytes_(std::move(bytes)) {}
-  std::size_t read(void* out, std::size_t bytes) override {
-    const std::size_t n = std::min(bytes, bytes_.size() - pos_);
-    std::memcpy(out, bytes_.data() + pos_, n);
-    pos_ += n;
-    return n;
-  }
-  bool seek(std::uint64_t offset) override {
-    if (offset > bytes_.size()) return false;
-    pos_ = static_cast<std::size_t>(offset);
-    return true;
-  }
-  std::uint64_t tell() const override { return pos_; }
-  std::uint64_t size() const override { return bytes_.size(); }
-
- private:
-  std::string bytes_;
-  std::size_t pos_ = 0;
-};
-
 bool validName(std::string_view n) {
   if (n.empty() || n.front() == '/' || n.back() == '/') return false;
   if (n.find('\0') != std::string_view::npos || n.find('\\') != std::string_view::npos) return false;

@@ -1,6 +1,7 @@
 #pragma once
 // What the fuzz harnesses share: a content source that serves one file from the fuzzer's bytes over a
-// real content folder, a memory stream for an archive's opener, and a scratch folder of its own.
+// real content folder, and a scratch folder of its own. (An archive's opener serves the fuzzer's bytes
+// through the platform's own MemoryStream, the stream an inflated archive entry is read through.)
 #include <unistd.h>
 
 #include <cstdint>
@@ -29,30 +30,6 @@ inline std::string contentDir() {
 inline void quietLog() {
   platform::log::setEchoToStderr(false);
 }
-
-/// A stream over bytes in memory.
-class MemoryStream : public platform::AssetStream {
- public:
-  explicit MemoryStream(std::string_view bytes) : bytes_(bytes) {}
-  std::size_t read(void* out, std::size_t n) override {
-    const std::size_t left = bytes_.size() - pos_;
-    if (n > left) n = left;
-    std::copy(bytes_.data() + pos_, bytes_.data() + pos_ + n, static_cast<char*>(out));
-    pos_ += n;
-    return n;
-  }
-  bool seek(std::uint64_t offset) override {
-    if (offset > bytes_.size()) return false;
-    pos_ = static_cast<std::size_t>(offset);
-    return true;
-  }
-  std::uint64_t tell() const override { return pos_; }
-  std::uint64_t size() const override { return bytes_.size(); }
-
- private:
-  std::string_view bytes_;
-  std::size_t pos_ = 0;
-};
 
 /// A content source that serves `name` from the fuzzer's bytes and every other file from a real source
 /// (read once, then kept in memory).

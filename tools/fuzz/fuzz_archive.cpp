@@ -9,7 +9,7 @@ namespace {
 std::string_view bytes;
 
 std::unique_ptr<platform::AssetStream> openBytes(const std::string&, std::string&) {
-  return std::make_unique<fuzz::MemoryStream>(bytes);
+  return platform::MemoryStream::viewing(bytes);
 }
 }  // namespace
 

@@ -333,6 +333,27 @@ TEST(AssetSource, NamesNeverLeaveTheFolder) {
   EXPECT_NE(nothing.find("no content folder or archive at"), std::string::npos) << nothing;
 }
 
+TEST(MemoryStream, OwnedAndViewedBytesStreamAlikeUpToTheirEnd) {
+  const std::string bytes = "skillet sprint";
+  for (const bool viewed : {false, true}) {
+    SCOPED_TRACE(viewed ? "viewing" : "owning");
+    std::unique_ptr<MemoryStream> s =
+        viewed ? MemoryStream::viewing(bytes) : std::make_unique<MemoryStream>(std::string(bytes));
+    EXPECT_EQ(s->size(), bytes.size());
+    char buf[32];
+    EXPECT_EQ(s->read(buf, 7), 7u);
+    EXPECT_EQ(std::string(buf, 7), "skillet");
+    EXPECT_FALSE(s->seek(bytes.size() + 1));
+    EXPECT_EQ(s->tell(), 7u);
+    ASSERT_TRUE(s->seek(8));
+    EXPECT_EQ(s->read(buf, sizeof buf), 6u);
+    EXPECT_EQ(std::string(buf, 6), "sprint");
+    EXPECT_EQ(s->read(buf, sizeof buf), 0u);
+  }
+  // Nothing to read: no bytes, and no pointer behind them.
+  EXPECT_EQ(MemoryStream::viewing({})->read(nullptr, 4), 0u);
+}
+
 TEST(PackFormat, Crc32IsTheStandardOne) {
   EXPECT_EQ(pack::crc32(std::string_view("123456789")), 0xCBF43926u);
   EXPECT_EQ(pack::crc32(std::string_view("")), 0u);
