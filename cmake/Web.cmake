@@ -65,6 +65,8 @@ function(skillet_web_programs)
   add_executable(skillet-sprint-node ${CMAKE_SOURCE_DIR}/app/main.cpp)
   target_link_libraries(skillet-sprint-node PRIVATE app-headless)
   target_link_options(skillet-sprint-node PRIVATE ${common} -sENVIRONMENT=node -sNODERAWFS=1
-    -sPTHREAD_POOL_SIZE=4 -sEXIT_RUNTIME=1 -sWASM_ASYNC_COMPILATION=0)
-  set_target_properties(skillet-sprint-node PROPERTIES SUFFIX ".js")
+    -sPTHREAD_POOL_SIZE=4 -sEXIT_RUNTIME=1 -sWASM_ASYNC_COMPILATION=0
+    --js-library ${CMAKE_SOURCE_DIR}/cmake/web/node-main-thread.js)
+  set_target_properties(skillet-sprint-node PROPERTIES SUFFIX ".js"
+    LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/web/node-main-thread.js)
 endfunction()
