@@ -41,6 +41,7 @@ void registerGameTypes() {
   r.add(CookingLevelPanelScript::staticType());
   r.add(ForkHandScript::staticType());
   // ---- final ----
+  r.add(BoardRun::staticType());
   r.add(FinalAreaScript::staticType());
   r.add(FinalScoreScript::staticType());
 }

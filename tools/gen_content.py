@@ -833,17 +833,20 @@ def build_final_area():
         "endColor": col("#FF5E7E", 0.0), "gravity": 7.0, "direction": [0.0, 1.0, 0.0], "spreadAngle": 55.0,
         "shapeRadius": 1.5, "maxParticles": 260, "worldSpace": True})])
 
-    rows, score_rows = [], []
-    for b, (chef, t, pieces, y, _) in enumerate(board_rows()):
-        if chef:
-            rows.append(T(row_template(True, pieces), name="Chef%d" % (t + 1), pos=(0, y, 0),
-                          overrides=[OV("StatusText", fields={"TextLabel": {"text": tier_title(t)}})]))
+    # The board as runs of copies of one authored row per kind (the game makes the copies when the area is
+    # created): a scene carries each kind of row once, not the whole board.
+    authored, runs = {}, []
+    for b, (chef, t, pieces, _, _) in enumerate(board_rows()):
+        kind = row_template(chef, pieces, b + 1 >= 100)
+        if kind not in authored:
+            authored[kind] = T(kind, name=kind, active=False)
+        title = tier_title(t) if chef else ""
+        if runs and runs[-1][0] == kind and not chef:
+            runs[-1][1] += 1
         else:
-            r = T(row_template(False, pieces, b + 1 >= 100), name="Score%03d" % (len(score_rows) + 1), pos=(0, y, 0))
-            rows.append(r)
-            score_rows.append(r)
+            runs.append([kind, 1, title])
     height = board_height()
-    board = O("ScoreBoard", pos=(0, BOARD_Y, BOARD_Z), children=rows + [
+    board = O("ScoreBoard", pos=(0, BOARD_Y, BOARD_Z), children=list(authored.values()) + [
         O("PillarLeft", pos=(-(SCORE_ROW_WIDTH / 2 + 0.6), height / 2 - 0.4 - ROW_HEIGHT / 2, 0.2),
           comps=[MR("box", [0.7, height, 1.4], "BoardFrame")]),
         O("PillarRight", pos=(SCORE_ROW_WIDTH / 2 + 0.6, height / 2 - 0.4 - ROW_HEIGHT / 2, 0.2),
@@ -857,12 +860,14 @@ def build_final_area():
                                     board], comps=[C("FinalAreaScript", {
         "plateRight": R(plate_r), "plateLeft": R(plate_l),
         "fatManRight": R(diner_r), "fatManLeft": R(diner_l),
-        "scoreList": [R(r) for r in score_rows],
-        "scoreListWithLevels": [R(r) for r in rows],
+        "scoreList": [], "scoreListWithLevels": [],
         "scoreIntervalY": ROW_HEIGHT, "cursorY": -0.4,
         "GradientColors": GRADIENT, "ChefLevelColors": chef_colors(),
-        "moneyPrefab": R(money), "vcamMoney": R(vcam), "winParticle": R(win)})])
-    return area, {"rows": len(rows), "score_rows": len(score_rows), "height": height}
+        "moneyPrefab": R(money), "vcamMoney": R(vcam), "winParticle": R(win),
+        "boardRows": [{"row": R(authored[kind]), "count": n, "title": title} for kind, n, title in runs]})])
+    rows = sum(n for _, n, _ in runs)
+    return area, {"rows": rows, "score_rows": rows - sum(n for kind, n, _ in runs if kind.startswith("Chef")),
+                  "height": height}
 
 # ---------------------------------------------------------------------------------------------------------
 # Layouts: growing difficulty. A segment is the doors before one deposit area; each gate is (left, right)

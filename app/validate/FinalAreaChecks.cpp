@@ -44,7 +44,8 @@ Bounds worldBounds(const platform::Collider& c) {
 std::vector<const platform::Collider*> collidersOf(const platform::SceneObject& o) {
   std::vector<const platform::Collider*> out;
   for (std::size_t i = 0; i < o.componentCount(); ++i)
-    if (const auto* c = dynamic_cast<const platform::Collider*>(o.componentAt(i)); c && c->enabled()) out.push_back(c);
+    if (const auto* c = dynamic_cast<const platform::Collider*>(o.componentAt(i)); c && c->enabled())
+      out.push_back(c);
   return out;
 }
 
@@ -62,7 +63,9 @@ void checkRow(const SceneUnderCheck& scene, const FinalAreaScript& area, const p
     return;
   }
   const FinalScoreScript* score = row->getComponent<FinalScoreScript>();
-  if (!score) out.add(scene.file, at, field, row->path() + " has no FinalScoreScript", "a board row with a FinalScoreScript");
+  if (!score)
+    out.add(scene.file, at, field, row->path() + " has no FinalScoreScript",
+            "a board row with a FinalScoreScript");
   if (score && scoreRow && !score->isChefLevelBoard && !score->statusText)
     out.add(scene.file, row->path(), "FinalScoreScript.statusText", "not set",
             "the row's badge, shown when the stored high score names this row");
@@ -71,7 +74,8 @@ void checkRow(const SceneUnderCheck& scene, const FinalAreaScript& area, const p
             "the tag \"FinalScore\" that the money stack's ray looks for");
   const std::vector<const platform::Collider*> colliders = collidersOf(*row);
   if (colliders.empty()) {
-    out.add(scene.file, at, field, row->path() + " has no enabled collider", "a collider for the money stack's ray to hit");
+    out.add(scene.file, at, field, row->path() + " has no enabled collider",
+            "a collider for the money stack's ray to hit");
     return;
   }
   if (!area.moneyPrefab) return;  // reported once for the area
@@ -80,21 +84,40 @@ void checkRow(const SceneUnderCheck& scene, const FinalAreaScript& area, const p
     if (inFrontOfStack(worldBounds(*c), foot)) return;
   const Bounds b = worldBounds(*colliders.front());
   out.add(scene.file, at, field,
-          row->path() + "'s collider spans X " + number(b.min.x) + ".." + number(b.max.x) + ", Z " + number(b.min.z) + ".." +
-              number(b.max.z) + "; the money stack stands at X " + number(foot.x) + ", Z " + number(foot.z),
+          row->path() + "'s collider spans X " + number(b.min.x) + ".." + number(b.max.x) + ", Z " +
+              number(b.min.z) + ".." + number(b.max.z) + "; the money stack stands at X " + number(foot.x) +
+              ", Z " + number(foot.z),
           "a collider within 4 units along +Z of the money stack's column");
 }
 
 }  // namespace
 
 void checkFinalAreas(const SceneUnderCheck& scene, Findings& out, ContentFacts& facts) {
-  for (const FinalAreaScript* area : scene.all<FinalAreaScript>()) {
+  for (FinalAreaScript* area : scene.all<FinalAreaScript>()) {
     const std::string at = area->object().path();
+    // A board given as runs of copies of authored rows: each run names an inactive row to copy; the copies
+    // are then made as the game makes them and checked with the authored lists' rows.
+    for (std::size_t r = 0; r < area->boardRows.size(); ++r) {
+      const BoardRun& run = area->boardRows[r];
+      const std::string field = "FinalAreaScript.boardRows[" + std::to_string(r) + "]";
+      if (!run.row)
+        out.add(scene.file, at, field + ".row", "not set", "the authored board row its copies are made of");
+      else if (!run.row->getComponent<FinalScoreScript>())
+        out.add(scene.file, at, field + ".row", run.row->path() + " has no FinalScoreScript",
+                "the authored board row its copies are made of");
+      else if (run.row->activeSelf())
+        out.add(scene.file, at, field + ".row", run.row->path() + " is active",
+                "an inactive row, only copied (active, it would stand on the board as a row of its own)");
+      if (run.count < 1)
+        out.add(scene.file, at, field + ".count", std::to_string(run.count), "one copy of the row or more");
+    }
+    area->BuildBoard();
     if (area->GradientColors.size() < 2)
-      out.add(scene.file, at, "FinalAreaScript.GradientColors", counted(area->GradientColors.size(), "colour"),
-              "at least two gradient stops");
+      out.add(scene.file, at, "FinalAreaScript.GradientColors",
+              counted(area->GradientColors.size(), "colour"), "at least two gradient stops");
     if (!area->moneyPrefab)
-      out.add(scene.file, at, "FinalAreaScript.moneyPrefab", "not set", "the money piece that stands at the foot of the money stack");
+      out.add(scene.file, at, "FinalAreaScript.moneyPrefab", "not set",
+              "the money piece that stands at the foot of the money stack");
 
     std::vector<const platform::SceneObject*> seen;
     int chefRows = 0;
@@ -108,12 +131,14 @@ void checkFinalAreas(const SceneUnderCheck& scene, Findings& out, ContentFacts& 
       const FinalScoreScript* score = row ? row->getComponent<FinalScoreScript>() : nullptr;
       if (score && score->isChefLevelBoard) ++chefRows;
       if (row && std::find(seen.begin(), seen.end(), row) != seen.end()) continue;
-      checkRow(scene, *area, row, "FinalAreaScript.scoreListWithLevels[" + std::to_string(i) + "]", false, out);
+      checkRow(scene, *area, row, "FinalAreaScript.scoreListWithLevels[" + std::to_string(i) + "]", false,
+               out);
       if (row) seen.push_back(row);
     }
     if (static_cast<int>(area->ChefLevelColors.size()) < chefRows)
       out.add(scene.file, at, "FinalAreaScript.ChefLevelColors",
-              counted(area->ChefLevelColors.size(), "colour") + " for " + counted(static_cast<std::size_t>(chefRows), "chef-level row"),
+              counted(area->ChefLevelColors.size(), "colour") + " for " +
+                  counted(static_cast<std::size_t>(chefRows), "chef-level row"),
               "one colour per chef-level row of scoreListWithLevels");
     facts.boards.push_back({scene.file, at, static_cast<int>(area->scoreList.size())});
   }
@@ -129,8 +154,9 @@ void checkAcrossScenes(const ContentFacts& facts, Findings& out) {
   for (const BoardFact& b : facts.boards) {
     if (b.rows >= largest->rows) continue;
     out.add(b.file, b.path, "FinalAreaScript.scoreList",
-            counted(static_cast<std::size_t>(b.rows), "score row") + ", but the stored high score can name row " + std::to_string(largest->rows - 1) +
-                " of " + largest->file + ": " + largest->path,
+            counted(static_cast<std::size_t>(b.rows), "score row") +
+                ", but the stored high score can name row " + std::to_string(largest->rows - 1) + " of " +
+                largest->file + ": " + largest->path,
             std::to_string(largest->rows) + " score rows on every board, as the largest has");
   }
 }

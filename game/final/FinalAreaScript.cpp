@@ -1,13 +1,16 @@
 #include "game/final/FinalAreaScript.h"
 
+#include <cstdio>
 #include <string>
 
 #include "game/final/FinalScoreScript.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/VirtualCamera.h"
+#include "platform/ui/TextLabel.h"
 
 using platform::SceneObject;
 
@@ -18,6 +21,15 @@ FinalScoreScript* rowOf(const platform::ObjectRef& row) {
 }
 
 }  // namespace
+
+const platform::TypeInfo& BoardRun::staticType() {
+  static const platform::TypeInfo info = platform::TypeBuilder<BoardRun>("BoardRun")
+                                             .SKILLET_FIELD(BoardRun, row)
+                                             .SKILLET_FIELD(BoardRun, count)
+                                             .SKILLET_FIELD(BoardRun, title)
+                                             .build();
+  return info;
+}
 
 const platform::TypeInfo& FinalAreaScript::staticType() {
   using F = FinalAreaScript;
@@ -41,8 +53,50 @@ const platform::TypeInfo& FinalAreaScript::staticType() {
                                              .SKILLET_FIELD(F, moneyPrefab)
                                              .SKILLET_FIELD(F, vcamMoney)
                                              .SKILLET_FIELD(F, winParticle)
+                                             .SKILLET_FIELD(F, boardRows)
                                              .build();
   return info;
+}
+
+void FinalAreaScript::awake() {
+  BuildBoard();
+}
+
+void FinalAreaScript::BuildBoard() {
+  if (boardBuilt_) return;
+  boardBuilt_ = true;
+  if (boardRows.empty()) return;
+  platform::Engine& engine = object().engine();
+  int scoreRows = static_cast<int>(scoreList.size());
+  int chefRows = 0;
+  for (const platform::ObjectRef& row : scoreListWithLevels)
+    if (const FinalScoreScript* s = rowOf(row); s && s->isChefLevelBoard) ++chefRows;
+  char name[32];
+  for (std::size_t r = 0; r < boardRows.size(); ++r) {
+    const BoardRun& run = boardRows[r];
+    const FinalScoreScript* authored = rowOf(run.row);
+    if (!authored) {
+      platform::log::warning(
+          "FinalAreaScript " + object().path() + ": boardRows[" + std::to_string(r) + "].row " +
+          (run.row ? run.row->path() + " has no FinalScoreScript" : std::string("is not set")) + "; its " +
+          std::to_string(run.count) + " rows are left out");
+      continue;
+    }
+    const bool chef = authored->isChefLevelBoard;
+    for (int k = 0; k < run.count; ++k) {
+      SceneObject& copy = engine.instantiate(*run.row, run.row->parent());
+      if (chef)
+        std::snprintf(name, sizeof name, "Chef%d", ++chefRows);
+      else
+        std::snprintf(name, sizeof name, "Score%03d", ++scoreRows);
+      copy.setName(name);
+      FinalScoreScript* score = copy.getComponent<FinalScoreScript>();
+      if (chef && !run.title.empty() && score->statusText) score->statusText->text = run.title;
+      copy.setActive(true);
+      scoreListWithLevels.emplace_back(&copy);
+      if (!chef) scoreList.emplace_back(&copy);
+    }
+  }
 }
 
 void FinalAreaScript::start() {

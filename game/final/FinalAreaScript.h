@@ -1,6 +1,7 @@
 #pragma once
 // The finish area: the two diners and their plates, the score board with its rows, the money stack's
 // template and camera, and the celebration effect. Lays out and paints the board before the first frame.
+#include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -10,6 +11,15 @@
 namespace platform {
 class VirtualCamera;
 }
+
+/// A run of equal board rows: `count` copies of the authored row `row`, stacked in this order. A chef-level
+/// row's copies show `title` as their badge (empty: the authored text).
+struct BoardRun : platform::Reflected {
+  SKILLET_RECORD(BoardRun)
+  platform::ObjectRef row;  ///< the authored row (inactive; it stays as it is and is never stacked)
+  int count = 1;            ///< copies of it
+  std::string title;        ///< badge of a chef-level row's copies
+};
 
 class FinalAreaScript : public platform::Component {
   SKILLET_COMPONENT(FinalAreaScript)
@@ -32,8 +42,20 @@ class FinalAreaScript : public platform::Component {
   platform::ObjectRef moneyPrefab;  ///< one money piece; its world position is the foot of the stack
   platform::CompRef<platform::VirtualCamera> vcamMoney;  ///< watches the money stack (with a CameraFollow)
   platform::ObjectRef winParticle;  ///< celebration effect, switched on when the level is won
+  /// The board as runs of copies of a few authored rows, bottom first (the scene then carries each kind of
+  /// row once instead of the whole board): made into rows, and appended to scoreListWithLevels (and a score
+  /// row's copies to scoreList), when the area is created.
+  std::vector<BoardRun> boardRows;
+
+  /// Makes the rows of boardRows (once; later calls do nothing): score rows are named "Score001", ...,
+  /// chef-level rows "Chef1", ..., in the board's order.
+  void awake() override;
+  void BuildBoard();
 
   /// Paints the rows with the gradient and the chef-level colours and stacks them at scoreIntervalY (a row
   /// with a height of its own takes that much room).
   void start() override;
+
+ private:
+  bool boardBuilt_ = false;
 };

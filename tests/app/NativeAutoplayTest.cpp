@@ -26,12 +26,15 @@ using nlohmann::json;
 
 namespace {
 
-bool forkAllowed() { return std::getenv("SKILLET_NO_FORK") == nullptr; }
+bool forkAllowed() {
+  return std::getenv("SKILLET_NO_FORK") == nullptr;
+}
 
 struct TempDir {
   fs::path path;
   TempDir() {
-    path = fs::temp_directory_path() / ("skillet-autoplay-" + std::to_string(::getpid()) + "-" + std::to_string(std::rand()));
+    path = fs::temp_directory_path() /
+           ("skillet-autoplay-" + std::to_string(::getpid()) + "-" + std::to_string(std::rand()));
     fs::create_directories(path);
   }
   ~TempDir() {
@@ -80,7 +83,8 @@ json gameConfigOfContent(const fs::path& content, std::string& why) {
   std::string cfgPath;
   std::function<void(const json&)> walk = [&](const json& j) {
     if (j.is_object()) {
-      if (j.value("type", "") == "GameConfigBehaviour" && j.contains("fields") && j["fields"].contains("cfg")) {
+      if (j.value("type", "") == "GameConfigBehaviour" && j.contains("fields") &&
+          j["fields"].contains("cfg")) {
         const std::string p = j["fields"]["cfg"].get<std::string>();
         if (!cfgPath.empty() && cfgPath != p) why = "two GameConfig records in use: " + cfgPath + ", " + p;
         cfgPath = p;
@@ -103,23 +107,55 @@ json gameConfigOfContent(const fs::path& content, std::string& why) {
   return record.contains("fields") ? record["fields"] : record;
 }
 
+/// The object with this id in a JSON document; nullptr when there is none.
+const json* objectWithId(const json& j, int id) {
+  if (j.is_object() && j.contains("id") && j["id"] == id && (j.contains("name") || j.contains("template")))
+    return &j;
+  if (j.is_object() || j.is_array())
+    for (const auto& [k, v] : j.items())
+      if (const json* found = objectWithId(v, id)) return found;
+  return nullptr;
+}
+
+/// Whether an authored board row (its own components, or those of the template it is an instance of) is
+/// a chef-level row.
+bool isChefRow(const fs::path& content, const json& row) {
+  const json* at = &row;
+  json tmpl;
+  if (row.contains("template")) {
+    tmpl = json::parse(readFile(content / "templates" / (row["template"].get<std::string>() + ".json")));
+    at = &tmpl;
+  }
+  for (const json& c : at->value("components", json::array()))
+    if (c.value("type", "") == "FinalScoreScript") return c["fields"].value("isChefLevelBoard", false);
+  return false;
+}
+
 /// The score board of the content's finish area: for each board row (bottom first, chef-level rows
 /// included) its index in the score list, or -1 for a chef-level row. Empty when the content has no
-/// finish area or finish areas with different boards.
+/// finish area or finish areas with different boards. A board given as runs of copies of authored rows
+/// (boardRows) follows the authored lists.
 std::vector<int> boardOfContent(const fs::path& content) {
   std::vector<int> board;
   bool differ = false;
+  const json* doc = nullptr;
   std::function<void(const json&)> walk = [&](const json& j) {
     if (j.is_object()) {
       if (j.value("type", "") == "FinalAreaScript" && j.contains("fields")) {
         const json& f = j["fields"];
         std::vector<int> rows;
+        const json scores = f.value("scoreList", json::array());
         for (const json& row : f.value("scoreListWithLevels", json::array())) {
           int index = -1;
-          const json scores = f.value("scoreList", json::array());
           for (std::size_t k = 0; k < scores.size(); ++k)
             if (scores[k] == row) index = static_cast<int>(k);
           rows.push_back(index);
+        }
+        int next = static_cast<int>(scores.size());
+        for (const json& run : f.value("boardRows", json::array())) {
+          const json* row = objectWithId(*doc, run["row"]["ref"].get<int>());
+          const bool chef = row && isChefRow(content, *row);
+          for (int k = 0; k < run.value("count", 1); ++k) rows.push_back(chef ? -1 : next++);
         }
         if (!board.empty() && board != rows) differ = true;
         board = rows;
@@ -132,12 +168,18 @@ std::vector<int> boardOfContent(const fs::path& content) {
   for (const char* dir : {"scenes", "templates"}) {
     if (!fs::exists(content / dir)) continue;
     for (const auto& e : fs::recursive_directory_iterator(content / dir))
-      if (e.path().extension() == ".json") walk(json::parse(readFile(e.path())));
+      if (e.path().extension() == ".json") {
+        const json file = json::parse(readFile(e.path()));
+        doc = &file;
+        walk(file);
+      }
   }
   return differ ? std::vector<int>() : board;
 }
 
-int intField(const json& cfg, const char* name) { return cfg.contains(name) ? cfg[name].get<int>() : 0; }
+int intField(const json& cfg, const char* name) {
+  return cfg.contains(name) ? cfg[name].get<int>() : 0;
+}
 
 }  // namespace
 
@@ -154,9 +196,9 @@ TEST(NativeAutoplay, EightLevelsOnAFreshDataFolderKeepTheWalletAndUnlockTheFirst
   for (int i = 0; i < 2; ++i) {
     const fs::path trace = dir.path / ("trace" + std::to_string(i) + ".jsonl");
     const Output run = runProgram("run --data-dir " + data.string() + " --content " + content.string() +
-                                   " --autoplay --levels " + std::to_string(runs[i]) + " --seed 1 --trace " +
-                                   trace.string(),
-                               dir.path / "stderr.txt");
+                                      " --autoplay --levels " + std::to_string(runs[i]) +
+                                      " --seed 1 --trace " + trace.string(),
+                                  dir.path / "stderr.txt");
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.err.find("error"), std::string::npos) << run.err;
     for (const json& l : jsonLines(run.out)) levels.push_back(l);
@@ -182,7 +224,8 @@ TEST(NativeAutoplay, EightLevelsOnAFreshDataFolderKeepTheWalletAndUnlockTheFirst
     const std::string name = e.value("name", "");
     int cost = 0;
     if (name == "user_clicked_income_upgrade")
-      cost = intField(cfg, "incomeFirstUpgradeCost") + intField(cfg, "incomeUpgradeCostChange") * incomeBought++;
+      cost =
+          intField(cfg, "incomeFirstUpgradeCost") + intField(cfg, "incomeUpgradeCostChange") * incomeBought++;
     else if (name == "user_clicked_bonus_upgrade")
       cost = intField(cfg, "bonusFirstUpgradeCost") + intField(cfg, "bonusUpgradeCostChange") * bonusBought++;
     else
@@ -223,13 +266,24 @@ TEST(NativeAutoplay, EightLevelsOnAFreshDataFolderKeepTheWalletAndUnlockTheFirst
   EXPECT_GE(prefsAfterSeven["currentMealIndex"], 1) << "the first meal kind was not unlocked before level 8";
 }
 
-// Every stored key at an int limit (damage, tampering, years of play): a whole level plays to its end (under the
-// sanitizers, with no undefined behaviour), and what is stored afterwards is within the game's ranges.
+// Every stored key at an int limit (damage, tampering, years of play): a whole level plays to its end (under
+// the sanitizers, with no undefined behaviour), and what is stored afterwards is within the game's ranges.
 TEST(NativeAutoplay, StoredValuesAtTheIntLimitsPlayAWholeLevelAndStayInRange) {
   if (!forkAllowed()) GTEST_SKIP() << "SKILLET_NO_FORK is set";
-  const char* keys[] = {"CURRENT_LEVEL", "GAME_TYPE_0", "GAME_TYPE_1", "GAME_TYPE_2", "money", "incomeUpgradeLevel",
-                        "bonusUpgradeLevel", "currentMealIndex", "progressionImageIndex", "progressionValue",
-                        "allMealsUnlocked", "highScore", "displayStartCanvas", "ssCount"};
+  const char* keys[] = {"CURRENT_LEVEL",
+                        "GAME_TYPE_0",
+                        "GAME_TYPE_1",
+                        "GAME_TYPE_2",
+                        "money",
+                        "incomeUpgradeLevel",
+                        "bonusUpgradeLevel",
+                        "currentMealIndex",
+                        "progressionImageIndex",
+                        "progressionValue",
+                        "allMealsUnlocked",
+                        "highScore",
+                        "displayStartCanvas",
+                        "ssCount"};
   for (long long limit : {2147483647LL, -2147483648LL}) {
     SCOPED_TRACE(limit);
     TempDir dir;
@@ -237,15 +291,18 @@ TEST(NativeAutoplay, StoredValuesAtTheIntLimitsPlayAWholeLevelAndStayInRange) {
     fs::create_directories(data);
     {
       // An older store (no seal) holding the values, as an earlier game would have left them.
-      std::string sql = "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;"
-                        "PRAGMA user_version=1;";
-      for (const char* k : keys) sql += std::string("INSERT INTO prefs VALUES('") + k + "', " + std::to_string(limit) + ");";
+      std::string sql =
+          "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;"
+          "PRAGMA user_version=1;";
+      for (const char* k : keys)
+        sql += std::string("INSERT INTO prefs VALUES('") + k + "', " + std::to_string(limit) + ");";
       sqlite3* db = nullptr;
       ASSERT_EQ(sqlite3_open((data / "prefs.sqlite3").string().c_str(), &db), SQLITE_OK);
       ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
       sqlite3_close(db);
     }
-    const Output run = runProgram("run --data-dir " + data.string() + " --autoplay --levels 1", dir.path / "err.txt");
+    const Output run =
+        runProgram("run --data-dir " + data.string() + " --autoplay --levels 1", dir.path / "err.txt");
     ASSERT_EQ(run.code, 0) << run.out << readFile(dir.path / "err.txt");
     const json level = json::parse(run.out.substr(0, run.out.find('\n')));
     EXPECT_GE(level["wallet"].get<long long>(), 0);

@@ -431,6 +431,26 @@ const std::vector<BrokenCase>& brokenCases() {
         "of " +
         kLevel + ": Layouts/Layout0/FinishArea (expected 3 score rows on every board, as the largest has)"}},
 
+      // A board made of copies of authored rows: each run names an inactive row and one copy or more.
+      {"BoardRunsWithoutAnInactiveRow",
+       [](ContentCopy& c) {
+         overrideSecondFinishArea(
+             c, {{"components",
+                  {{{"type", "FinalAreaScript"},
+                    {"fields",
+                     {{"boardRows",
+                       {{{"row", nullptr}, {"count", 2}},
+                        {{"row", {{"ref", 290}, {"path", "Board/Row1"}}}, {"count", 0}}}}}}}}}});
+       },
+       {kLevel +
+            ": Layouts/Layout1/FinishArea: FinalAreaScript.boardRows[0].row: not set (expected the authored "
+            "board row its copies are made of)",
+        kLevel + ": Layouts/Layout1/FinishArea: FinalAreaScript.boardRows[1].row: "
+                 "Layouts/Layout1/FinishArea/Board/Row1 is active (expected an inactive row, only copied "
+                 "(active, it would stand on the board as a row of its own))",
+        kLevel + ": Layouts/Layout1/FinishArea: FinalAreaScript.boardRows[1].count: 0 (expected one copy of "
+                 "the row or more)"}},
+
       // ---- configuration ----
       {"NoPanHeat",
        [](ContentCopy& c) { c.file("records/GameConfig.json")["fields"]["panMaxHeat"] = 0; },
