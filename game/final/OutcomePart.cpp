@@ -58,6 +58,10 @@ class OutcomePart final : public RunOutcome {
   bool Completed() const override { return winDisplayStarted; }
 
  private:
+  /// Starts the win display, once per level (false when it has started already, by a win or a completion
+  /// from elsewhere): the level's play stops, and the panel shows its result and the unlock progress as
+  /// they stand.
+  bool StartWinDisplay();
   /// A completed level plays no more: the run and the final game stop, and a press starts nothing.
   void StopPlay();
   /// Unlock progress display once the win panel is visible (a timed routine of the controller).
@@ -73,13 +77,10 @@ class OutcomePart final : public RunOutcome {
 
 void OutcomePart::Win() {
   // Completed already (the developer key during the final service): one completion per level.
-  if (winDisplayStarted) return;
-  StopPlay();
-  gm.ShowLevelResult();
+  if (!StartWinDisplay()) return;
   if (FinalAreaScript* area = finalAreaOf(gm.currentFinalArea); area && area->winParticle)
     area->winParticle->setActive(true);
-  showPercent(gm.progressionText, gm.progressionImage, gm.progressionValue);
-  winDisplayStarted = true;  // the completion raised below is this one's own
+  // The hub hands this completion back (onLevelCompleted): the display has started, so that starts nothing.
   if (auto* hub = Reusable::Actions::GameFlowActions::Instance())
     hub->LevelCompleted(Reusable::Enumeration::LevelType::LevelType_1);
   else
@@ -90,12 +91,16 @@ void OutcomePart::Win() {
 
 void OutcomePart::CompletedElsewhere(Reusable::Enumeration::LevelType type) {
   (void)type;
-  if (winDisplayStarted) return;
+  if (StartWinDisplay()) platform::startRoutine(gm, Progression());
+}
+
+bool OutcomePart::StartWinDisplay() {
+  if (winDisplayStarted) return false;
   StopPlay();
   winDisplayStarted = true;
   gm.ShowLevelResult();
   showPercent(gm.progressionText, gm.progressionImage, gm.progressionValue);
-  platform::startRoutine(gm, Progression());
+  return true;
 }
 
 void OutcomePart::StopPlay() {
