@@ -24,7 +24,10 @@ class Collider : public Component {
   /// Centre of the volume in the object's local space (scaled with it). Content sets it; at run time set it
   /// with setCenter, so that the physics reads the collider again.
   Vec3 center{0, 0, 0};
-  bool isTrigger = false;  ///< a trigger reports entries; two solid colliders never report anything
+  /// A trigger reports entries; two solid colliders never report anything. Content sets it (or code at
+  /// once after adding the collider); at run time set it with setTrigger, so that the physics files the
+  /// collider again.
+  bool isTrigger = false;
 
   Collider();
   Collider(const Collider& other);  ///< copies the fields; the copy gets its own collision object
@@ -34,6 +37,10 @@ class Collider : public Component {
   /// Box or sphere.
   virtual ColliderShape shape() const = 0;
 
+  void setTrigger(bool trigger) {
+    isTrigger = trigger;
+    volumeChanged();
+  }
   void setCenter(const Vec3& c) {
     center = c;
     volumeChanged();

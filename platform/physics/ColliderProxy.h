@@ -9,6 +9,7 @@ struct ColliderProxy {
   btCollisionObject object;
   btBoxShape box{btVector3(0.5f, 0.5f, 0.5f)};
   btSphereShape sphere{0.5f};
+  bool inTriggers = false;  ///< in the triggers' world (else the solids')
 
   ColliderProxy() {
     // No rounding margin: box half extents are exactly the collider's, so entries happen where the

@@ -97,11 +97,17 @@ struct Physics::World {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher;
   // Entries are decided by an exact contact test per moving collider every frame, never from the
-  // broadphase's pair list (it drops stale pairs lazily, so exits would show late). The broadphase keeps
-  // no pairs at all and does no pair search when boxes move.
+  // broadphase's pair list (it drops stale pairs lazily, so exits would show late). The broadphases keep
+  // no pairs at all and do no pair search when boxes move.
   btNullPairCache noPairs;
+  btNullPairCache noSolidPairs;
+  // Triggers and solid colliders live in two worlds. Two solid colliders never report anything, so a
+  // solid moving collider (a pan, a meal of a tall stack) is tested against the triggers alone and never
+  // walks the solid neighbours it rests on; a moving trigger is tested against both.
   btDbvtBroadphase broadphase;
-  btCollisionWorld world;
+  btDbvtBroadphase solidBroadphase;
+  btCollisionWorld triggers;
+  btCollisionWorld solids;
 
   static btDefaultCollisionConstructionInfo constructionInfo() {
     btDefaultCollisionConstructionInfo info;
@@ -116,16 +122,25 @@ struct Physics::World {
       : config(constructionInfo()),
         dispatcher(&config),
         broadphase(&noPairs),
-        world(&dispatcher, &broadphase, &config) {
-    broadphase.m_deferedcollide = true;
-    // Boxes are updated one by one when a collider's pose changes; nothing walks every object.
-    world.setForceUpdateAllAabbs(false);
-    world.getCollisionObjectArray().reserve(static_cast<int>(kReservedColliders));
-    // The ray test's node stack (one per thread) would be grown on the first ray of a level; room for a
-    // tree far deeper than a level's is made now.
-    for (int i = 0; i < broadphase.m_rayTestStacks.size(); ++i)
-      broadphase.m_rayTestStacks[i].reserve(btDbvt::DOUBLE_STACKSIZE * 4);
+        solidBroadphase(&noSolidPairs),
+        triggers(&dispatcher, &broadphase, &config),
+        solids(&dispatcher, &solidBroadphase, &config) {
+    for (btCollisionWorld* w : {&triggers, &solids}) {
+      // Boxes are updated one by one when a collider's pose changes; nothing walks every object.
+      w->setForceUpdateAllAabbs(false);
+      w->getCollisionObjectArray().reserve(static_cast<int>(kReservedColliders));
+    }
+    for (btDbvtBroadphase* b : {&broadphase, &solidBroadphase}) {
+      b->m_deferedcollide = true;
+      // The ray test's node stack (one per thread) would be grown on the first ray of a level; room for a
+      // tree far deeper than a level's is made now.
+      for (int i = 0; i < b->m_rayTestStacks.size(); ++i)
+        b->m_rayTestStacks[i].reserve(btDbvt::DOUBLE_STACKSIZE * 4);
+    }
   }
+
+  btCollisionWorld& worldOf(bool trigger) { return trigger ? triggers : solids; }
+  btDbvtBroadphase& broadphaseOf(bool trigger) { return trigger ? broadphase : solidBroadphase; }
 };
 
 // Gathers the colliders touching one moving collider.
@@ -271,7 +286,8 @@ void Physics::join(Collider& c) {
     // The collision object stays in the world from the first enable until the collider is destroyed;
     // disabling only parks it, so toggling a trigger allocates nothing.
     if (c.serial_ == 0) c.serial_ = nextSerial_++;
-    world_->world.addCollisionObject(&c.proxy_->object, 0, 0);
+    c.proxy_->inTriggers = c.isTrigger;
+    world_->worldOf(c.isTrigger).addCollisionObject(&c.proxy_->object, 0, 0);
     c.physics_ = this;
     c.memberIndex_ = static_cast<int32_t>(members_.size());
     members_.push_back(&c);
@@ -304,7 +320,7 @@ void Physics::removeFromWorld(Collider& c) {
   dropPairsOf(c);
   for (Pair& e : entries_)
     if (e.a == &c || e.b == &c) e.a = e.b = nullptr;
-  world_->world.removeCollisionObject(&c.proxy_->object);
+  world_->worldOf(c.proxy_->inTriggers).removeCollisionObject(&c.proxy_->object);
   const auto index = static_cast<std::size_t>(c.memberIndex_);
   members_[index] = members_.back();
   members_[index]->memberIndex_ = static_cast<int32_t>(index);
@@ -355,9 +371,21 @@ void Physics::syncChanged() {
   engine_.clearMovedPoses();
   for (Collider* c : volumeChanged_) {
     c->volumeQueued_ = false;
+    if (c->isTrigger != c->proxy_->inTriggers) moveToOwnWorld(*c);
     if (c->takesPart_) sync(*c);
   }
   volumeChanged_.clear();
+}
+
+void Physics::moveToOwnWorld(Collider& c) {
+  // The trigger flag was set after the collider joined (at once after adding it, or through setTrigger):
+  // its collision object changes worlds, and its pose is read again into the new broadphase.
+  btCollisionObject& o = c.proxy_->object;
+  world_->worldOf(c.proxy_->inTriggers).removeCollisionObject(&o);
+  c.proxy_->inTriggers = c.isTrigger;
+  world_->worldOf(c.isTrigger).addCollisionObject(&o, 0, 0);
+  applyFilter(c);
+  c.posed_ = false;
 }
 
 void Physics::refreshMoving(SceneObject& obj, const Body* leaving) {
@@ -449,7 +477,8 @@ void Physics::sync(Collider& c) {
   btVector3 mn, mx;
   p.object.getCollisionShape()->getAabb(t, mn, mx);
   const btVector3 pad(kBroadphasePad, kBroadphasePad, kBroadphasePad);
-  world_->broadphase.setAabb(p.object.getBroadphaseHandle(), mn - pad, mx + pad, &world_->dispatcher);
+  world_->broadphaseOf(p.inTriggers)
+      .setAabb(p.object.getBroadphaseHandle(), mn - pad, mx + pad, &world_->dispatcher);
 }
 
 // ---- trigger contacts -------------------------------------------------------------------------------
@@ -461,7 +490,8 @@ void Physics::updateContacts() {
   for (Collider* c : moving_) {
     if (c->object().isPendingDestroy()) continue;
     ContactCollector collector(c, &c->proxy_->object, current_);
-    world_->world.contactTest(&c->proxy_->object, collector);
+    world_->triggers.contactTest(&c->proxy_->object, collector);
+    if (c->isTrigger) world_->solids.contactTest(&c->proxy_->object, collector);
   }
   auto byKey = [](const Pair& x, const Pair& y) { return x.key < y.key; };
   std::sort(current_.begin(), current_.end(), byKey);
@@ -527,6 +557,7 @@ bool Physics::raycast(Vec3 origin, Vec3 dir, float maxDistance, uint32_t layerMa
   const float reach = maxD + kBroadphasePad;
   RayCollector collector(origin, d, reach, maxD, layerMask);
   world_->broadphase.rayTest(toBt(origin), toBt(origin + d * reach), collector);
+  world_->solidBroadphase.rayTest(toBt(origin), toBt(origin + d * reach), collector);
   if (!collector.best) return false;
   out.collider = collector.best;
   out.object = &collector.best->object();

@@ -96,6 +96,8 @@ class Physics : public EngineSystem {
   /// Re-reads whether an object's colliders are moving (`leaving` is a Body about to stop counting).
   void refreshMoving(SceneObject& obj, const Body* leaving);
   void applyFilter(Collider& c);
+  /// Puts a collider's collision object in the world its trigger flag names (triggers or solids).
+  void moveToOwnWorld(Collider& c);
   /// Re-reads a collider's world pose and size; tells the broadphase when it changed.
   void sync(Collider& c);
   /// Re-reads the colliders of the objects that moved and those whose volume was set, and empties both lists.

@@ -322,3 +322,27 @@ TEST(Triggers, WhatMovedIsReadAgainAndAMovedObjectDestroyedBeforeThePassIsForgot
   EXPECT_FALSE(plate.poseMoved());
   EXPECT_TRUE(s.engine.movedPoses().empty());
 }
+
+// A collider made a trigger (or solid) at run time is filed again: a pan resting in a tall stack of solid
+// meals still meets the trigger it is turned into, and stops meeting it once it is solid again.
+TEST(Triggers, SetTriggerAtRunTimeFilesTheColliderAgain) {
+  Scene s;
+  SceneObject& gate = s.box("Gate", {0, 0, 0}, {4, 10, 1}, false, false);
+  SceneObject& pan = s.box("Pan", {0, 0, 0}, {1, 0.2f, 1}, false, true);
+  for (int i = 0; i < 20; ++i)
+    s.box("Meal" + std::to_string(i), {0, 0.2f * static_cast<float>(i + 1), 0}, {1, 0.2f, 1}, false, true,
+          &pan);
+  s.step(2);
+  EXPECT_TRUE(s.journal.empty());  // solid against solid: nothing
+  Scene::col(gate).setTrigger(true);
+  s.step();
+  EXPECT_EQ(Scene::rec(gate).count, 21);  // the pan and every meal of its stack, once each
+  EXPECT_EQ(Scene::rec(pan).count, 1);
+  Scene::col(gate).setTrigger(false);
+  s.step();
+  EXPECT_EQ(s.physics().touchingPairCount(), 0u);
+  // A ray finds the collider in either world.
+  platform::RaycastHit hit;
+  EXPECT_TRUE(s.physics().raycast({0, 1, -5}, {0, 0, 1}, 10.f, Physics::kAllLayers, hit));
+  EXPECT_EQ(hit.object, &gate);
+}
