@@ -3,10 +3,11 @@
 //
 //   instructions_probe read CONTENT SCENE
 //       reads and checks one scene as a load does (nothing is built): measuredRead
-//   instructions_probe frame CONTENT LEVEL MOMENT FRAMES
-//       plays from a store at LEVEL with the autoplayer until MOMENT (run, final, board, ...) has lasted
-//       60 frames, then steps up to FRAMES frames of that moment: measuredFrame, once per frame. Prints
-//       "frames N", the frames measured (the script divides the instructions by it).
+//   instructions_probe frame CONTENT LEVEL MOMENT FRAMES [INCOME BONUS]
+//       plays from a store at LEVEL (with both upgrades at INCOME and BONUS, as a career has them there;
+//       none by default) with the autoplayer until MOMENT (run, final, board, ...) has lasted 60 frames,
+//       then steps up to FRAMES frames of that moment: measuredFrame, once per frame. Prints "frames N",
+//       the frames measured (the script divides the instructions by it).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,9 +17,12 @@
 #include "LevelPlay.h"
 #include "app/Autoplayer.h"
 #include "app/GameSession.h"
+#include "app/PrefsCommand.h"
+#include "game/run/GameKeys.h"
 #include "platform/content/SceneManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/prefs/PrefsStore.h"
 
 namespace {
 
@@ -44,7 +48,7 @@ int readMode(const char* content, const char* scene) {
   return 0;
 }
 
-int frameMode(const char* content, int level, const char* momentName, int frames) {
+int frameMode(const char* content, int level, const char* momentName, int frames, int income, int bonus) {
   int moment = -1;
   for (int m = 0; m < bench::kMomentCount; ++m)
     if (std::strcmp(momentName, bench::kMomentNames[m]) == 0) moment = m;
@@ -53,6 +57,12 @@ int frameMode(const char* content, int level, const char* momentName, int frames
     return 2;
   }
   const std::string data = bench::levelDataFolder("instructions", level);
+  if (income > 0 || bonus > 0) {
+    platform::PrefsStore store(app::prefsPathIn(data));
+    store.setInt(GameKeys::kIncomeUpgradeLevel, income);
+    store.setInt(GameKeys::kBonusUpgradeLevel, bonus);
+    store.flush();
+  }
   int measured = 0;
   {
     app::GameSession session;
@@ -106,10 +116,11 @@ int frameMode(const char* content, int level, const char* momentName, int frames
 int main(int argc, char** argv) {
   platform::log::setEchoToStderr(false);
   if (argc == 4 && std::strcmp(argv[1], "read") == 0) return readMode(argv[2], argv[3]);
-  if (argc == 6 && std::strcmp(argv[1], "frame") == 0)
-    return frameMode(argv[2], std::atoi(argv[3]), argv[4], std::atoi(argv[5]));
+  if ((argc == 6 || argc == 8) && std::strcmp(argv[1], "frame") == 0)
+    return frameMode(argv[2], std::atoi(argv[3]), argv[4], std::atoi(argv[5]),
+                     argc == 8 ? std::atoi(argv[6]) : 0, argc == 8 ? std::atoi(argv[7]) : 0);
   std::fprintf(stderr,
                "usage: instructions_probe read CONTENT SCENE\n"
-               "       instructions_probe frame CONTENT LEVEL MOMENT FRAMES\n");
+               "       instructions_probe frame CONTENT LEVEL MOMENT FRAMES [INCOME BONUS]\n");
   return 2;
 }
