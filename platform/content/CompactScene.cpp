@@ -33,6 +33,12 @@ int widthOf(FieldKind kind) {
 // A record value: none, a record written here for the first time, or one written before.
 constexpr unsigned kNoRecord = 0, kNewRecord = 1, kSeenRecord = 2;
 
+bool isDefaultRect(const ObjectDesc& d) {
+  const ObjectDesc plain;
+  return d.anchoredPosition == plain.anchoredPosition && d.size == plain.size &&
+         d.anchorMin == plain.anchorMin && d.anchorMax == plain.anchorMax && d.pivot == plain.pivot;
+}
+
 // ---- writing --------------------------------------------------------------------------------------------
 
 class Writer {
@@ -152,6 +158,39 @@ class Writer {
     }
   }
 
+  void header(const ObjectDesc& d) {
+    u(static_cast<std::uint64_t>(d.parent + 1));
+    str(d.name);
+    str(d.tag);
+    u(static_cast<std::uint64_t>(d.layer));
+    const bool rect = d.screenSpace || !isDefaultRect(d);
+    const bool position = !allBits(d.position, 0.f), euler = !allBits(d.euler, 0.f),
+               scale = !allBits(d.scale, 1.f);
+    body.push_back(static_cast<char>((d.active ? kActive : 0) | (d.screenSpace ? kScreenSpace : 0) |
+                                     (rect ? kRect : 0) | (position ? kPosition : 0) | (euler ? kEuler : 0) |
+                                     (scale ? kScale : 0)));
+    if (position) vec(&d.position.x, 3);
+    if (euler) vec(&d.euler.x, 3);
+    if (scale) vec(&d.scale.x, 3);
+    if (rect)
+      for (const Vec2* v : {&d.anchoredPosition, &d.size, &d.anchorMin, &d.anchorMax, &d.pivot})
+        vec(&v->x, 2);
+  }
+
+  void components(const ObjectDesc& d) {
+    u(d.components.size());
+    for (const ComponentDesc& c : d.components) {
+      u(typeIndex(*c.type));
+      body.push_back(c.enabled ? 1 : 0);
+      assignments(*c.type, c.fields);
+    }
+  }
+
+  std::unordered_map<const Reflected*, std::uint32_t> recordsSeen() const { return recordsSeen_; }
+  void restoreRecordsSeen(std::unordered_map<const Reflected*, std::uint32_t> seen) {
+    recordsSeen_ = std::move(seen);
+  }
+
   /// The tables, then the body written so far.
   std::string tablesAndBody(const std::vector<std::pair<int, std::string>>& layers) {
     std::string scene = std::move(body);
@@ -191,20 +230,33 @@ class Writer {
   std::unordered_map<const Reflected*, std::uint32_t> recordsSeen_;
 };
 
-bool isDefaultRect(const ObjectDesc& d) {
-  const ObjectDesc plain;
-  return d.anchoredPosition == plain.anchoredPosition && d.size == plain.size &&
-         d.anchorMin == plain.anchorMin && d.anchorMax == plain.anchorMax && d.pivot == plain.pivot;
-}
-
 // ---- reading --------------------------------------------------------------------------------------------
 
 struct Fault {};  // thrown inside the reader only, caught in read(): the first fault ends the read
 
+struct FieldRef {
+  const std::string* owner = nullptr;
+  const std::string* name = nullptr;
+  const FieldInfo* field = nullptr;  // resolved at its first use
+};
+
+/// A scene's tables, shared by the read of the scene and the later reads of its unread parts.
+struct Tables {
+  std::vector<std::string> strings;
+  std::vector<const TypeInfo*> types;
+  std::vector<FieldRef> fields;
+  std::vector<std::shared_ptr<Reflected>> records;  ///< the records of the scene outside its unread parts
+  int layerMap[32] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                      -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  std::size_t objectCount = 0;
+};
+
+class UnreadPart;
+
 class Reader {
  public:
-  Reader(std::string_view body, const TypeRegistry& registry)
-      : p_(body.data()), end_(body.data() + body.size()), registry_(registry) {}
+  Reader(std::string_view body, const TypeRegistry& registry, std::shared_ptr<Tables> tables)
+      : p_(body.data()), end_(body.data() + body.size()), registry_(registry), t_(std::move(tables)) {}
 
   std::string error;
 
@@ -257,25 +309,25 @@ class Reader {
     std::memcpy(&v, &bits, 4);
     return v;
   }
-  const std::string& str() { return strings_[index(strings_.size(), "string")]; }
+  const std::string& str() { return t_->strings[index(t_->strings.size(), "string")]; }
 
   void tables(const std::function<int(std::string_view)>& layerIndex) {
     const std::size_t n = count(static_cast<std::size_t>(end_ - p_));
-    strings_.reserve(n);
+    t_->strings.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
       const std::size_t len = count(static_cast<std::size_t>(end_ - p_));
-      strings_.emplace_back(p_, len);
+      t_->strings.emplace_back(p_, len);
       p_ += len;
     }
-    types_.resize(count(strings_.size() + 1));
-    for (const TypeInfo*& t : types_) {
+    t_->types.resize(count(t_->strings.size() + 1));
+    for (const TypeInfo*& t : t_->types) {
       const std::string& name = str();
       t = registry_.find(name);
       if (!t || !t->isComponent || !t->addTo)
         fail("component type " + name + " is not a component of this game");
     }
-    fields_.resize(count(static_cast<std::size_t>(end_ - p_)));
-    for (FieldRef& field : fields_) {
+    t_->fields.resize(count(static_cast<std::size_t>(end_ - p_)));
+    for (FieldRef& field : t_->fields) {
       field.owner = &str();
       field.name = &str();
     }
@@ -285,7 +337,7 @@ class Reader {
       const std::string& name = str();
       const int now = layerIndex(name);
       if (now < 0) fail("no free layer for '" + name + "' (all 32 layers are named)");
-      layerMap_[slot] = now;
+      t_->layerMap[slot] = now;
     }
   }
 
@@ -293,36 +345,84 @@ class Reader {
     out.name = str();
     const std::size_t objects = count(kMaxObjects);
     objectCount_ = objects;
+    t_->objectCount = objects;
     out.objects.resize(objects);
-    for (std::size_t n = 0; n < objects; ++n) object(out, n);
+    // The pending parts first, so that the objects of each are passed over unread.
     out.pendingParts.resize(count(objects));
+    std::size_t after = 0;  // parts come in file order, one after the other
     for (PendingPart& part : out.pendingParts) {
       part.root = static_cast<int>(index(objects, "object"));
       part.end = static_cast<int>(index(objects + 1, "object"));
+      if (part.end <= part.root) fail("a pending part is empty");
+      if (static_cast<std::size_t>(part.root) < after) fail("a pending part is not one subtree");
+      after = static_cast<std::size_t>(part.end);
       part.components = count(kMaxObjects * 64);
       part.releaseOrder.resize(count(objects));
       for (int& o : part.releaseOrder) o = static_cast<int>(index(objects, "object"));
     }
+    std::size_t nextPart = 0;
+    for (std::size_t n = 0; n < objects; ++n) {
+      ObjectDesc& d = out.objects[n];
+      header(d, n);
+      if (nextPart < out.pendingParts.size() && out.pendingParts[nextPart].root == static_cast<int>(n)) {
+        PendingPart& part = out.pendingParts[nextPart++];
+        const std::size_t bytes = count(static_cast<std::size_t>(end_ - p_));
+        part.deferred = unreadPart(std::string(p_, bytes), records_.size(), part);
+        p_ += bytes;
+        n = static_cast<std::size_t>(part.end) - 1;
+        continue;
+      }
+      components(d);
+    }
     if (p_ != end_) fail("the compact scene has bytes after its end");
     check(out);
+    t_->records = std::move(records_);
+  }
+
+  /// A part's objects from its bytes: the top object's components, then the others whole.
+  void part(const SceneDescription& scene, const PendingPart& part, std::vector<ObjectDesc>& out) {
+    objectCount_ = t_->objectCount;
+    out.assign(static_cast<std::size_t>(part.end - part.root), ObjectDesc{});
+    components(out[0]);
+    for (std::size_t k = 1; k < out.size(); ++k) {
+      header(out[k], static_cast<std::size_t>(part.root) + k);
+      components(out[k]);
+    }
+    if (p_ != end_) fail("a pending part has bytes after its end");
+    std::size_t count = 0;
+    for (std::size_t k = 0; k < out.size(); ++k) {
+      if (k > 0 && (out[k].parent < part.root || out[k].parent >= part.root + static_cast<int>(k)))
+        fail("a pending part is not one subtree");
+      count += out[k].components.size();
+    }
+    if (count != part.components) fail("a pending part's component count is wrong");
+    for (const auto& [node, k] : componentRefs_) {
+      const bool inside = node >= part.root && node < part.end;
+      const std::size_t has = inside ? out[static_cast<std::size_t>(node - part.root)].components.size()
+                                     : scene.objects[static_cast<std::size_t>(node)].components.size();
+      if (static_cast<std::size_t>(k) >= has)
+        fail("a component reference names a component its object does not have");
+    }
+  }
+
+  /// Starts a part read on its bytes with the records the scene had read before it.
+  void startPart(std::size_t recordsBefore) {
+    records_.assign(t_->records.begin(), t_->records.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                                   recordsBefore, t_->records.size())));
   }
 
  private:
   static constexpr std::size_t kMaxObjects = 1000000;
 
-  struct FieldRef {
-    const std::string* owner = nullptr;
-    const std::string* name = nullptr;
-    const FieldInfo* field = nullptr;  // resolved at its first use
-  };
+  std::shared_ptr<const DeferredPart> unreadPart(std::string bytes, std::size_t recordsBefore,
+                                                 const PendingPart& part);
 
-  void object(SceneDescription& out, std::size_t n) {
-    ObjectDesc& d = out.objects[n];
+  void header(ObjectDesc& d, std::size_t n) {
     d.parent = ref(n);
     d.name = str();
     d.tag = str();
     const std::size_t layer = index(32, "layer");
-    d.layer = layerMap_[layer] >= 0 ? layerMap_[layer] : static_cast<int>(layer);
+    d.layer = t_->layerMap[layer] >= 0 ? t_->layerMap[layer] : static_cast<int>(layer);
     const unsigned flags = byte();
     d.active = flags & kActive;
     d.screenSpace = flags & kScreenSpace;
@@ -335,9 +435,12 @@ class Reader {
     if (flags & kRect)
       for (float* v : {&d.anchoredPosition.x, &d.size.x, &d.anchorMin.x, &d.anchorMax.x, &d.pivot.x})
         for (int i = 0; i < 2; ++i) v[i] = f();
+  }
+
+  void components(ObjectDesc& d) {
     d.components.resize(count(static_cast<std::size_t>(end_ - p_)));
     for (ComponentDesc& c : d.components) {
-      c.type = types_[index(types_.size(), "type")];
+      c.type = t_->types[index(t_->types.size(), "type")];
       c.enabled = byte() != 0;
       assignments(*c.type, c.fields);
     }
@@ -346,7 +449,7 @@ class Reader {
   void assignments(const TypeInfo& owner, std::vector<FieldAssignment>& list) {
     list.resize(count(static_cast<std::size_t>(end_ - p_)));
     for (FieldAssignment& a : list) {
-      FieldRef& r = fields_[index(fields_.size(), "field")];
+      FieldRef& r = t_->fields[index(t_->fields.size(), "field")];
       if (!r.field) {
         if (*r.owner != owner.name) fail("field " + *r.owner + "." + *r.name + " is used on a " + owner.name);
         r.field = owner.findField(*r.name);
@@ -437,9 +540,7 @@ class Reader {
   const char* p_;
   const char* end_;
   const TypeRegistry& registry_;
-  std::vector<std::string> strings_;
-  std::vector<const TypeInfo*> types_;
-  std::vector<FieldRef> fields_;
+  std::shared_ptr<Tables> t_;
   std::vector<std::shared_ptr<Reflected>> records_;
   std::vector<std::pair<int, int>> componentRefs_;  ///< (object, component) of every component value
 
@@ -453,17 +554,10 @@ class Reader {
     for (const PendingPart& part : out.pendingParts) {
       const auto root = static_cast<std::size_t>(part.root), end = static_cast<std::size_t>(part.end);
       if (root >= end) fail("a pending part is empty");
-      std::size_t components = out.objects[root].components.size();
-      for (std::size_t o = root + 1; o < end; ++o) {
-        const int parent = out.objects[o].parent;
-        if (parent < part.root || static_cast<std::size_t>(parent) >= o)
-          fail("a pending part is not one subtree");
-        components += out.objects[o].components.size();
-      }
+      // An unread part's own objects are checked when it is read.
       for (std::size_t o = end; o < out.objects.size(); ++o)
         if (out.objects[o].parent >= part.root && out.objects[o].parent < part.end)
           fail("a pending part is not one subtree");
-      if (components != part.components) fail("a pending part's component count is wrong");
       if (part.releaseOrder.size() != end - root - 1) fail("a pending part's release order is wrong");
       freed.assign(part.releaseOrder.size(), 0);
       for (int o : part.releaseOrder) {
@@ -473,9 +567,52 @@ class Reader {
       }
     }
   }
-  int layerMap_[32] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                       -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 };
+
+/// A pending part's bytes, read when the part is built.
+class UnreadPart : public DeferredPart {
+ public:
+  UnreadPart(std::string bytes, std::shared_ptr<Tables> tables, const TypeRegistry& registry,
+             std::size_t recordsBefore, int root)
+      : bytes_(std::move(bytes)),
+        tables_(std::move(tables)),
+        registry_(registry),
+        recordsBefore_(recordsBefore),
+        root_(root) {}
+
+  bool read(const SceneDescription& scene, std::vector<ObjectDesc>& objects,
+            std::string& error) const override {
+    const PendingPart* part = nullptr;
+    for (const PendingPart& p : scene.pendingParts)
+      if (p.root == root_) part = &p;
+    if (!part) {
+      error = "the part is not one of the scene's";
+      return false;
+    }
+    Reader r(bytes_, registry_, tables_);
+    try {
+      r.startPart(recordsBefore_);
+      r.part(scene, *part, objects);
+    } catch (const Fault&) {
+      error = "compact scene does not match this game: " + r.error;
+      objects.clear();
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  std::string bytes_;
+  std::shared_ptr<Tables> tables_;
+  const TypeRegistry& registry_;
+  std::size_t recordsBefore_;
+  int root_;
+};
+
+std::shared_ptr<const DeferredPart> Reader::unreadPart(std::string bytes, std::size_t recordsBefore,
+                                                       const PendingPart& part) {
+  return std::make_shared<UnreadPart>(std::move(bytes), t_, registry_, recordsBefore, part.root);
+}
 
 }  // namespace
 
@@ -512,30 +649,6 @@ bool write(const SceneDescription& scene, const std::vector<std::string>& layers
   Writer w(records);
   w.str(scene.name);
   w.u(scene.objects.size());
-  for (const ObjectDesc& d : scene.objects) {
-    w.u(static_cast<std::uint64_t>(d.parent + 1));
-    w.str(d.name);
-    w.str(d.tag);
-    w.u(static_cast<std::uint64_t>(d.layer));
-    const bool rect = d.screenSpace || !isDefaultRect(d);
-    const bool position = !allBits(d.position, 0.f), euler = !allBits(d.euler, 0.f),
-               scale = !allBits(d.scale, 1.f);
-    w.body.push_back(static_cast<char>((d.active ? kActive : 0) | (d.screenSpace ? kScreenSpace : 0) |
-                                       (rect ? kRect : 0) | (position ? kPosition : 0) |
-                                       (euler ? kEuler : 0) | (scale ? kScale : 0)));
-    if (position) w.vec(&d.position.x, 3);
-    if (euler) w.vec(&d.euler.x, 3);
-    if (scale) w.vec(&d.scale.x, 3);
-    if (rect)
-      for (const Vec2* v : {&d.anchoredPosition, &d.size, &d.anchorMin, &d.anchorMax, &d.pivot})
-        w.vec(&v->x, 2);
-    w.u(d.components.size());
-    for (const ComponentDesc& c : d.components) {
-      w.u(w.typeIndex(*c.type));
-      w.body.push_back(c.enabled ? 1 : 0);
-      w.assignments(*c.type, c.fields);
-    }
-  }
   w.u(scene.pendingParts.size());
   for (const PendingPart& part : scene.pendingParts) {
     w.u(static_cast<std::uint64_t>(part.root));
@@ -543,6 +656,34 @@ bool write(const SceneDescription& scene, const std::vector<std::string>& layers
     w.u(part.components);
     w.u(part.releaseOrder.size());
     for (int o : part.releaseOrder) w.u(static_cast<std::uint64_t>(o));
+  }
+  std::size_t nextPart = 0;
+  for (std::size_t n = 0; n < scene.objects.size(); ++n) {
+    const ObjectDesc& d = scene.objects[n];
+    w.header(d);
+    if (nextPart < scene.pendingParts.size() && scene.pendingParts[nextPart].root == static_cast<int>(n)) {
+      // A pending part's objects as one run of bytes (its length first), so a read passes over them until
+      // the part is built: the top object's components, then the others whole. The records it writes first
+      // are its own: a read of the scene that passes over it does not know them.
+      const PendingPart& part = scene.pendingParts[nextPart++];
+      const auto end = static_cast<std::size_t>(std::max(part.end, part.root + 1));
+      std::string outside = std::move(w.body);
+      w.body.clear();
+      const auto seen = w.recordsSeen();
+      w.components(d);
+      for (std::size_t k = n + 1; k < end && k < scene.objects.size(); ++k) {
+        w.header(scene.objects[k]);
+        w.components(scene.objects[k]);
+      }
+      w.restoreRecordsSeen(seen);
+      std::string run = std::move(w.body);
+      w.body = std::move(outside);
+      w.u(run.size());
+      w.body += run;
+      n = end - 1;
+      continue;
+    }
+    w.components(d);
   }
   if (!w.error.empty()) {
     error = scene.name + ": " + w.error;
@@ -590,7 +731,7 @@ bool read(std::string_view bytes, const TypeRegistry& registry,
     return false;
   }
   out = SceneDescription{};
-  Reader r(body, registry);
+  Reader r(body, registry, std::make_shared<Tables>());
   try {
     r.tables(layerIndex);
     r.scene(out);
@@ -598,6 +739,19 @@ bool read(std::string_view bytes, const TypeRegistry& registry,
     error = "compact scene does not match this game: " + r.error;
     out = SceneDescription{};
     return false;
+  }
+  return true;
+}
+
+bool readUnreadParts(SceneDescription& scene, std::string& error) {
+  for (PendingPart& part : scene.pendingParts) {
+    if (!part.deferred) continue;
+    std::vector<ObjectDesc> objects;
+    if (!part.deferred->read(scene, objects, error)) return false;
+    const auto root = static_cast<std::size_t>(part.root);
+    scene.objects[root].components = std::move(objects[0].components);
+    for (std::size_t k = 1; k < objects.size(); ++k) scene.objects[root + k] = std::move(objects[k]);
+    part.deferred.reset();
   }
   return true;
 }

@@ -13,8 +13,12 @@
 //     types     count, then per type: name (string index)
 //     fields    count, then per field: owner type name, field name (string indices)
 //     layers    count, then per layer: slot, name: the layer names the scene gave beyond the engine's own
-//     scene     name, object count, the objects in file order (a transform part only when it is not the
-//               default), the pending parts
+//     scene     name, object count, the pending parts (top object, end, component count, release order),
+//               the objects in file order (a transform part only when it is not the default); at a pending
+//               part's top object, after its own properties, the length of the part's run of bytes and the
+//               run: the top object's components and the part's other objects. A read keeps the run unread
+//               (PendingPart::deferred) and reads it when the part is built, with the scene's tables; a
+//               record first written inside a run belongs to that run.
 //
 // A form written with another version, or whose body does not match its checksum or this game's
 // component types, is refused with one line; nothing of it is used.
@@ -30,7 +34,7 @@
 
 namespace platform::compact {
 
-inline constexpr std::uint32_t kVersion = 2;
+inline constexpr std::uint32_t kVersion = 3;
 inline constexpr std::size_t kHeaderBytes = 24;
 
 /// The body's checksum: a multiply-rotate hash of its 8-byte words (cheaper than a CRC; the archive's
@@ -60,6 +64,11 @@ bool checkHeader(std::string_view bytes, std::string& error);
 /// in `error` when the form is damaged, of another version or does not match `registry`'s types.
 bool read(std::string_view bytes, const TypeRegistry& registry,
           const std::function<int(std::string_view)>& layerIndex, SceneDescription& out, std::string& error);
+
+/// Reads every part of a scene that a compact read left unread (PendingPart::deferred) into the scene's
+/// objects, as if the read had taken them all (a check of a whole form, or a comparison with the JSON). False
+/// with one line in `error` at the first part that does not read.
+bool readUnreadParts(SceneDescription& scene, std::string& error);
 
 /// Reads and checks every scene of the content folder's build list (scenes.json) against `registry`, as
 /// the game would, and adds each one's compact form to `files` (the pack tool's step). A folder without a

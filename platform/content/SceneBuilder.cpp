@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 
 namespace platform {
 
@@ -171,11 +172,11 @@ void addComponents(SceneObject& o, const ObjectDesc& d, std::vector<Component*>*
 }
 
 /// Sets every field of the components of objects[first, end); `made(i)` is the object made for index i.
+/// `objects` holds the descriptions of indices [first, end) from its start.
 template <class Made>
-void setFields(const SceneDescription& scene, std::size_t first, std::size_t end, Made made,
-               const Targets& to) {
+void setFields(const ObjectDesc* objects, std::size_t first, std::size_t end, Made made, const Targets& to) {
   for (std::size_t i = first; i < end; ++i) {
-    const ObjectDesc& d = scene.objects[i];
+    const ObjectDesc& d = objects[i - first];
     if (d.components.empty()) continue;
     SceneObject& o = made(i);
     for (std::size_t k = 0; k < d.components.size(); ++k) {
@@ -228,11 +229,22 @@ class PartBuilder : public PendingSubtree {
     const SceneDescription& scene = *build_->scene;
     const PendingPart& part = scene.pendingParts[part_];
     const std::size_t first = static_cast<std::size_t>(part.root);
+    // An unread part is read now, into descriptions that go when it is built.
+    std::vector<ObjectDesc> read;
+    const ObjectDesc* objects = &scene.objects[first];
+    if (part.deferred) {
+      std::string error;
+      if (!part.deferred->read(scene, read, error)) {
+        log::error("scene " + scene.name + ": the part under " + root.path() + " cannot be built: " + error);
+        return;
+      }
+      objects = read.data();
+    }
     std::vector<SceneObject*> made(static_cast<std::size_t>(part.end - part.root), nullptr);
     made[0] = &root;
-    addComponents(root, scene.objects[first], nullptr);
+    addComponents(root, objects[0], nullptr);
     for (std::size_t i = first + 1; i < static_cast<std::size_t>(part.end); ++i) {
-      const ObjectDesc& d = scene.objects[i];
+      const ObjectDesc& d = objects[i - first];
       SceneObject* parent = made[static_cast<std::size_t>(d.parent - part.root)];
       SceneObject& o = engine.createObjectInSlot(slots[i - first - 1], d.name, parent);
       made[i - first] = &o;
@@ -240,7 +252,7 @@ class PartBuilder : public PendingSubtree {
       addComponents(o, d, nullptr);
     }
     setFields(
-        scene, first, static_cast<std::size_t>(part.end),
+        objects, first, static_cast<std::size_t>(part.end),
         [&](std::size_t i) -> SceneObject& { return *made[i - first]; },
         PartTargets(engine, *build_, part, made));
   }
@@ -254,6 +266,9 @@ class PartBuilder : public PendingSubtree {
 
 std::vector<SceneObject*> createSceneObjects(Engine& engine, const SceneDescription& scene) {
   assert(engine.inLoadBatch() && "createSceneObjects needs an open load batch");
+  assert(std::none_of(scene.pendingParts.begin(), scene.pendingParts.end(),
+                      [](const PendingPart& p) { return p.deferred != nullptr; }) &&
+         "every object is made at once: a part left unread is read first (compact::readUnreadParts)");
   std::vector<SceneObject*> objects(scene.objects.size(), nullptr);
   std::vector<std::vector<Component*>> components(scene.objects.size());
   for (std::size_t i = 0; i < scene.objects.size(); ++i) {
@@ -267,8 +282,8 @@ std::vector<SceneObject*> createSceneObjects(Engine& engine, const SceneDescript
   }
   // Fields last, so that a reference can point at any object of the file, earlier or later.
   setFields(
-      scene, 0, scene.objects.size(), [&](std::size_t i) -> SceneObject& { return *objects[i]; },
-      BuiltTargets(&objects, &components));
+      scene.objects.data(), 0, scene.objects.size(),
+      [&](std::size_t i) -> SceneObject& { return *objects[i]; }, BuiltTargets(&objects, &components));
   return objects;
 }
 
@@ -330,7 +345,7 @@ std::vector<SceneObject*> buildScene(Engine& engine, std::shared_ptr<const Scene
       continue;
     }
     setFields(
-        scene, i, i + 1, [&](std::size_t n) -> SceneObject& { return *objects[n]; },
+        &scene.objects[i], i, i + 1, [&](std::size_t n) -> SceneObject& { return *objects[n]; },
         BuiltTargets(&objects, &components));
   }
   engine.endLoadBatch();

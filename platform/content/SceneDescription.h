@@ -95,6 +95,20 @@ struct ObjectDesc {
   std::vector<ComponentDesc> components;
 };
 
+struct SceneDescription;
+
+/// The objects of a pending part left unread with the scene (a compact scene keeps their bytes), read
+/// when the part is first built: most parts of a level (the layouts not played) never are.
+class DeferredPart {
+ public:
+  virtual ~DeferredPart() = default;
+  /// Reads the part's objects into `objects` (one entry per object of the part, its top object first):
+  /// the top object's components, every other object whole (the top object's own properties are those
+  /// of its entry in `scene`). False with one line in `error` when the bytes do not hold such a part.
+  virtual bool read(const SceneDescription& scene, std::vector<ObjectDesc>& objects,
+                    std::string& error) const = 0;
+};
+
 /// A large inactive part of a scene built only when it is first needed (planPendingParts).
 struct PendingPart {
   int root = -1;  ///< index of its top object
@@ -103,6 +117,9 @@ struct PendingPart {
   /// The objects below the top one (as offsets from root + 1) in the order destroying the built subtree
   /// frees their slots.
   std::vector<int> releaseOrder;
+  /// Unread objects (nullptr: they are in SceneDescription::objects). While a part is unread, its entries
+  /// in SceneDescription::objects past the top object are placeholders and the top one has no components.
+  std::shared_ptr<const DeferredPart> deferred;
 };
 
 struct SceneDescription {

@@ -36,7 +36,9 @@ TEST(BundledCompactScenes, EverySceneOfTheBuildListReadsBackAsItsJson) {
         << error;
     if (name != "Loader") {
       EXPECT_FALSE(fromJson.pendingParts.empty()) << "the layouts are built late";
+      for (const PendingPart& p : fromCompact.pendingParts) EXPECT_TRUE(p.deferred) << "and read late";
     }
+    ASSERT_TRUE(compact::readUnreadParts(fromCompact, error)) << error;
     EXPECT_EQ(testsupport::dumpScene(fromCompact), testsupport::dumpScene(fromJson));
   }
 }

@@ -192,7 +192,7 @@ TEST(CompactScene, AFormWhoseReferencesOrPendingPartsDoNotHoldTogetherIsRefused)
     a.value.node = 1;
     a.value.component = 0;
     d.objects[0].components[0].fields.push_back(std::move(a));
-    d.pendingParts.push_back({0, 3, 2, {1, 0}});
+    d.pendingParts.push_back({0, 3, 2, {1, 0}, nullptr});
     return d;
   };
   const std::vector<std::string> layers = Engine().layerNames();
@@ -200,8 +200,10 @@ TEST(CompactScene, AFormWhoseReferencesOrPendingPartsDoNotHoldTogetherIsRefused)
     std::string bytes;
     EXPECT_TRUE(compact::write(d, layers, layers, {}, bytes, error)) << error;
     SceneDescription out;
+    // A part's own objects are checked when it is read: when it is built, or here.
     return compact::read(
-        bytes, TypeRegistry::global(), [](std::string_view) { return 8; }, out, error);
+               bytes, TypeRegistry::global(), [](std::string_view) { return 8; }, out, error) &&
+           compact::readUnreadParts(out, error);
   };
   std::string error;
   ASSERT_TRUE(readBack(scene(), error)) << error;
@@ -227,4 +229,52 @@ TEST(CompactScene, AFormWhoseReferencesOrPendingPartsDoNotHoldTogetherIsRefused)
     EXPECT_FALSE(readBack(d, error)) << c.what;
     EXPECT_EQ(error, std::string("compact scene does not match this game: ") + c.what);
   }
+}
+
+TEST(CompactScene, APartThatReadsOnlyWhenBuiltAndDoesNotHoldTogetherIsBuiltEmptyWithOneError) {
+  // The scene's read passes over a pending part's objects; a crafted part whose own objects do not hold
+  // together is found when the part is built, and that part stays empty.
+  contenttest::registerContentTestTypes();
+  Quiet quiet;
+  const TypeInfo& label = contenttest::Label::staticType();
+  SceneDescription d;
+  d.name = "Crafted";
+  d.objects.resize(3);
+  d.objects[0].name = "Root";
+  d.objects[1].name = "Part";
+  d.objects[1].parent = 0;
+  d.objects[1].active = false;
+  d.objects[1].components.push_back({&label, true, {}});
+  d.objects[2].parent = 1;
+  d.pendingParts.push_back({1, 3, 4, {0}, nullptr});  // one component, not four
+  const std::vector<std::string> layers = Engine().layerNames();
+  std::string bytes, error;
+  ASSERT_TRUE(compact::write(d, layers, layers, {}, bytes, error)) << error;
+  auto scene = std::make_shared<SceneDescription>();
+  ASSERT_TRUE(compact::read(
+      bytes, TypeRegistry::global(), [](std::string_view) { return 8; }, *scene, error))
+      << error;
+  ASSERT_TRUE(scene->pendingParts[0].deferred);
+
+  struct Errors : LogSink {
+    std::vector<std::string> lines;
+    void write(LogLevel level, std::string_view text) override {
+      if (level == LogLevel::Error) lines.emplace_back(text);
+    }
+  } errors;
+  log::addSink(&errors);
+  Engine e;
+  buildScene(e, std::shared_ptr<const SceneDescription>(scene));
+  SceneObject* part = e.findIncludingInactive("Part");
+  ASSERT_NE(part, nullptr);
+  part->setActive(true);
+  e.buildPending(*part);
+  log::removeSink(&errors);
+  EXPECT_EQ(part->componentCount(), 0u);
+  EXPECT_EQ(part->childCount(), 0u);
+  ASSERT_EQ(errors.lines.size(), 1u);
+  EXPECT_EQ(
+      errors.lines[0],
+      "scene Crafted: the part under Root/Part cannot be built: compact scene does not match this game: a "
+      "pending part's component count is wrong");
 }
