@@ -89,7 +89,72 @@ bool raySphere(const Vec3& origin, const Vec3& dir, float maxDistance, const Vec
   return t <= maxDistance;
 }
 
+// Exact overlap tests of two volumes at their cached world poses (touching counts). A box is a centre,
+// a rotation and half extents; a sphere a centre and a radius (in halfExtents_.x).
+bool boxesOverlap(const Vec3& ca, const Quat& qa, const Vec3& ha, const Vec3& cb, const Quat& qb,
+                  const Vec3& hb) {
+  // Separating axes: the three face normals of each box and the nine cross products of their edges.
+  const glm::mat3 A = glm::mat3_cast(qa);
+  const glm::mat3 B = glm::mat3_cast(qb);
+  float R[3][3], absR[3][3];
+  // Edges nearly parallel make a cross product of almost no length; the small slack keeps those axes
+  // from rejecting a real overlap through rounding.
+  constexpr float kSlack = 1e-6f;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      R[i][j] = glm::dot(A[i], B[j]);
+      absR[i][j] = std::fabs(R[i][j]) + kSlack;
+    }
+  const Vec3 d = cb - ca;
+  const float t[3] = {glm::dot(d, A[0]), glm::dot(d, A[1]), glm::dot(d, A[2])};
+  for (int i = 0; i < 3; ++i) {
+    const float rb = hb[0] * absR[i][0] + hb[1] * absR[i][1] + hb[2] * absR[i][2];
+    if (std::fabs(t[i]) > ha[i] + rb) return false;
+  }
+  for (int j = 0; j < 3; ++j) {
+    const float ra = ha[0] * absR[0][j] + ha[1] * absR[1][j] + ha[2] * absR[2][j];
+    const float tj = t[0] * R[0][j] + t[1] * R[1][j] + t[2] * R[2][j];
+    if (std::fabs(tj) > ra + hb[j]) return false;
+  }
+  for (int i = 0; i < 3; ++i) {
+    const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+    for (int j = 0; j < 3; ++j) {
+      const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+      const float ra = ha[i1] * absR[i2][j] + ha[i2] * absR[i1][j];
+      const float rb = hb[j1] * absR[i][j2] + hb[j2] * absR[i][j1];
+      const float tij = t[i2] * R[i1][j] - t[i1] * R[i2][j];
+      if (std::fabs(tij) > ra + rb) return false;
+    }
+  }
+  return true;
+}
+
+bool sphereBoxOverlap(const Vec3& cs, float r, const Vec3& cb, const Quat& qb, const Vec3& hb) {
+  const Vec3 p = glm::conjugate(qb) * (cs - cb);
+  const Vec3 nearest = glm::clamp(p, -hb, hb);
+  const Vec3 gap = p - nearest;
+  return glm::dot(gap, gap) <= r * r;
+}
+
 }  // namespace
+
+bool Physics::volumesOverlap(const Collider& a, const Collider& b) {
+  const bool sa = a.shape() == ColliderShape::Sphere;
+  const bool sb = b.shape() == ColliderShape::Sphere;
+  if (sa && sb) {
+    const Vec3 d = a.worldCenter_ - b.worldCenter_;
+    const float r = a.halfExtents_.x + b.halfExtents_.x;
+    return glm::dot(d, d) <= r * r;
+  }
+  if (sa)
+    return sphereBoxOverlap(a.worldCenter_, a.halfExtents_.x, b.worldCenter_, b.worldRotation_,
+                            b.halfExtents_);
+  if (sb)
+    return sphereBoxOverlap(b.worldCenter_, b.halfExtents_.x, a.worldCenter_, a.worldRotation_,
+                            a.halfExtents_);
+  return boxesOverlap(a.worldCenter_, a.worldRotation_, a.halfExtents_, b.worldCenter_, b.worldRotation_,
+                      b.halfExtents_);
+}
 
 // ---- Bullet's world ---------------------------------------------------------------------------------
 
@@ -143,45 +208,28 @@ struct Physics::World {
   btDbvtBroadphase& broadphaseOf(bool trigger) { return trigger ? broadphase : solidBroadphase; }
 };
 
-// Gathers the colliders touching one moving collider.
-struct Physics::ContactCollector : btCollisionWorld::ContactResultCallback {
+// Gathers the colliders touching one moving collider: the broadphase gives the candidates whose boxes
+// overlap its box, the exact test of the two volumes decides.
+struct Physics::ContactCollector : btBroadphaseAabbCallback {
   Collider* self;
-  const btCollisionObject* selfObject;
   std::vector<Pair>& out;
 
-  ContactCollector(Collider* s, const btCollisionObject* so, std::vector<Pair>& o)
-      : self(s), selfObject(so), out(o) {
-    m_collisionFilterGroup = kMovingGroup;
-    m_collisionFilterMask = kMovingGroup | kStaticGroup;
-  }
+  ContactCollector(Collider* s, std::vector<Pair>& o) : self(s), out(o) {}
 
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    if (!ContactResultCallback::needsCollision(proxy)) return false;
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (proxy->m_collisionFilterGroup == 0) return true;  // parked
     Collider* other = colliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    if (!other || other == self || !other->takesPart_) return false;
-    if (&other->object() == &self->object()) return false;
+    if (!other || other == self || !other->takesPart_) return true;
+    if (&other->object() == &self->object()) return true;
     // Two solid colliders have nothing to report (no dynamics).
-    if (!self->isTrigger && !other->isTrigger) return false;
+    if (!self->isTrigger && !other->isTrigger) return true;
     // A pair of moving colliders is found by the older one's test only.
-    if (other->moving_ && other->serial_ < self->serial_) return false;
-    return !other->object().isPendingDestroy();
-  }
-
-  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
-                           const btCollisionObjectWrapper* w1, int, int) override {
-    // Closest-point algorithms also report near misses (positive distance); only overlap counts.
-    if (cp.getDistance() > 0.f) return 0.f;
-    const btCollisionObject* o0 = w0->getCollisionObject();
-    const btCollisionObject* o = o0 == selfObject ? w1->getCollisionObject() : o0;
-    Collider* other = colliderOf(o);
-    if (!other) return 0.f;
+    if (other->moving_ && other->serial_ < self->serial_) return true;
+    if (!other->posed_ || other->object().isPendingDestroy() || !volumesOverlap(*self, *other)) return true;
     Collider* a = self->serial_ < other->serial_ ? self : other;
     Collider* b = a == self ? other : self;
-    const uint64_t key = (static_cast<uint64_t>(a->serial_) << 32) | b->serial_;
-    // Several contact points of one pair arrive in a row.
-    if (!out.empty() && out.back().key == key) return 0.f;
-    out.push_back({key, a, b});
-    return 0.f;
+    out.push_back({(static_cast<uint64_t>(a->serial_) << 32) | b->serial_, a, b});
+    return true;
   }
 };
 
@@ -489,9 +537,11 @@ void Physics::updateContacts() {
   current_.clear();
   for (Collider* c : moving_) {
     if (c->object().isPendingDestroy()) continue;
-    ContactCollector collector(c, &c->proxy_->object, current_);
-    world_->triggers.contactTest(&c->proxy_->object, collector);
-    if (c->isTrigger) world_->solids.contactTest(&c->proxy_->object, collector);
+    if (!c->posed_) continue;  // no good pose read yet: it touches nothing
+    const btBroadphaseProxy* box = c->proxy_->object.getBroadphaseHandle();
+    ContactCollector collector(c, current_);
+    world_->broadphase.aabbTest(box->m_aabbMin, box->m_aabbMax, collector);
+    if (c->isTrigger) world_->solidBroadphase.aabbTest(box->m_aabbMin, box->m_aabbMax, collector);
   }
   auto byKey = [](const Pair& x, const Pair& y) { return x.key < y.key; };
   std::sort(current_.begin(), current_.end(), byKey);

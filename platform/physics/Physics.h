@@ -107,6 +107,8 @@ class Physics : public EngineSystem {
   /// Keeps moving_ to the colliders that take part and move.
   void updateMovingList(Collider& c);
   void updateContacts();
+  /// Whether two colliders' volumes overlap at their last read poses (touching counts).
+  static bool volumesOverlap(const Collider& a, const Collider& b);
   void dropPairsOf(const Collider& c);
   void report(Pair& entry, std::size_t entryIndex);
   bool notifyObject(SceneObject& obj, Collider& other, std::size_t entryIndex);

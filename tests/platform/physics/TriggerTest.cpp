@@ -346,3 +346,46 @@ TEST(Triggers, SetTriggerAtRunTimeFilesTheColliderAgain) {
   EXPECT_TRUE(s.physics().raycast({0, 1, -5}, {0, 0, 1}, 10.f, Physics::kAllLayers, hit));
   EXPECT_EQ(hit.object, &gate);
 }
+
+// The exact test of two volumes decides, whatever their rotation: a corner, an edge or a face reaching into
+// the other volume touches, a miss by a hundredth does not (the boxes of the broadphase overlap in every
+// case).
+TEST(Triggers, ExactVolumesDecideAtAnyRotation) {
+  const Quat aboutY = glm::angleAxis(glm::radians(45.f), Vec3(0, 1, 0));
+  const Quat aboutX = glm::angleAxis(glm::radians(45.f), Vec3(1, 0, 0));
+  const Quat none(1, 0, 0, 0);
+  const float corner = std::sqrt(0.5f);  // a unit cube turned 45 degrees reaches this far along the turn
+  struct Case {
+    const char* what;
+    Quat triggerRotation;
+    bool sphere;
+    Vec3 at;
+    Quat rotation;
+    bool touches;
+  };
+  const Case cases[] = {
+      {"sphere at the turned cube's corner", aboutY, true, {corner + 0.09f, 0, 0}, none, true},
+      {"sphere just past the corner", aboutY, true, {corner + 0.11f, 0, 0}, none, false},
+      {"corner into a face", aboutY, false, {0.5f + corner - 0.01f, 0, 0}, none, true},
+      {"corner short of a face", aboutY, false, {0.5f + corner + 0.01f, 0, 0}, none, false},
+      {"crossed edges meeting", aboutY, false, {0, 0, 2 * corner - 0.01f}, aboutX, true},
+      {"crossed edges apart (only the edges' axis parts them)",
+       aboutY,
+       false,
+       {0, 0, 2 * corner + 0.01f},
+       aboutX,
+       false},
+      {"sphere inside a box", none, true, {0.1f, 0.1f, 0.1f}, none, true},
+      {"box inside a box", aboutY, false, {0, 0, 0}, aboutX, true},
+  };
+  for (const Case& c : cases) {
+    Scene s;
+    SceneObject& trigger = s.box("Trigger", {0, 0, 0}, {1, 1, 1}, true, false);
+    trigger.setRotation(c.triggerRotation);
+    SceneObject& mover =
+        c.sphere ? s.sphere("Mover", c.at, 0.1f, false, true) : s.box("Mover", c.at, {1, 1, 1}, false, true);
+    mover.setRotation(c.rotation);
+    s.step();
+    EXPECT_EQ(Scene::rec(trigger).count, c.touches ? 1 : 0) << c.what;
+  }
+}
