@@ -79,6 +79,8 @@ void TrackView::clear() {
 
 void TrackView::scan(platform::Engine& engine) {
   clear();
+  engine_ = &engine;
+  seenChanges_ = engine.hierarchyChanges();
   std::vector<DoorScript*> doorScripts;
   std::vector<platform::Collider*> colliders;
   std::vector<ForkHandScript*> handScripts;
@@ -126,6 +128,10 @@ void TrackView::scan(platform::Engine& engine) {
 }
 
 int TrackView::notePassedDoors(float& value) {
+  if (engine_) {
+    if (engine_->hierarchyChanges() == seenChanges_) return 0;
+    seenChanges_ = engine_->hierarchyChanges();
+  }
   int changed = 0;
   for (TrackDoor& d : doors) {
     if (d.passed) continue;

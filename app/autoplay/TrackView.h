@@ -2,6 +2,7 @@
 // What the autoplayer sees of a level's track: the doors with what their signs say they do and the lane
 // they stand in, the deposit areas, the finish line and the fork hands of the final stretch. Read once
 // when the run begins (the track does not move; the cook does).
+#include <cstdint>
 #include <vector>
 
 #include "game/run/CookingRules.h"
@@ -50,10 +51,15 @@ struct TrackView {
   void scan(platform::Engine& engine);
   void clear();
   /// Marks the doors whose label panel has gone; returns how many changed, applying their effects to
-  /// `value` as the meal does.
+  /// `value` as the meal does. A frame in which no object of the scanned engine went inactive or away
+  /// costs nothing.
   int notePassedDoors(float& value);
   /// The first deposit area at or after world z (a large number when none is left).
   float nextDepositAfter(float z) const;
+
+ private:
+  const platform::Engine* engine_ = nullptr;  ///< the engine scanned
+  uint64_t seenChanges_ = 0;                  ///< its hierarchy changes as of the last look at the doors
 };
 
 /// The world box of the first collider on `obj` (rotation ignored); false when it has none.

@@ -65,6 +65,9 @@ class Component : public Reflected {
   /// The frame steps this type overrides (kStep... bits); SKILLET_COMPONENT fills it in from the class,
   /// a class without it is walked by every step.
   virtual unsigned frameSteps() const { return kStepsAll; }
+  /// This component as a collider, or nullptr: the physics' per-frame and destruction paths ask it of
+  /// every component of an object, which a dynamic_cast makes dear.
+  virtual Collider* asCollider() { return nullptr; }
 
   // ---- engine bookkeeping ----
   bool hasAwoken() const { return awoken_; }

@@ -366,6 +366,7 @@ Engine::Scratch& Engine::enterScratch() {
 
 void Engine::onActivationChanged(SceneObject& root, bool wasActive) {
   (void)wasActive;
+  ++hierarchyChanges_;
   bool parentActive = root.parent_ ? root.parent_->activeInHierarchy_ : true;
   ScratchLevel level(*this);  // this call's lists stay its own while the steps below show or hide others
   std::vector<SceneObject*>& on = level.lists.objects;
@@ -448,6 +449,7 @@ void Engine::runDestroyed(SceneObject& obj) {
 
 void Engine::destroyImmediate(SceneObject& obj) {
   if (!resolve(obj.id())) return;
+  ++hierarchyChanges_;
   // Becomes-inactive steps of the subtree, then destruction steps.
   ScratchLevel level(*this);
   std::vector<SceneObject*>& all = level.lists.objects;

@@ -92,6 +92,9 @@ class Engine {
   std::size_t updateWalkSize() const { return updating_.size(); }
   /// Number of objects made since the engine started (copies of templates included).
   uint64_t objectsCreated() const { return objectsCreated_; }
+  /// Grows whenever an object may have become inactive in the hierarchy or gone (an activation change,
+  /// a new parent, a destruction): a reader that polls such states can skip a frame in which it stayed.
+  uint64_t hierarchyChanges() const { return hierarchyChanges_; }
 
   // ---- parts of a scene built on first need (PendingSubtree) ----
   /// Takes the object slot the next createObject would take and keeps it for an object made later with
@@ -289,6 +292,7 @@ class Engine {
   bool startBeforeRender_ = false;  ///< components were added at the end of the frame (a scene load)
   std::size_t liveObjects_ = 0;
   uint64_t objectsCreated_ = 0;
+  uint64_t hierarchyChanges_ = 0;
   Time time_;
   Random random_;
   FrameStage stage_ = FrameStage::Update;

@@ -54,6 +54,7 @@ class Collider : public Component {
   /// Whether an enabled Body on this collider's own object makes it a moving collider.
   bool isMoving() const { return moving_; }
 
+  Collider* asCollider() final { return this; }
   void onEnable() final;
   void onDisable() final;
 

@@ -315,7 +315,7 @@ void Physics::onStage(FrameStage stage) {
 }
 
 void Physics::onComponentDestroyed(Component& c) {
-  if (auto* collider = dynamic_cast<Collider*>(&c)) removeFromWorld(*collider);
+  if (Collider* collider = c.asCollider()) removeFromWorld(*collider);
 }
 
 // ---- collider lifecycle -----------------------------------------------------------------------------
@@ -412,7 +412,7 @@ void Physics::syncChanged() {
   for (SceneObject* o : engine_.movedPoses()) {
     o->clearPoseMoved();
     for (std::size_t i = 0; i < o->componentCount(); ++i) {
-      auto* c = dynamic_cast<Collider*>(o->componentAt(i));
+      Collider* c = o->componentAt(i)->asCollider();
       if (c && c->physics_ == this && c->takesPart_) sync(*c);
     }
   }
@@ -443,7 +443,7 @@ void Physics::refreshMoving(SceneObject& obj, const Body* leaving) {
     moving = b && b != leaving && b->isActiveAndEnabled();
   }
   for (std::size_t i = 0; i < obj.componentCount(); ++i) {
-    auto* c = dynamic_cast<Collider*>(obj.componentAt(i));
+    Collider* c = obj.componentAt(i)->asCollider();
     if (!c || c->physics_ != this || c->moving_ == moving) continue;
     // Pairs that are no longer reportable drop out at the next contact pass; moving again while still
     // overlapping is a new entry.
