@@ -24,7 +24,7 @@ class NestingRecorder : public Component {
  public:
   Steps* out = nullptr;
   std::string label;
-  std::function<void()> whenEnabled;   // test hooks, set once
+  std::function<void()> whenEnabled;  // test hooks, set once
   std::function<void()> whenDisabled;
   void awake() override { note("awake"); }
   void onEnable() override {
@@ -42,7 +42,8 @@ class NestingRecorder : public Component {
 };
 
 const TypeInfo& NestingRecorder::staticType() {
-  static const TypeInfo info = TypeBuilder<NestingRecorder>("NestingRecorder").base(Component::staticType()).build();
+  static const TypeInfo info =
+      TypeBuilder<NestingRecorder>("NestingRecorder").base(Component::staticType()).build();
   return info;
 }
 
@@ -117,8 +118,9 @@ TEST_F(NestedActivationTest, AnOnDisableThatDestroysAnotherSubtreeAtOnceLeavesTh
 
   engine.destroyImmediate(root);
   // r1's onDisable runs the helper's whole destruction; then the plate's own goes on to its end.
-  EXPECT_EQ(take(), (Steps{"root:onDisable", "r2:onDisable", "r1:onDisable", "helper:onDisable", "h1:onDisable",
-                           "helper:onDestroy", "h1:onDestroy", "root:onDestroy", "r1:onDestroy", "r2:onDestroy"}));
+  EXPECT_EQ(take(),
+            (Steps{"root:onDisable", "r2:onDisable", "r1:onDisable", "helper:onDisable", "h1:onDisable",
+                   "helper:onDestroy", "h1:onDestroy", "root:onDestroy", "r1:onDestroy", "r2:onDestroy"}));
   for (const ObjectRef& r : refs) EXPECT_FALSE(r) << "a destroyed object still resolves";
   EXPECT_EQ(engine.objectCount(), before - 5);
 }
@@ -137,4 +139,34 @@ TEST_F(NestedActivationTest, ShowingAndHidingAPanelAllocatesNothingOnceWarm) {
     panel.setActive(true);
   }
   EXPECT_EQ(testsupport::allocationCount() - before, 0u);
+}
+
+// A reader polling activity can skip frames: the count grows on every change of activity, a new parent
+// that changes it, and a destruction, and stays while nothing of the kind happens.
+TEST(NestedActivation, HierarchyChangesCountWhatCanHideOrRemoveAnObject) {
+  platform::Engine engine;
+  platform::SceneObject& a = engine.createObject("A");
+  platform::SceneObject& b = engine.createObject("B", &a);
+  platform::SceneObject& off = engine.createObject("Off");
+  off.setActive(false);
+  uint64_t seen = engine.hierarchyChanges();
+  auto grew = [&] {
+    const bool g = engine.hierarchyChanges() != seen;
+    seen = engine.hierarchyChanges();
+    return g;
+  };
+  a.setPosition({1, 2, 3});
+  a.setActive(true);  // already active
+  engine.step(1.f / 60.f);
+  EXPECT_FALSE(grew());
+  a.setActive(false);
+  EXPECT_TRUE(grew());
+  a.setActive(true);
+  EXPECT_TRUE(grew());
+  b.setParent(&off, true);  // under an inactive parent: b goes inactive
+  EXPECT_TRUE(grew());
+  engine.destroy(b);
+  EXPECT_FALSE(grew());  // gone at the end of the frame
+  engine.step(1.f / 60.f);
+  EXPECT_TRUE(grew());
 }
