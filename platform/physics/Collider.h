@@ -73,6 +73,8 @@ class Collider : public Component {
   Vec3 worldCenter_{0, 0, 0};
   Quat worldRotation_{1, 0, 0, 0};
   Vec3 halfExtents_{0, 0, 0};  ///< box half extents in world units; a sphere's radius is in x
+  Vec3 boxMin_{0, 0, 0};       ///< the volume's world box, corners (tight; the broadphase may hold more)
+  Vec3 boxMax_{0, 0, 0};
   // What the pose above was read from: the object's pose version and the collider's own fields. While
   // none of them changed the collider is not read again (most of a track never moves).
   uint32_t syncedPose_ = 0;

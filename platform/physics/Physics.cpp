@@ -24,6 +24,10 @@ constexpr int kStaticGroup = btBroadphaseProxy::StaticFilter;
 // The broadphase boxes are this much larger than the volumes, so a ray that ends exactly on a face, or a
 // volume that exactly touches another, still reaches the exact test (world units).
 constexpr float kBroadphasePad = 0.01f;
+// A moving collider's broadphase box holds this many frames of its last move ahead, and this share of its
+// own reach more on every side (room to turn); it is put in the tree again when it leaves that box.
+constexpr float kMoveLookahead = 8.f;
+constexpr float kTurnRoom = 0.25f;
 
 // Room reserved up front: a level has a few hundred colliders and a handful of touching pairs.
 constexpr std::size_t kReservedColliders = 1024;
@@ -138,6 +142,15 @@ bool sphereBoxOverlap(const Vec3& cs, float r, const Vec3& cb, const Quat& qb, c
 
 }  // namespace
 
+bool Physics::boxesTouch(const Collider& a, const Collider& b) {
+  // With the broadphase's pad: volumes that exactly touch always reach the exact test, whatever the
+  // rounding of the boxes.
+  const Vec3 pad(kBroadphasePad);
+  const Vec3 aLo = a.boxMin_ - pad, aHi = a.boxMax_ + pad;
+  return aLo.x <= b.boxMax_.x && b.boxMin_.x <= aHi.x && aLo.y <= b.boxMax_.y && b.boxMin_.y <= aHi.y &&
+         aLo.z <= b.boxMax_.z && b.boxMin_.z <= aHi.z;
+}
+
 bool Physics::volumesOverlap(const Collider& a, const Collider& b) {
   const bool sa = a.shape() == ColliderShape::Sphere;
   const bool sb = b.shape() == ColliderShape::Sphere;
@@ -225,7 +238,9 @@ struct Physics::ContactCollector : btBroadphaseAabbCallback {
     if (!self->isTrigger && !other->isTrigger) return true;
     // A pair of moving colliders is found by the older one's test only.
     if (other->moving_ && other->serial_ < self->serial_) return true;
-    if (!other->posed_ || other->object().isPendingDestroy() || !volumesOverlap(*self, *other)) return true;
+    if (!other->posed_ || !boxesTouch(*self, *other) || other->object().isPendingDestroy() ||
+        !volumesOverlap(*self, *other))
+      return true;
     Collider* a = self->serial_ < other->serial_ ? self : other;
     Collider* b = a == self ? other : self;
     out.push_back({(static_cast<uint64_t>(a->serial_) << 32) | b->serial_, a, b});
@@ -508,10 +523,23 @@ void Physics::sync(Collider& c) {
   // A broken transform (NaN, infinite scale) would poison the broadphase tree; the collider keeps its
   // last good pose instead.
   if (!isFinite(center) || !isFinite(rotation) || !isFinite(half)) return;
+  const bool moved = c.posed_;  // read before: this is a move, not the first placement
+  const Vec3 step = center - c.worldCenter_;
   c.worldCenter_ = center;
   c.worldRotation_ = rotation;
   c.halfExtents_ = half;
   c.posed_ = true;
+
+  // The world box: a box's half extents seen along the world axes, a sphere's radius.
+  Vec3 reach;
+  if (c.shape() == ColliderShape::Box) {
+    const glm::mat3 r = glm::mat3_cast(rotation);
+    reach = glm::abs(r[0]) * half.x + glm::abs(r[1]) * half.y + glm::abs(r[2]) * half.z;
+  } else {
+    reach = Vec3(half.x);
+  }
+  c.boxMin_ = center - reach;
+  c.boxMax_ = center + reach;
 
   detail::ColliderProxy& p = *c.proxy_;
   const btTransform t(btQuaternion(rotation.x, rotation.y, rotation.z, rotation.w), toBt(center));
@@ -520,13 +548,24 @@ void Physics::sync(Collider& c) {
     p.box.setImplicitShapeDimensions(toBt(half));
   else
     p.sphere.setUnscaledRadius(half.x);
-  // The broadphase box must follow at once, or contact tests and rays miss the moved collider. (This is
-  // updateSingleAabb without its size guard, which would silently drop a long track trigger.)
-  btVector3 mn, mx;
-  p.object.getCollisionShape()->getAabb(t, mn, mx);
-  const btVector3 pad(kBroadphasePad, kBroadphasePad, kBroadphasePad);
-  world_->broadphaseOf(p.inTriggers)
-      .setAabb(p.object.getBroadphaseHandle(), mn - pad, mx + pad, &world_->dispatcher);
+  // The broadphase must know the new box at once, or contact tests and rays miss the moved collider; but
+  // a box still inside the one the broadphase holds needs nothing (the exact tests use the pose above).
+  // (This is updateSingleAabb without its size guard, which would silently drop a long track trigger.)
+  btBroadphaseProxy* handle = p.object.getBroadphaseHandle();
+  const Vec3 lo = c.boxMin_ - Vec3(kBroadphasePad), hi = c.boxMax_ + Vec3(kBroadphasePad);
+  if (moved && lo.x >= handle->m_aabbMin.x() && lo.y >= handle->m_aabbMin.y() &&
+      lo.z >= handle->m_aabbMin.z() && hi.x <= handle->m_aabbMax.x() && hi.y <= handle->m_aabbMax.y() &&
+      hi.z <= handle->m_aabbMax.z())
+    return;
+  Vec3 fatLo = lo, fatHi = hi;
+  if (moved) {
+    // A collider that moves gets room for the next few frames' moves in the way it went, and some for
+    // turning, so that a running cook or a wobbling hand is put in the tree again only now and then.
+    const Vec3 ahead = step * kMoveLookahead;
+    fatLo += glm::min(ahead, Vec3(0.f)) - reach * kTurnRoom;
+    fatHi += glm::max(ahead, Vec3(0.f)) + reach * kTurnRoom;
+  }
+  world_->broadphaseOf(p.inTriggers).setAabb(handle, toBt(fatLo), toBt(fatHi), &world_->dispatcher);
 }
 
 // ---- trigger contacts -------------------------------------------------------------------------------
@@ -538,10 +577,10 @@ void Physics::updateContacts() {
   for (Collider* c : moving_) {
     if (c->object().isPendingDestroy()) continue;
     if (!c->posed_) continue;  // no good pose read yet: it touches nothing
-    const btBroadphaseProxy* box = c->proxy_->object.getBroadphaseHandle();
+    const btVector3 lo = toBt(c->boxMin_), hi = toBt(c->boxMax_);
     ContactCollector collector(c, current_);
-    world_->broadphase.aabbTest(box->m_aabbMin, box->m_aabbMax, collector);
-    if (c->isTrigger) world_->solidBroadphase.aabbTest(box->m_aabbMin, box->m_aabbMax, collector);
+    world_->broadphase.aabbTest(lo, hi, collector);
+    if (c->isTrigger) world_->solidBroadphase.aabbTest(lo, hi, collector);
   }
   auto byKey = [](const Pair& x, const Pair& y) { return x.key < y.key; };
   std::sort(current_.begin(), current_.end(), byKey);

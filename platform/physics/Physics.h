@@ -109,6 +109,8 @@ class Physics : public EngineSystem {
   void updateContacts();
   /// Whether two colliders' volumes overlap at their last read poses (touching counts).
   static bool volumesOverlap(const Collider& a, const Collider& b);
+  /// Whether two colliders' world boxes (as of their last read poses) overlap: the cheap test first.
+  static bool boxesTouch(const Collider& a, const Collider& b);
   void dropPairsOf(const Collider& c);
   void report(Pair& entry, std::size_t entryIndex);
   bool notifyObject(SceneObject& obj, Collider& other, std::size_t entryIndex);
