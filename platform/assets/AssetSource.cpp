@@ -105,6 +105,22 @@ bool readPlainFile(const std::string& path, std::string& out, std::size_t maxByt
   return s && readAll(*s, out, maxBytes, error);
 }
 
+bool AssetSource::readStart(std::string_view name, std::size_t bytes, std::string& out,
+                            std::string& error) const {
+  out.clear();
+  std::unique_ptr<AssetStream> in = open(name, error);
+  if (!in) return false;
+  out.resize(bytes);
+  std::size_t got = 0;
+  while (got < bytes) {
+    const std::size_t n = in->read(out.data() + got, bytes - got);
+    if (n == 0) break;
+    got += n;
+  }
+  out.resize(got);
+  return true;
+}
+
 std::shared_ptr<const AssetSource> openAssetSource(const std::string& path, std::string& error,
                                                    FileOpener opener) {
   if (path.empty()) {

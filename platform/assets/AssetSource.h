@@ -85,6 +85,10 @@ class AssetSource {
                     std::string& error) const = 0;
   /// Opens an asset for streaming (long music); nullptr with the reason when it cannot.
   virtual std::unique_ptr<AssetStream> open(std::string_view name, std::string& error) const = 0;
+  /// The first `bytes` bytes of an asset (all of it when it is shorter), such as a header, without reading
+  /// the rest (an archive inflates a compressed entry only as far as that). False with the reason.
+  virtual bool readStart(std::string_view name, std::size_t bytes, std::string& out,
+                         std::string& error) const;
   /// Names of the files directly in `folder` ("" is the top), sorted, as content-relative names
   /// ("sounds/pan.wav"); false with the reason when the folder cannot be listed.
   virtual bool list(std::string_view folder, std::vector<std::string>& names, std::string& error) const = 0;

@@ -205,6 +205,33 @@ bool PackAssets::read(std::string_view name, std::string& out, std::size_t maxBy
   return true;
 }
 
+bool PackAssets::readStart(std::string_view name, std::size_t bytes, std::string& out,
+                           std::string& error) const {
+  auto it = entries_.find(name);
+  if (it == entries_.end()) {
+    error = "missing file";
+    return false;
+  }
+  const Entry& e = it->second;
+  if (!e.zlib) return AssetSource::readStart(name, bytes, out, error);
+  // The deflated bytes are checked whole (their CRC), then inflated only as far as asked.
+  std::string deflated(static_cast<std::size_t>(e.length), '\0');
+  {
+    std::lock_guard<std::mutex> lock(readMutex_);
+    if (!file_->seek(e.offset) || !readExact(*file_, deflated.data(), deflated.size()) ||
+        pack::crc32(deflated) != e.crc) {
+      out.clear();
+      error = "changed in the content archive '" + path_ + "' since it was opened";
+      return false;
+    }
+  }
+  if (!pack::inflateStart(deflated, std::min<std::size_t>(bytes, static_cast<std::size_t>(e.size)), out)) {
+    error = "cannot be inflated (a damaged entry of the content archive '" + path_ + "')";
+    return false;
+  }
+  return true;
+}
+
 std::unique_ptr<AssetStream> PackAssets::open(std::string_view name, std::string& error) const {
   auto it = entries_.find(name);
   if (it == entries_.end()) {

@@ -32,6 +32,8 @@ class PackAssets final : public AssetSource {
   bool isArchive() const override { return true; }
   bool exists(std::string_view name) const override;
   bool read(std::string_view name, std::string& out, std::size_t maxBytes, std::string& error) const override;
+  bool readStart(std::string_view name, std::size_t bytes, std::string& out,
+                 std::string& error) const override;
   std::unique_ptr<AssetStream> open(std::string_view name, std::string& error) const override;
   bool list(std::string_view folder, std::vector<std::string>& names, std::string& error) const override;
   bool listAll(std::vector<std::string>& names, std::string& error) const override;

@@ -69,4 +69,20 @@ bool inflateExact(std::string_view in, std::size_t size, std::string& out) {
   return ok;
 }
 
+bool inflateStart(std::string_view in, std::size_t size, std::string& out) {
+  out.resize(size);
+  z_stream z{};
+  if (inflateInit2(&z, -15) != Z_OK) return false;
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+  z.avail_in = static_cast<uInt>(std::min<std::size_t>(in.size(), 1u << 30));
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(std::min<std::size_t>(size, 1u << 30));
+  int rc = Z_OK;
+  while (rc == Z_OK && z.avail_out > 0) rc = inflate(&z, Z_SYNC_FLUSH);
+  const bool ok = rc == Z_OK || rc == Z_STREAM_END || (rc == Z_BUF_ERROR && z.avail_out == 0);
+  out.resize(ok ? static_cast<std::size_t>(z.total_out) : 0);
+  inflateEnd(&z);
+  return ok;
+}
+
 }  // namespace platform::pack

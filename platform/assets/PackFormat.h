@@ -59,5 +59,8 @@ std::uint64_t getU64(const unsigned char* p);
 
 /// Inflates a raw deflate stream that must come out exactly `size` bytes; false on any fault.
 bool inflateExact(std::string_view in, std::size_t size, std::string& out);
+/// Inflates the first `size` bytes of a raw deflate stream (fewer when it holds fewer); false when the
+/// stream is damaged before them.
+bool inflateStart(std::string_view in, std::size_t size, std::string& out);
 
 }  // namespace platform::pack

@@ -228,15 +228,9 @@ bool SceneManager::checkCompactForms(const AssetSource& source, std::string& err
   if (!source.list("scenes", names, why)) return true;  // no scenes at all: the build list says so
   for (const std::string& entry : names) {
     if (entry.size() < 6 || entry.compare(entry.size() - 6, 6, ".scene") != 0) continue;
-    std::unique_ptr<AssetStream> in = source.open(entry, why);
-    char header[compact::kHeaderBytes];
-    std::size_t got = 0;
-    while (in && got < sizeof header) {
-      const std::size_t n = in->read(header + got, sizeof header - got);
-      if (n == 0) break;
-      got += n;
-    }
-    if (!in || !compact::checkHeader(std::string_view(header, got), why)) {
+    // Only the header: inflating a whole scene here would be the read-ahead's work twice.
+    std::string header;
+    if (!source.readStart(entry, compact::kHeaderBytes, header, why) || !compact::checkHeader(header, why)) {
       error = "content archive '" + source.origin() + "': " + entry + ": " + why;
       return false;
     }

@@ -5,10 +5,64 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/Log.h"
 
 namespace platform::sdl {
+
+namespace {
+
+// SDL_mixer is loaded when audio first opens, not with the program: with it come its decoders' libraries
+// (tracker modules, MIDI with its synthesizer and sound-font stack, FLAC, MP3, Opus), a few dozen shared
+// libraries that every start loaded and relocated, headless runs and tests too, which never open audio.
+// A build that links it in (the web's) takes its functions as they are.
+#define SKILLET_MIXER_CALLS(X)                                                                          \
+  X(OpenAudioDevice)                                                                                    \
+  X(AllocateChannels) X(SetPostMix) X(CloseAudio) X(Playing) X(LoadMUS_RW) X(LoadWAV_RW) X(HaltChannel) \
+      X(HaltMusic) X(FreeChunk) X(FreeMusic) X(Volume) X(PlayChannelTimed) X(VolumeMusic) X(PlayMusic)  \
+          X(Pause) X(PauseMusic) X(Resume) X(ResumeMusic)
+
+struct Mixer {
+#define SKILLET_MIXER_POINTER(name) decltype(&::Mix_##name) name = nullptr;
+  SKILLET_MIXER_CALLS(SKILLET_MIXER_POINTER)
+#undef SKILLET_MIXER_POINTER
+};
+
+Mixer mixer;
+
+/// Makes `mixer` callable (once a run). False with `error` when the library or one of its functions is
+/// missing.
+bool loadMixer(std::string& error) {
+  static bool loaded = false;
+  if (loaded) return true;
+#ifdef __EMSCRIPTEN__
+#define SKILLET_MIXER_TAKE(name) mixer.name = &::Mix_##name;
+  SKILLET_MIXER_CALLS(SKILLET_MIXER_TAKE)
+#undef SKILLET_MIXER_TAKE
+#else
+  void* library = nullptr;
+  for (const char* file : {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"})
+    if ((library = SDL_LoadObject(file)) != nullptr) break;
+  if (!library) {
+    error = std::string("SDL_mixer could not be loaded: ") + SDL_GetError();
+    return false;
+  }
+#define SKILLET_MIXER_FIND(name)                           \
+  if (void* f = SDL_LoadFunction(library, "Mix_" #name)) { \
+    std::memcpy(&mixer.name, &f, sizeof f);                \
+  } else {                                                 \
+    error = "SDL_mixer has no Mix_" #name;                 \
+    return false;                                          \
+  }
+  SKILLET_MIXER_CALLS(SKILLET_MIXER_FIND)
+#undef SKILLET_MIXER_FIND
+#endif
+  loaded = true;
+  return true;
+}
+
+}  // namespace
 
 MixerAudio::~MixerAudio() {
   close();
@@ -16,6 +70,7 @@ MixerAudio::~MixerAudio() {
 
 bool MixerAudio::open(std::string& error) {
   close();
+  if (!loadMixer(error)) return false;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = std::string("SDL could not start audio: ") + SDL_GetError();
     return false;
@@ -23,13 +78,13 @@ bool MixerAudio::open(std::string& error) {
   audioStarted_ = true;
   // Exactly our format (no allowed changes): SDL converts to what the device wants, and the pitch
   // resampler can count on 16-bit mono samples.
-  if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 1, kBufferSamples, nullptr, 0) != 0) {
+  if (mixer.OpenAudioDevice(kRate, AUDIO_S16SYS, 1, kBufferSamples, nullptr, 0) != 0) {
     error = std::string("SDL_mixer could not open the audio device: ") + Mix_GetError();
     close();
     return false;
   }
   open_ = true;
-  Mix_AllocateChannels(kVoices);
+  mixer.AllocateChannels(kVoices);
   for (Voice& v : voices_) {
     v.chunk = static_cast<Mix_Chunk*>(SDL_calloc(1, sizeof(Mix_Chunk)));
     if (!v.chunk) {
@@ -41,15 +96,15 @@ bool MixerAudio::open(std::string& error) {
     v.chunk->volume = MIX_MAX_VOLUME;
   }
   mixed_.store(0, std::memory_order_release);
-  Mix_SetPostMix(&MixerAudio::countMixed, this);
+  mixer.SetPostMix(&MixerAudio::countMixed, this);
   return true;
 }
 
 void MixerAudio::close() {
   if (open_) {
-    Mix_SetPostMix(nullptr, nullptr);
+    mixer.SetPostMix(nullptr, nullptr);
     unloadAll();
-    Mix_CloseAudio();
+    mixer.CloseAudio();
     open_ = false;
   }
   for (Voice& v : voices_) {
@@ -76,7 +131,7 @@ void MixerAudio::countMixed(void* self, uint8_t* stream, int bytes) {
 }
 
 int MixerAudio::voicesPlaying() const {
-  return open_ ? Mix_Playing(-1) : 0;
+  return open_ ? mixer.Playing(-1) : 0;
 }
 
 double MixerAudio::outputSeconds() const {
@@ -91,7 +146,7 @@ bool MixerAudio::decode(bool music, std::size_t index, const std::string& name,
     Loop loop;
     loop.bytes = bytes;  // the music stream reads the file as it plays
     SDL_RWops* rw = SDL_RWFromConstMem(loop.bytes.data(), static_cast<int>(loop.bytes.size()));
-    loop.music = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
+    loop.music = rw ? mixer.LoadMUS_RW(rw, 1) : nullptr;
     if (!loop.music) {
       log::error(name + ": SDL_mixer cannot read this music loop: " + Mix_GetError());
       return false;
@@ -100,7 +155,7 @@ bool MixerAudio::decode(bool music, std::size_t index, const std::string& name,
     return true;
   }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+  Mix_Chunk* chunk = rw ? mixer.LoadWAV_RW(rw, 1) : nullptr;
   if (!chunk) {
     log::error(name + ": SDL_mixer cannot read this sound: " + Mix_GetError());
     return false;
@@ -120,18 +175,18 @@ void MixerAudio::sizeVoiceBuffers() {
 
 void MixerAudio::unloadAll() {
   if (!open_) return;
-  Mix_HaltChannel(-1);
-  Mix_HaltMusic();
-  for (Mix_Chunk* c : sounds_) Mix_FreeChunk(c);
+  mixer.HaltChannel(-1);
+  mixer.HaltMusic();
+  for (Mix_Chunk* c : sounds_) mixer.FreeChunk(c);
   sounds_.clear();
-  for (Loop& l : loops_) Mix_FreeMusic(l.music);
+  for (Loop& l : loops_) mixer.FreeMusic(l.music);
   loops_.clear();
 }
 
 int MixerAudio::pickChannel() const {
   int oldest = 0;
   for (int ch = 0; ch < kVoices; ++ch) {
-    if (!Mix_Playing(ch)) return ch;
+    if (!mixer.Playing(ch)) return ch;
     if (voices_[static_cast<std::size_t>(ch)].order < voices_[static_cast<std::size_t>(oldest)].order)
       oldest = ch;
   }
@@ -143,7 +198,7 @@ int64_t MixerAudio::startVoice(std::size_t index, float volume, float pitch) {
   const int ch = pickChannel();
   Voice& v = voices_[static_cast<std::size_t>(ch)];
   // The channel stops first: from here on the audio thread no longer reads the voice's buffer.
-  Mix_HaltChannel(ch);
+  mixer.HaltChannel(ch);
   Mix_Chunk* source = sounds_[index];
   Mix_Chunk* play = source;
   if (std::fabs(pitch - 1.f) > 1e-3f) {
@@ -165,48 +220,48 @@ int64_t MixerAudio::startVoice(std::size_t index, float volume, float pitch) {
     v.chunk->alen = static_cast<Uint32>(outCount * 2);
     play = v.chunk;
   }
-  Mix_Volume(ch, static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
+  mixer.Volume(ch, static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
   // The sound begins with the first buffer the device mixes after the call below: the one starting at
   // this sample, or (when the device mixes a buffer in between) a buffer later. Read afterwards, the
   // count could already include a buffer that holds the sound's start.
   const int64_t at = samplesMixed();
-  if (Mix_PlayChannel(ch, play, 0) < 0) return -1;
+  if (mixer.PlayChannelTimed(ch, play, 0, -1) < 0) return -1;
   v.order = ++starts_;
   return at;
 }
 
 void MixerAudio::stopVoices() {
-  if (open_) Mix_HaltChannel(-1);
+  if (open_) mixer.HaltChannel(-1);
 }
 
 void MixerAudio::startMusicLoop(std::size_t index) {
   if (!open_ || index >= loops_.size()) return;
-  Mix_VolumeMusic(MIX_MAX_VOLUME);
-  if (Mix_PlayMusic(loops_[index].music, -1) != 0)
+  mixer.VolumeMusic(MIX_MAX_VOLUME);
+  if (mixer.PlayMusic(loops_[index].music, -1) != 0)
     log::warning(std::string("audio: the music loop did not start: ") + Mix_GetError());
 }
 
 void MixerAudio::stopMusicLoop() {
-  if (open_) Mix_HaltMusic();
+  if (open_) mixer.HaltMusic();
 }
 
 void MixerAudio::pauseOutput(bool paused) {
   if (!open_) return;
   if (paused) {
-    Mix_Pause(-1);
-    Mix_PauseMusic();
+    mixer.Pause(-1);
+    mixer.PauseMusic();
   } else {
-    Mix_Resume(-1);
-    if (!musicHeld()) Mix_ResumeMusic();
+    mixer.Resume(-1);
+    if (!musicHeld()) mixer.ResumeMusic();
   }
 }
 
 void MixerAudio::holdMusicLoop(bool held) {
   if (!open_) return;
   if (held)
-    Mix_PauseMusic();
+    mixer.PauseMusic();
   else
-    Mix_ResumeMusic();
+    mixer.ResumeMusic();
 }
 
 }  // namespace platform::sdl

@@ -155,6 +155,22 @@ TEST(AssetSource, AFolderAndItsArchiveServeTheSameAssets) {
     EXPECT_EQ(st->read(buf, 4), 4u);
     EXPECT_EQ(std::string(buf, 4), kBinary.substr(0, 4));
     EXPECT_EQ(src->open("nothing.json", error), nullptr);
+
+    // The start of an asset (a header): a stored and a deflated entry alike, all of one that is shorter.
+    struct Start {
+      const char* name;
+      std::size_t bytes;
+      std::string expected;
+    };
+    for (const Start& c : {Start{"fonts/face.ttf", 24, kBinary.substr(0, 24)},
+                           Start{"sounds/hum.wav", 24, kCompressible.substr(0, 24)},
+                           Start{"sounds/hum.wav", 3999, kCompressible.substr(0, 3999)},
+                           Start{"sounds/hum.wav", 1u << 20, kCompressible}, Start{"empty.txt", 24, ""}}) {
+      SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.bytes));
+      ASSERT_TRUE(src->readStart(c.name, c.bytes, bytes, error)) << error;
+      EXPECT_EQ(bytes, c.expected);
+    }
+    EXPECT_FALSE(src->readStart("nothing.json", 24, bytes, error));
   }
   // In the archive the samples are deflated, the noise is stored as it is.
   const std::string packed = fileBytes(archive);
