@@ -17,29 +17,55 @@ namespace {
 // (tracker modules, MIDI with its synthesizer and sound-font stack, FLAC, MP3, Opus), a few dozen shared
 // libraries that every start loaded and relocated, headless runs and tests too, which never open audio.
 // A build that links it in (the web's) takes its functions as they are.
-#define SKILLET_MIXER_CALLS(X)                                                                          \
-  X(OpenAudioDevice)                                                                                    \
-  X(AllocateChannels) X(SetPostMix) X(CloseAudio) X(Playing) X(LoadMUS_RW) X(LoadWAV_RW) X(HaltChannel) \
-      X(HaltMusic) X(FreeChunk) X(FreeMusic) X(Volume) X(PlayChannelTimed) X(VolumeMusic) X(PlayMusic)  \
-          X(Pause) X(PauseMusic) X(Resume) X(ResumeMusic)
-
+#define SKILLET_MIXER_CALL(name) decltype(&::Mix_##name) name = nullptr
 struct Mixer {
-#define SKILLET_MIXER_POINTER(name) decltype(&::Mix_##name) name = nullptr;
-  SKILLET_MIXER_CALLS(SKILLET_MIXER_POINTER)
-#undef SKILLET_MIXER_POINTER
+  SKILLET_MIXER_CALL(OpenAudioDevice);
+  SKILLET_MIXER_CALL(AllocateChannels);
+  SKILLET_MIXER_CALL(SetPostMix);
+  SKILLET_MIXER_CALL(CloseAudio);
+  SKILLET_MIXER_CALL(Playing);
+  SKILLET_MIXER_CALL(LoadMUS_RW);
+  SKILLET_MIXER_CALL(LoadWAV_RW);
+  SKILLET_MIXER_CALL(HaltChannel);
+  SKILLET_MIXER_CALL(HaltMusic);
+  SKILLET_MIXER_CALL(FreeChunk);
+  SKILLET_MIXER_CALL(FreeMusic);
+  SKILLET_MIXER_CALL(Volume);
+  SKILLET_MIXER_CALL(PlayChannelTimed);
+  SKILLET_MIXER_CALL(VolumeMusic);
+  SKILLET_MIXER_CALL(PlayMusic);
+  SKILLET_MIXER_CALL(Pause);
+  SKILLET_MIXER_CALL(PauseMusic);
+  SKILLET_MIXER_CALL(Resume);
+  SKILLET_MIXER_CALL(ResumeMusic);
 };
+#undef SKILLET_MIXER_CALL
 
 Mixer mixer;
+
+#ifndef __EMSCRIPTEN__
+/// Sets `f` to the library's function `name`; false with `error` when it has none.
+template <class F>
+bool find(void* library, const char* name, F& f, std::string& error) {
+  void* found = SDL_LoadFunction(library, name);
+  if (!found) {
+    error = std::string("SDL_mixer has no ") + name;
+    return false;
+  }
+  std::memcpy(&f, &found, sizeof found);
+  return true;
+}
+#endif
 
 /// Makes `mixer` callable (once a run). False with `error` when the library or one of its functions is
 /// missing.
 bool loadMixer(std::string& error) {
   static bool loaded = false;
   if (loaded) return true;
+  bool ok = true;
 #ifdef __EMSCRIPTEN__
-#define SKILLET_MIXER_TAKE(name) mixer.name = &::Mix_##name;
-  SKILLET_MIXER_CALLS(SKILLET_MIXER_TAKE)
-#undef SKILLET_MIXER_TAKE
+  (void)error;
+#define SKILLET_MIXER_TAKE(name) mixer.name = &::Mix_##name
 #else
   void* library = nullptr;
   for (const char* file : {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"})
@@ -48,18 +74,30 @@ bool loadMixer(std::string& error) {
     error = std::string("SDL_mixer could not be loaded: ") + SDL_GetError();
     return false;
   }
-#define SKILLET_MIXER_FIND(name)                           \
-  if (void* f = SDL_LoadFunction(library, "Mix_" #name)) { \
-    std::memcpy(&mixer.name, &f, sizeof f);                \
-  } else {                                                 \
-    error = "SDL_mixer has no Mix_" #name;                 \
-    return false;                                          \
-  }
-  SKILLET_MIXER_CALLS(SKILLET_MIXER_FIND)
-#undef SKILLET_MIXER_FIND
+#define SKILLET_MIXER_TAKE(name) ok = ok && find(library, "Mix_" #name, mixer.name, error)
 #endif
-  loaded = true;
-  return true;
+  SKILLET_MIXER_TAKE(OpenAudioDevice);
+  SKILLET_MIXER_TAKE(AllocateChannels);
+  SKILLET_MIXER_TAKE(SetPostMix);
+  SKILLET_MIXER_TAKE(CloseAudio);
+  SKILLET_MIXER_TAKE(Playing);
+  SKILLET_MIXER_TAKE(LoadMUS_RW);
+  SKILLET_MIXER_TAKE(LoadWAV_RW);
+  SKILLET_MIXER_TAKE(HaltChannel);
+  SKILLET_MIXER_TAKE(HaltMusic);
+  SKILLET_MIXER_TAKE(FreeChunk);
+  SKILLET_MIXER_TAKE(FreeMusic);
+  SKILLET_MIXER_TAKE(Volume);
+  SKILLET_MIXER_TAKE(PlayChannelTimed);
+  SKILLET_MIXER_TAKE(VolumeMusic);
+  SKILLET_MIXER_TAKE(PlayMusic);
+  SKILLET_MIXER_TAKE(Pause);
+  SKILLET_MIXER_TAKE(PauseMusic);
+  SKILLET_MIXER_TAKE(Resume);
+  SKILLET_MIXER_TAKE(ResumeMusic);
+#undef SKILLET_MIXER_TAKE
+  loaded = ok;
+  return ok;
 }
 
 }  // namespace
