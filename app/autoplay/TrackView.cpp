@@ -25,12 +25,11 @@ bool boxOf(const platform::Collider& c, TrackBox& out) {
   const Vec3 centre = o.transformPoint(c.center);
   const Vec3 scale = glm::abs(o.lossyScale());
   Vec3 half(0.f);
-  if (auto* box = dynamic_cast<const platform::BoxCollider*>(&c)) {
-    half = glm::abs(box->size) * scale * 0.5f;
-  } else if (auto* sphere = dynamic_cast<const platform::SphereCollider*>(&c)) {
-    half = Vec3(std::fabs(sphere->radius) * std::max(scale.x, std::max(scale.y, scale.z)));
+  if (c.shape() == platform::ColliderShape::Box) {
+    half = glm::abs(static_cast<const platform::BoxCollider&>(c).size) * scale * 0.5f;
   } else {
-    return false;
+    half = Vec3(std::fabs(static_cast<const platform::SphereCollider&>(c).radius) *
+                std::max(scale.x, std::max(scale.y, scale.z)));
   }
   out.x0 = centre.x - half.x;
   out.x1 = centre.x + half.x;
@@ -64,8 +63,9 @@ bool readDoor(DoorScript& d, TrackDoor& out) {
 }  // namespace
 
 bool colliderBox(const platform::SceneObject& obj, TrackBox& out) {
-  const auto* c = obj.getComponent<platform::Collider>();
-  return c && boxOf(*c, out);
+  for (std::size_t i = 0; i < obj.componentCount(); ++i)
+    if (const platform::Collider* c = obj.componentAt(i)->asCollider()) return boxOf(*c, out);
+  return false;
 }
 
 void TrackView::clear() {

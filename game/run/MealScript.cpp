@@ -57,6 +57,28 @@ void MealScript::start() {
   if (!gameManScr)
     platform::log::warning("MealScript " + object().path() + ": no GameManager object in the scene");
   if (const auto* cfg = GameConfigBehaviour::currentConfig()) mealMaxValue = cfg->mealMaxValue;
+  FindLookRenderers();
+}
+
+void MealScript::FindLookRenderers() {
+  SceneObject& meal = object();
+  look_.clear();
+  if (isPizza || isEgg) {
+    for (std::size_t i = 0; i < meal.childCount(); ++i)
+      if (auto* r = meal.child(i)->getComponent<platform::MeshRenderer>()) look_.push_back({r, i == 0});
+  } else if (auto* r = meal.getComponent<platform::MeshRenderer>()) {
+    look_.push_back({r, false});
+  }
+  lookOwner_ = &meal;
+  lookChildren_ = meal.childCount();
+}
+
+PanScript* MealScript::PanUnder() {
+  if (!(cachedPan_ == currentPan)) {
+    cachedPan_ = currentPan;
+    cachedPanScript_ = currentPan ? currentPan->getComponent<PanScript>() : nullptr;
+  }
+  return cachedPanScript_.get();
 }
 
 void MealScript::onTriggerEnter(platform::Collider& other) {
@@ -123,14 +145,9 @@ void MealScript::ApplyDoor(const DoorEffect& door) {
 
 template <class Fn>
 void MealScript::ForEachLookMaterial(Fn&& fn) {
-  SceneObject& meal = object();
-  if (isPizza || isEgg) {
-    for (std::size_t i = 0; i < meal.childCount(); ++i) {
-      if (auto* r = meal.child(i)->getComponent<platform::MeshRenderer>()) fn(r->material(), i == 0);
-    }
-  } else if (auto* r = meal.getComponent<platform::MeshRenderer>()) {
-    fn(r->material(), false);
-  }
+  if (lookOwner_ != &object() || lookChildren_ != object().childCount()) FindLookRenderers();
+  for (const LookPart& part : look_)
+    if (platform::MeshRenderer* r = part.renderer.get()) fn(r->material(), part.first);
 }
 
 void MealScript::ArrangeTextureByMealValue() {
@@ -173,7 +190,7 @@ void MealScript::update() {
   ArrangeSteakTextureValues();
 
   currentPan = object().position().x > 0.f ? gm->panRight : gm->panLeft;
-  const PanScript* pan = currentPan ? currentPan->getComponent<PanScript>() : nullptr;
+  const PanScript* pan = PanUnder();
   if (!pan) return;
   const float heat = pan->panHeat;
   if (mealValue >= heat) {

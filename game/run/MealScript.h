@@ -1,11 +1,15 @@
 #pragma once
 // Every meal carries one: its cooking value (0 .. 100), the change at hot and cold doors, final-game
 // cooking by the heat of the pan under it, and the doneness look on its material.
+#include <cstddef>
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 
 class GameManager;
+class PanScript;
 struct DoorEffect;
 namespace platform {
 class MeshRenderer;
@@ -46,5 +50,20 @@ class MealScript : public platform::Component {
   template <class Fn>
   void ForEachLookMaterial(Fn&& fn);
 
+  /// Finds the renderers that carry the look (ForEachLookMaterial's list) for this meal as it is now.
+  void FindLookRenderers();
+  PanScript* PanUnder();
+
   float mealValueNew = 0;  ///< clamped value of the last door change
+  // Typed handles found once, not every frame: the look's renderers (with "first child" marks) of the
+  // object they were found on (a copy of a meal finds its own), and the script of the pan last under it.
+  struct LookPart {
+    platform::CompRef<platform::MeshRenderer> renderer;
+    bool first = false;
+  };
+  std::vector<LookPart> look_;
+  const platform::SceneObject* lookOwner_ = nullptr;
+  std::size_t lookChildren_ = 0;
+  platform::ObjectRef cachedPan_;
+  platform::CompRef<PanScript> cachedPanScript_;
 };
