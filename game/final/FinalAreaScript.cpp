@@ -72,6 +72,7 @@ void FinalAreaScript::BuildBoard() {
   for (const platform::ObjectRef& row : scoreListWithLevels)
     if (const FinalScoreScript* s = rowOf(row); s && s->isChefLevelBoard) ++chefRows;
   char name[32];
+  const std::size_t firstCopy = scoreListWithLevels.size();
   for (std::size_t r = 0; r < boardRows.size(); ++r) {
     const BoardRun& run = boardRows[r];
     const FinalScoreScript* authored = rowOf(run.row);
@@ -92,10 +93,25 @@ void FinalAreaScript::BuildBoard() {
       copy.setName(name);
       FinalScoreScript* score = copy.getComponent<FinalScoreScript>();
       if (chef && !run.title.empty() && score->statusText) score->statusText->text = run.title;
-      copy.setActive(true);
       scoreListWithLevels.emplace_back(&copy);
       if (!chef) scoreList.emplace_back(&copy);
     }
+  }
+  // Each copy switched on where the board's layout (start) will stand it, so its collider goes into the
+  // physics once, at its place.
+  float y = cursorY;
+  for (std::size_t b = 0; b < scoreListWithLevels.size(); ++b) {
+    SceneObject* row = scoreListWithLevels[b].get();
+    if (!row) continue;
+    const FinalScoreScript* score = row->getComponent<FinalScoreScript>();
+    const float height = score && score->rowHeight > 0.f ? score->rowHeight : scoreIntervalY;
+    if (b >= firstCopy) {
+      platform::Vec3 p = row->localPosition();
+      p.y = y + (height - scoreIntervalY) * 0.5f;
+      row->setLocalPosition(p);
+      row->setActive(true);
+    }
+    y += height;
   }
 }
 
