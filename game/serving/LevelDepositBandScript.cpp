@@ -13,8 +13,13 @@ const platform::TypeInfo& LevelDepositBandScript::staticType() {
 }
 
 void LevelDepositBandScript::update() {
-  if (!renderer_) renderer_ = object().getComponent<platform::MeshRenderer>();
-  platform::MeshRenderer* renderer = renderer_.get();
+  // Components stay with their object until it goes, so the renderer found on this very object stays
+  // valid (a copy of the band finds its own).
+  if (rendererOwner_ != &object()) {
+    renderer_ = object().getComponent<platform::MeshRenderer>();
+    rendererOwner_ = &object();
+  }
+  platform::MeshRenderer* renderer = renderer_;
   if (!renderer) return;
   platform::Material& own = renderer->material();
   own.mainTextureOffset += platform::Vec2(0.f, -kScrollSpeed) * object().engine().time().deltaTime;

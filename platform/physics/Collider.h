@@ -66,6 +66,7 @@ class Collider : public Component {
   int32_t memberIndex_ = -1;                      ///< index in Physics::members_
   int32_t movingIndex_ = -1;                      ///< index in Physics::moving_, -1 when not there
   bool volumeQueued_ = false;                     ///< on Physics::volumeChanged_
+  bool changed_ = false;                          ///< on Physics::changed_
   bool takesPart_ = false;
   bool moving_ = false;
   bool posed_ = false;  ///< the cached world pose below is valid

@@ -221,8 +221,9 @@ struct Physics::World {
   btDbvtBroadphase& broadphaseOf(bool trigger) { return trigger ? broadphase : solidBroadphase; }
 };
 
-// Gathers the colliders touching one moving collider: the broadphase gives the candidates whose boxes
-// overlap its box, the exact test of the two volumes decides.
+// Gathers the colliders touching one collider whose pose or state changed: the broadphase gives the
+// candidates whose boxes overlap its box, the exact test of the two volumes decides. A pair counts when at
+// least one side is a trigger and at least one moves.
 struct Physics::ContactCollector : btBroadphaseAabbCallback {
   Collider* self;
   std::vector<Pair>& out;
@@ -231,20 +232,22 @@ struct Physics::ContactCollector : btBroadphaseAabbCallback {
 
   bool process(const btBroadphaseProxy* proxy) override {
     if (proxy->m_collisionFilterGroup == 0) return true;  // parked
-    Collider* other = colliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    if (!other || other == self || !other->takesPart_) return true;
-    if (&other->object() == &self->object()) return true;
-    // Two solid colliders have nothing to report (no dynamics).
-    if (!self->isTrigger && !other->isTrigger) return true;
-    // A pair of moving colliders is found by the older one's test only.
-    if (other->moving_ && other->serial_ < self->serial_) return true;
+    consider(colliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)));
+    return true;
+  }
+
+  void consider(Collider* other) {
+    if (!other || other == self || !other->takesPart_) return;
+    if (&other->object() == &self->object()) return;
+    // Two solid colliders have nothing to report (no dynamics), nor have two that stand still.
+    if (!self->isTrigger && !other->isTrigger) return;
+    if (!self->moving_ && !other->moving_) return;
     if (!other->posed_ || !boxesTouch(*self, *other) || other->object().isPendingDestroy() ||
         !volumesOverlap(*self, *other))
-      return true;
+      return;
     Collider* a = self->serial_ < other->serial_ ? self : other;
     Collider* b = a == self ? other : self;
     out.push_back({(static_cast<uint64_t>(a->serial_) << 32) | b->serial_, a, b});
-    return true;
   }
 };
 
@@ -289,6 +292,7 @@ Physics::Physics(Engine& engine) : engine_(engine), world_(std::make_unique<Worl
   members_.reserve(kReservedColliders);
   moving_.reserve(kReservedPairs);
   volumeChanged_.reserve(kReservedPairs);
+  changed_.reserve(kReservedColliders);
   touching_.reserve(kReservedPairs);
   current_.reserve(kReservedPairs);
   entries_.reserve(kReservedPairs);
@@ -395,6 +399,10 @@ void Physics::removeFromWorld(Collider& c) {
     volumeChanged_.erase(std::remove(volumeChanged_.begin(), volumeChanged_.end(), &c), volumeChanged_.end());
     c.volumeQueued_ = false;
   }
+  if (c.changed_) {
+    changed_.erase(std::remove(changed_.begin(), changed_.end(), &c), changed_.end());
+    c.changed_ = false;
+  }
   c.object().watchPose(-1);
   c.physics_ = nullptr;
 }
@@ -449,6 +457,7 @@ void Physics::moveToOwnWorld(Collider& c) {
   world_->worldOf(c.isTrigger).addCollisionObject(&o, 0, 0);
   applyFilter(c);
   c.posed_ = false;
+  markChanged(c);
 }
 
 void Physics::refreshMoving(SceneObject& obj, const Body* leaving) {
@@ -465,6 +474,7 @@ void Physics::refreshMoving(SceneObject& obj, const Body* leaving) {
     c->moving_ = moving;
     applyFilter(*c);
     updateMovingList(*c);
+    markChanged(*c);
   }
 }
 
@@ -529,6 +539,7 @@ void Physics::sync(Collider& c) {
   c.worldRotation_ = rotation;
   c.halfExtents_ = half;
   c.posed_ = true;
+  markChanged(c);
 
   // The world box: a box's half extents seen along the world axes, a sphere's radius.
   Vec3 reach;
@@ -570,18 +581,39 @@ void Physics::sync(Collider& c) {
 
 // ---- trigger contacts -------------------------------------------------------------------------------
 
+void Physics::markChanged(Collider& c) {
+  if (c.changed_) return;
+  c.changed_ = true;
+  changed_.push_back(&c);
+}
+
 void Physics::updateContacts() {
   syncChanged();
 
+  // Whether two volumes touch depends on them alone: a pair of which neither side moved, changed its
+  // volume or its moving state keeps what the last pass found, and only the colliders that changed are
+  // tested (a meal resting on its plate, a track of doors: nothing).
   current_.clear();
-  for (Collider* c : moving_) {
-    if (c->object().isPendingDestroy()) continue;
-    if (!c->posed_) continue;  // no good pose read yet: it touches nothing
-    const btVector3 lo = toBt(c->boxMin_), hi = toBt(c->boxMax_);
+  for (const Pair& p : touching_)
+    if (!p.a->changed_ && !p.b->changed_ && !p.a->object().isPendingDestroy() &&
+        !p.b->object().isPendingDestroy())
+      current_.push_back(p);
+  for (Collider* c : changed_) {
+    c->changed_ = false;
+    if (!c->takesPart_ || !c->posed_ || c->object().isPendingDestroy()) continue;
     ContactCollector collector(c, current_);
+    if (!c->moving_) {
+      // A collider that does not move pairs only with movers: the few of them, straight from their list
+      // (a wobbling hand beside a score board would walk the board's part of the tree).
+      for (Collider* m : moving_) collector.consider(m);
+      continue;
+    }
+    // A mover's partners: any trigger, and any moving solid collider if it is a trigger itself.
+    const btVector3 lo = toBt(c->boxMin_), hi = toBt(c->boxMax_);
     world_->broadphase.aabbTest(lo, hi, collector);
     if (c->isTrigger) world_->solidBroadphase.aabbTest(lo, hi, collector);
   }
+  changed_.clear();
   auto byKey = [](const Pair& x, const Pair& y) { return x.key < y.key; };
   std::sort(current_.begin(), current_.end(), byKey);
   current_.erase(std::unique(current_.begin(), current_.end(),

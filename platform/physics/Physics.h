@@ -3,17 +3,19 @@
 //
 // Trigger entries. In the Triggers stage of every frame the colliders whose object (or a parent) moved,
 // or whose volume was set (Collider::setCenter, BoxCollider::setSize, SphereCollider::setRadius), are
-// re-read; colliders at rest cost nothing. Then every moving collider (one whose object has an enabled
-// Body) is tested exactly against the world (Bullet's contactTest). A pair of colliders is touching while
-// their volumes overlap; it enters when it starts touching, and an entry is reported when at least one of the
-// two is a trigger and at least one is moving. Each entry calls onTriggerEnter on every enabled component of
-// both objects, each side receiving the other side's collider; the moving side hears first (both moving: the
-// older collider's side). A pair stops touching when the volumes separate, or when either collider is
-// disabled, its object deactivated or destroyed; touching again later is a new entry and is reported again.
-// Two colliders on the same object never pair. Entries of one frame are reported in a fixed order (the
-// colliders' creation order), so a run with a fixed frame time is deterministic. A pair whose collider was
-// disabled, deactivated or destroyed by an earlier report of the same frame is not reported (a trigger wide
-// enough for both pans acts for one pan only); once a pair's report has begun, both sides hear it.
+// re-read; colliders at rest cost nothing. Then every collider whose pose, volume or moving state changed
+// is tested exactly (our own test of the two volumes) against the candidates of Bullet's broadphase; a pair
+// of which neither side changed keeps its state. A moving collider is one whose object has an enabled Body. A
+// pair of colliders is touching while their volumes overlap; it enters when it starts touching, and an entry
+// is reported when at least one of the two is a trigger and at least one is moving. Each entry calls
+// onTriggerEnter on every enabled component of both objects, each side receiving the other side's collider;
+// the moving side hears first (both moving: the older collider's side). A pair stops touching when the
+// volumes separate, or when either collider is disabled, its object deactivated or destroyed; touching again
+// later is a new entry and is reported again. Two colliders on the same object never pair. Entries of one
+// frame are reported in a fixed order (the colliders' creation order), so a run with a fixed frame time is
+// deterministic. A pair whose collider was disabled, deactivated or destroyed by an earlier report of the
+// same frame is not reported (a trigger wide enough for both pans acts for one pan only); once a pair's
+// report has begun, both sides hear it.
 //
 // Ray casts see every collider that takes part, triggers included, on the layers of the mask, at the
 // pose its object has at the moment of the cast (what moved since the contact pass is read first). A ray
@@ -107,6 +109,8 @@ class Physics : public EngineSystem {
   /// Keeps moving_ to the colliders that take part and move.
   void updateMovingList(Collider& c);
   void updateContacts();
+  /// Puts a collider on the list of those whose pairs the next contact pass finds again.
+  void markChanged(Collider& c);
   /// Whether two colliders' volumes overlap at their last read poses (touching counts).
   static bool volumesOverlap(const Collider& a, const Collider& b);
   /// Whether two colliders' world boxes (as of their last read poses) overlap: the cheap test first.
@@ -120,9 +124,11 @@ class Physics : public EngineSystem {
   std::vector<Collider*> members_;        ///< every collider whose collision object is in the world
   std::vector<Collider*> moving_;         ///< the members that take part and move (tested every frame)
   std::vector<Collider*> volumeChanged_;  ///< members whose volume was set since the last read
-  std::vector<Pair> touching_;            ///< sorted by key
-  std::vector<Pair> current_;             ///< this frame's touching pairs, while they are being found
-  std::vector<Pair> entries_;             ///< this frame's new pairs, while they are being reported
+  std::vector<Collider*>
+      changed_;                 ///< members whose pose, volume or moving state changed since the last pass
+  std::vector<Pair> touching_;  ///< sorted by key
+  std::vector<Pair> current_;   ///< this frame's touching pairs, while they are being found
+  std::vector<Pair> entries_;   ///< this frame's new pairs, while they are being reported
   uint32_t nextSerial_ = 1;
 };
 

@@ -389,3 +389,29 @@ TEST(Triggers, ExactVolumesDecideAtAnyRotation) {
     EXPECT_EQ(Scene::rec(trigger).count, c.touches ? 1 : 0) << c.what;
   }
 }
+
+// Only what changed is tested again: a trigger that moves onto a body at rest enters it, a pair at rest
+// stays touching (no new entry), and the trigger moving off and back is a new entry.
+TEST(Triggers, ATriggerMovingOntoABodyAtRest) {
+  Scene s;
+  SceneObject& hand = s.box("Hand", {5, 0, 0}, {1, 1, 1}, true, false);
+  SceneObject& meal = s.box("Meal", {0, 0, 0}, {0.5f, 0.5f, 0.5f}, false, true);
+  s.step(3);
+  EXPECT_EQ(Scene::rec(meal).count, 0);
+  hand.setPosition({0.6f, 0, 0});  // the hand's face reaches into the resting meal
+  s.step();
+  EXPECT_EQ(s.journal, (Journal{"Meal <- Hand", "Hand <- Meal"}));
+  s.step(5);
+  EXPECT_EQ(Scene::rec(meal).count, 1);
+  EXPECT_TRUE(s.physics().isTouching(Scene::col(hand), Scene::col(meal)));
+  hand.setPosition({5, 0, 0});
+  s.step();
+  EXPECT_FALSE(s.physics().isTouching(Scene::col(hand), Scene::col(meal)));
+  hand.setPosition({0.6f, 0, 0});
+  s.step();
+  EXPECT_EQ(Scene::rec(meal).count, 2);
+  // The meal's Body going: a pair of two colliders standing still reports nothing and drops.
+  meal.getComponent<Body>()->setEnabled(false);
+  s.step();
+  EXPECT_FALSE(s.physics().isTouching(Scene::col(hand), Scene::col(meal)));
+}
