@@ -440,6 +440,7 @@ int proveWritable(const std::string& path, const PrefsOptions& options, std::str
 
 OpenedStore openStore(const std::string& path, const PrefsOptions& options) {
   OpenedStore out;
+  prepareSqlite();
   finishInterruptedCreation(path, options);
   Judgement j = judge(path, options, true);
   if (j.createdFresh) {
@@ -531,6 +532,7 @@ OpenedStore openStore(const std::string& path, const PrefsOptions& options) {
 
 PrefsInspection inspectStore(const std::string& path, const PrefsOptions& options) {
   PrefsInspection out;
+  prepareSqlite();
   Judgement j = judge(path, options, false);
   if (j.createdFresh) return out;
   Reading& read = j.reading;

@@ -10,7 +10,33 @@
 #include <cstring>
 #include <random>
 
+#include "platform/core/Log.h"
+
 namespace platform::prefsdetail {
+
+#ifdef __EMSCRIPTEN__
+namespace {
+// The page size SQLite maps a WAL's shared-memory index by. The browser build's mmap has 64 KiB pages, so
+// SQLite would map two 32 KiB regions at a time and unmap them one region at a time; that C library's
+// munmap refuses a part of a mapping and returns without releasing its lock of the mapping list, and the
+// next mmap anywhere (the store's writer opening its connection) waits for that lock for ever. At 4 KiB
+// every region is mapped and unmapped whole.
+int shmPageSize() { return 4096; }
+}  // namespace
+#endif
+
+void prepareSqlite() {
+#ifdef __EMSCRIPTEN__
+  [[maybe_unused]] static const bool done = [] {
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    const bool set = vfs && vfs->xSetSystemCall &&
+                     vfs->xSetSystemCall(vfs, "getpagesize",
+                                         reinterpret_cast<sqlite3_syscall_ptr>(&shmPageSize)) == SQLITE_OK;
+    if (!set) log::warning("prefs: SQLite's shared-memory page size could not be set; the store may stall");
+    return set;
+  }();
+#endif
+}
 
 std::string sqlError(sqlite3* db, int rc) {
   if (!db || sqlite3_errcode(db) == SQLITE_OK) return sqlite3_errstr(rc);

@@ -54,6 +54,9 @@ struct StmtFinalizer {
   ~StmtFinalizer() { sqlite3_finalize(stmt); }
 };
 
+/// Readies SQLite for this platform before the first connection; safe to call from any opening.
+void prepareSqlite();
+
 /// The connection's last error as text ("database or disk is full"), or the code's text without a connection.
 /// SQLite's message, with the system's reason where the disk refused ("disk I/O error (No space left on
 /// device)"): SQLite calls a write the full disk refused an I/O error.
