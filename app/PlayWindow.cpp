@@ -21,9 +21,7 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #include <emscripten/html5.h>
-#include <sys/stat.h>
 
-#include <array>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -169,46 +167,15 @@ int playInWindow(const Options& options) {
 
 // The browser's frame driver: the page's frame callback runs one frame at a time and main() returns
 // at once; the game lives until the page goes. The page (web/pre.js) mounts the data folder on
-// IndexedDB and loads it before main() runs; every change of the store's files is written through to
-// IndexedDB as soon as a frame sees it (each commit), and at once when the page is hidden or closed.
+// IndexedDB and loads it before main() runs. The store's files are written through to IndexedDB
+// whenever a commit the game waits for is done (a completed level, a purchase: before the game goes
+// on), when a frame sees that the store's writer finished a commit of its own, and at once when the
+// page is hidden or closed.
 namespace {
-
-/// The store's files as last seen (modification time and size), to tell when a commit changed them.
-class StoreFiles {
- public:
-  void watch(const std::string& storePath) {
-    paths_[0] = storePath;
-    paths_[1] = storePath + "-wal";
-    changed();
-  }
-  /// Whether a file changed since the last call.
-  bool changed() {
-    bool any = false;
-    for (std::size_t i = 0; i < paths_.size(); ++i) {
-      if (paths_[i].empty()) continue;
-      struct stat st {};
-      Seen now;
-      if (::stat(paths_[i].c_str(), &st) == 0)
-        now = {static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec,
-               static_cast<long long>(st.st_size)};
-      if (now.mtime != seen_[i].mtime || now.size != seen_[i].size) any = true;
-      seen_[i] = now;
-    }
-    return any;
-  }
-
- private:
-  struct Seen {
-    long long mtime = -1;
-    long long size = -1;
-  };
-  std::array<std::string, 2> paths_;
-  std::array<Seen, 2> seen_;
-};
 
 struct WebGame {
   WindowGame game;
-  StoreFiles storeFiles;
+  platform::PrefsStore::WriterProgress written;  // the writer's progress at the last write-through
   double lastFrame = -1.0;
   bool firstFrameShown = false;
 };
@@ -216,6 +183,18 @@ WebGame* web = nullptr;  // made once, lives as long as the page
 
 void writeThrough() {
   EM_ASM({ Module.skilletWriteThrough(); });
+}
+
+platform::PrefsStore& storeOf(WebGame& w) {
+  return platform::Prefs::of(w.game.session.engine()).store();
+}
+
+/// Writes the store through when its writer finished a commit since the last write-through.
+void writeThroughIfCommitted(WebGame& w) {
+  const platform::PrefsStore::WriterProgress now = storeOf(w).writerProgress();
+  if (now == w.written) return;
+  w.written = now;
+  writeThrough();
 }
 
 void webFrame(void*) {
@@ -239,7 +218,7 @@ void webFrame(void*) {
       }
     }
   }
-  if (w.storeFiles.changed()) writeThrough();
+  writeThroughIfCommitted(w);
 }
 
 }  // namespace
@@ -254,8 +233,12 @@ int playInWindow(const Options& options) {
     web = nullptr;
     return code;
   }
-  const platform::PrefsStore& store = platform::Prefs::of(web->game.session.engine()).store();
-  if (!store.path().empty()) web->storeFiles.watch(store.path());
+  // What opening the store made or moved aside is written at once; then after every commit.
+  storeOf(*web).setCommitListener([] {
+    web->written = storeOf(*web).writerProgress();
+    writeThrough();
+  });
+  writeThrough();
   // The page is hidden or closing: the application pause, committed and written through before the
   // handler returns (the page may be gone right after). SDL's own events for it arrive only with the
   // next frame, which a hidden page does not get.
@@ -282,9 +265,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void skillet_web_pause() {
   if (!app::web || !app::web->game.loop) return;
   SDL_Event e{};
   e.type = SDL_APP_WILLENTERBACKGROUND;  // pauses, commits the store and waits for the commit
-  app::web->game.loop->handleEvent(e, app::secondsNow());
-  app::web->storeFiles.changed();
-  app::writeThrough();
+  app::web->game.loop->handleEvent(e, app::secondsNow());  // its flush writes the store through
+  app::writeThroughIfCommitted(*app::web);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void skillet_web_resume() {

@@ -440,7 +440,6 @@ int proveWritable(const std::string& path, const PrefsOptions& options, std::str
 
 OpenedStore openStore(const std::string& path, const PrefsOptions& options) {
   OpenedStore out;
-  prepareSqlite();
   finishInterruptedCreation(path, options);
   Judgement j = judge(path, options, true);
   if (j.createdFresh) {
@@ -532,7 +531,6 @@ OpenedStore openStore(const std::string& path, const PrefsOptions& options) {
 
 PrefsInspection inspectStore(const std::string& path, const PrefsOptions& options) {
   PrefsInspection out;
-  prepareSqlite();
   Judgement j = judge(path, options, false);
   if (j.createdFresh) return out;
   Reading& read = j.reading;

@@ -21,7 +21,9 @@ namespace {
 // munmap refuses a part of a mapping and returns without releasing its lock of the mapping list, and the
 // next mmap anywhere (the store's writer opening its connection) waits for that lock for ever. At 4 KiB
 // every region is mapped and unmapped whole.
-int shmPageSize() { return 4096; }
+int shmPageSize() {
+  return 4096;
+}
 }  // namespace
 #endif
 

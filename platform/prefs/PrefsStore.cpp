@@ -6,6 +6,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefsOpen.h"
+#include "platform/prefs/PrefsSql.h"
 #include "platform/prefs/PrefsWriter.h"
 
 namespace platform {
@@ -55,6 +56,7 @@ PrefsStore::PrefsStore(std::string path, PrefsOptions options)
     log::error(openProblem_);
     return;
   }
+  prefsdetail::prepareSqlite();
   prefsdetail::OpenedStore opened = prefsdetail::openStore(path_, options_);
   openResult_ = opened.result;
   openProblem_ = std::move(opened.problem);
@@ -88,6 +90,7 @@ PrefsInspection PrefsStore::inspect(const std::string& path, const PrefsOptions&
     out.problem = inUse;
     return out;
   }
+  prefsdetail::prepareSqlite();
   return prefsdetail::inspectStore(path, options);
 }
 
@@ -178,13 +181,23 @@ void PrefsStore::save() {
 bool PrefsStore::flush() {
   save();
   if (!writer_) return openResult_ == PrefsOpenResult::InMemory;
-  return writer_->waitCommitted(lastSubmitted_);
+  const bool ok = writer_->waitCommitted(lastSubmitted_);
+  if (ok && commitListener_) commitListener_();
+  return ok;
 }
 
 bool PrefsStore::commitNow() {
   save();
   if (!writer_) return openResult_ == PrefsOpenResult::InMemory;
-  return writer_->waitCommitted(lastSubmitted_, false);
+  const bool ok = writer_->waitCommitted(lastSubmitted_, false);
+  if (ok && commitListener_) commitListener_();
+  return ok;
+}
+
+PrefsStore::WriterProgress PrefsStore::writerProgress() const {
+  if (!writer_) return {};
+  const auto [committed, settled] = writer_->progress();
+  return {committed, settled};
 }
 
 void PrefsStore::holdWriter(bool held) {

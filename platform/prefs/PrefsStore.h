@@ -30,6 +30,7 @@
 // starts from defaults; a file written by a newer version of the game is left untouched and the game
 // plays on defaults in memory. Every such outcome is one log line (a warning when the game recovered).
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -136,6 +137,19 @@ class PrefsStore {
   /// Call once per frame with the game time since start in seconds; hands writes over `autoSaveDelay` after
   /// they were made.
   void tick(double nowSeconds);
+  /// Called on the game's thread whenever commitNow() or flush() (the closing one too) has committed: a
+  /// platform that keeps a copy of the store's files elsewhere (a browser's storage) copies them then, before
+  /// the game goes on. Empty: none.
+  void setCommitListener(std::function<void()> listener) { commitListener_ = std::move(listener); }
+  /// The writer's progress, for whoever copies the files after commits the writer made on its own: the last
+  /// hand-over committed and the last with the -wal cut back after it (both 0 without a writer). Each only
+  /// rises.
+  struct WriterProgress {
+    uint64_t committed = 0;
+    uint64_t settled = 0;
+    bool operator==(const WriterProgress&) const = default;
+  };
+  WriterProgress writerProgress() const;
   /// Every stored key with its value, sorted by key (for `skillet-sprint prefs`).
   std::vector<std::pair<std::string, int32_t>> all() const;
 
@@ -178,6 +192,7 @@ class PrefsStore {
   std::string damagedCopyPath_;
   std::unique_ptr<prefsdetail::PrefsWriter> writer_;
   uint64_t lastSubmitted_ = 0;
+  std::function<void()> commitListener_;
 };
 
 }  // namespace platform

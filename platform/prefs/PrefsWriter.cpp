@@ -107,6 +107,11 @@ std::string PrefsWriter::lastError() const {
   return lastError_;
 }
 
+std::pair<uint64_t, uint64_t> PrefsWriter::progress() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return {committed_, settled_};
+}
+
 void PrefsWriter::run() {
   // Named, so that a debugger, top and the store's bench tell it from the game's thread.
 #ifndef __EMSCRIPTEN__

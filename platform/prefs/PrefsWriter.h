@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/prefs/PrefsSql.h"
@@ -69,6 +70,8 @@ class PrefsWriter {
   void hold(bool held);
   /// Reason of the last failed commit (empty once a commit succeeded again).
   std::string lastError() const;
+  /// The last hand-over committed, and the last with the -wal cut back after it.
+  std::pair<uint64_t, uint64_t> progress() const;
 
  private:
   void run();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "PrefsTestFiles.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefsSql.h"
@@ -135,6 +138,35 @@ TEST(PrefsStore, TickHandsWritesOverHalfASecondAfterTheFrameTheyWereMadeIn) {
   fresh.setInt("a", 2);
   fresh.tick(3.0);
   EXPECT_FALSE(fresh.hasUnsavedWrites());
+}
+
+// Whoever copies the store's files elsewhere (a browser page's storage) is told of every commit the game
+// waits for, with it on disk when told; the writer's own commits show as its progress rising.
+TEST(PrefsStore, CommitsWaitedForAreToldOnDiskAndTheWritersOwnShowAsProgress) {
+  TempDir dir;
+  const std::string path = dir.file("prefs.sqlite3");
+  std::vector<Rows> seen;  // outlives the store: its closing flush tells too
+  PrefsStore prefs(path);
+  EXPECT_EQ(prefs.writerProgress(), PrefsStore::WriterProgress{});
+  prefs.setCommitListener([&] { seen.push_back(rawRows(path)); });
+
+  prefs.setInt("CURRENT_LEVEL", 2);
+  ASSERT_TRUE(prefs.commitNow());  // a completed level
+  prefs.setInt("money", 80);
+  ASSERT_TRUE(prefs.flush());  // the pause
+  EXPECT_EQ(seen, (std::vector<Rows>{{{"CURRENT_LEVEL", 2}}, {{"CURRENT_LEVEL", 2}, {"money", 80}}}));
+  const PrefsStore::WriterProgress afterFlush = prefs.writerProgress();
+  EXPECT_EQ(afterFlush.settled, afterFlush.committed);
+  EXPECT_GT(afterFlush.committed, 0u);
+
+  // A hand-over the game does not wait for: nobody is told, the progress rises once it is committed.
+  prefs.setInt("money", 81);
+  prefs.save();
+  for (int i = 0; i < 2000 && prefs.writerProgress().settled == afterFlush.settled; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_GT(prefs.writerProgress().settled, afterFlush.settled);
+  EXPECT_EQ(seen.size(), 2u);
+  EXPECT_EQ(rawRows(path), (Rows{{"CURRENT_LEVEL", 2}, {"money", 81}}));
 }
 
 // The writer keeps its statements and its map of pending changes from commit to commit: many commits whose
