@@ -366,6 +366,10 @@ class Reader {
       header(d, n);
       if (nextPart < out.pendingParts.size() && out.pendingParts[nextPart].root == static_cast<int>(n)) {
         PendingPart& part = out.pendingParts[nextPart++];
+        if (byte() == 0) {  // in line: read as the other objects are
+          components(d);
+          continue;
+        }
         const std::size_t bytes = count(static_cast<std::size_t>(end_ - p_));
         part.deferred = unreadPart(std::string(p_, bytes), records_.size(), part);
         p_ += bytes;
@@ -555,6 +559,16 @@ class Reader {
       const auto root = static_cast<std::size_t>(part.root), end = static_cast<std::size_t>(part.end);
       if (root >= end) fail("a pending part is empty");
       // An unread part's own objects are checked when it is read.
+      if (!part.deferred) {
+        std::size_t components = out.objects[root].components.size();
+        for (std::size_t o = root + 1; o < end; ++o) {
+          const int parent = out.objects[o].parent;
+          if (parent < part.root || static_cast<std::size_t>(parent) >= o)
+            fail("a pending part is not one subtree");
+          components += out.objects[o].components.size();
+        }
+        if (components != part.components) fail("a pending part's component count is wrong");
+      }
       for (std::size_t o = end; o < out.objects.size(); ++o)
         if (out.objects[o].parent >= part.root && out.objects[o].parent < part.end)
           fail("a pending part is not one subtree");
@@ -675,10 +689,16 @@ bool write(const SceneDescription& scene, const std::vector<std::string>& layers
         w.header(scene.objects[k]);
         w.components(scene.objects[k]);
       }
-      w.restoreRecordsSeen(seen);
       std::string run = std::move(w.body);
       w.body = std::move(outside);
-      w.u(run.size());
+      // A part that writes a record first stays in line (a record read later, and named elsewhere too,
+      // would be a second record where the scene has one).
+      const bool inLine = w.recordsSeen().size() != seen.size();
+      w.body.push_back(inLine ? 0 : 1);
+      if (!inLine) {
+        w.restoreRecordsSeen(seen);
+        w.u(run.size());
+      }
       w.body += run;
       n = end - 1;
       continue;

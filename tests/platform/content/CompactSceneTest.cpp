@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "ContentTestTypes.h"
 #include "platform/assets/PackFormat.h"
@@ -277,4 +278,59 @@ TEST(CompactScene, APartThatReadsOnlyWhenBuiltAndDoesNotHoldTogetherIsBuiltEmpty
       errors.lines[0],
       "scene Crafted: the part under Root/Part cannot be built: compact scene does not match this game: a "
       "pending part's component count is wrong");
+}
+
+TEST(CompactScene, APartNamingARecordFirstIsReadWithTheSceneSoTheRecordStaysOne) {
+  // A record first written inside a part that is read later, and named outside the part too, would come out
+  // as a second record: such a part is read with the scene. Named before the part, it is the scene's already.
+  contenttest::registerContentTestTypes();
+  Quiet quiet;
+  const fs::path dir = fs::temp_directory_path() / ("compact-records-" + std::to_string(getpid()));
+  fs::create_directories(dir / "scenes");
+  fs::copy(kFixtures + "/records", dir / "records", fs::copy_options::recursive);
+  const std::string outside =
+      R"({"id": 10, "name": "Outside", "components": [{"type": "Probe", "fields": {"config": "records/GameConfig.json"}}]})";
+  const std::string part = R"({"id": 1, "name": "Part", "active": false, "children": [
+      {"id": 2, "name": "A", "components": [{"type": "Probe", "fields": {"config": "records/GameConfig.json"}}]},
+      {"id": 3, "name": "B"}, {"id": 4, "name": "C"}, {"id": 5, "name": "D"}, {"id": 6, "name": "E"},
+      {"id": 7, "name": "F"}, {"id": 8, "name": "G"}, {"id": 9, "name": "H"}]})";
+  for (const bool outsideFirst : {true, false}) {
+    SCOPED_TRACE(outsideFirst ? "named before the part" : "named after the part");
+    std::ofstream(dir / "scenes" / "Shared.json")
+        << "{\"objects\": [" << (outsideFirst ? outside + ", " + part : part + ", " + outside) << "]}";
+
+    const ContentFolder folder(dir.string());
+    std::vector<std::string> layers = Engine().layerNames();
+    ContentReader reader(folder, TypeRegistry::global(), &layers);
+    reader.keepRecordFields();
+    SceneDescription json;
+    ASSERT_TRUE(reader.readScene("Shared", json));
+    planPendingParts(json);
+    ASSERT_EQ(json.pendingParts.size(), 1u);
+    std::string bytes, error;
+    ASSERT_TRUE(compact::write(
+        json, layers, Engine().layerNames(), [&reader](const Reflected* r) { return reader.recordFields(r); },
+        bytes, error))
+        << error;
+    auto scene = std::make_shared<SceneDescription>();
+    ASSERT_TRUE(compact::read(
+        bytes, TypeRegistry::global(), [](std::string_view) { return 8; }, *scene, error))
+        << error;
+    EXPECT_EQ(scene->pendingParts[0].deferred != nullptr, outsideFirst) << "read later only when it can be";
+
+    Engine e;
+    buildScene(e, std::shared_ptr<const SceneDescription>(scene));
+    SceneObject* built = e.findIncludingInactive("Part");
+    ASSERT_NE(built, nullptr);
+    built->setActive(true);
+    e.buildPending(*built);
+    SceneObject* a = e.findIncludingInactive("A");
+    ASSERT_NE(a, nullptr);
+    const auto* inPart = a->getComponent<contenttest::Probe>();
+    ASSERT_TRUE(inPart && inPart->config);
+    EXPECT_FLOAT_EQ(inPart->config->speed, 4.5f);
+    const auto* named = e.find("Outside")->getComponent<contenttest::Probe>();
+    EXPECT_EQ(named->config.get(), inPart->config.get()) << "one record file, one shared record";
+  }
+  fs::remove_all(dir);
 }
