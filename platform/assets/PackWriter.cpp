@@ -40,6 +40,22 @@ bool collectFolder(const std::string& folder, std::vector<PackFile>& files, std:
   return true;
 }
 
+bool deflateRaw(std::string_view in, std::string& out) {
+  out.clear();
+  z_stream z{};
+  if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+  out.resize(deflateBound(&z, static_cast<uLong>(in.size())));
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+  z.avail_in = static_cast<uInt>(in.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  const int rc = deflate(&z, Z_FINISH);
+  const std::size_t made = z.total_out;
+  deflateEnd(&z);
+  out.resize(rc == Z_STREAM_END ? made : 0);
+  return rc == Z_STREAM_END;
+}
+
 namespace {
 
 /// The entry's bytes as they go into the archive: deflated when that saves at least an eighth.
@@ -47,22 +63,10 @@ Method compressed(const PackFile& f, std::string& out) {
   if (f.bytes.size() < 64) return Method::Stored;
   // A raw deflate stream: the entry's CRC-32 guards the deflated bytes, so the inflated ones need no
   // check of their own.
-  z_stream z{};
-  if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
-    return Method::Stored;
-  out.resize(deflateBound(&z, static_cast<uLong>(f.bytes.size())));
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(f.bytes.data()));
-  z.avail_in = static_cast<uInt>(f.bytes.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  const int rc = deflate(&z, Z_FINISH);
-  const std::size_t made = z.total_out;
-  deflateEnd(&z);
-  if (rc != Z_STREAM_END || made > f.bytes.size() - f.bytes.size() / 8) {
+  if (!deflateRaw(f.bytes, out) || out.size() > f.bytes.size() - f.bytes.size() / 8) {
     out.clear();
     return Method::Stored;
   }
-  out.resize(made);
   return Method::Zlib;
 }
 

@@ -2,6 +2,7 @@
 // Writes content archives (see PackFormat.h): the build packs content/ with tools/pack, the tests pack
 // small folders of their own.
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::pack {
@@ -13,6 +14,9 @@ struct PackFile {
 
 /// Every regular file under `folder`, named relative to it with '/' and sorted by name; hidden files
 /// (a name starting with '.') and hidden folders are left out. False with the reason on a read error.
+/// `in` as one raw deflate stream (RFC 1951), at zlib's best compression; false when zlib fails.
+bool deflateRaw(std::string_view in, std::string& out);
+
 bool collectFolder(const std::string& folder, std::vector<PackFile>& files, std::string& error);
 
 /// The archive's bytes for `files` (sorted by name here; names must be unique).

@@ -370,8 +370,9 @@ class Reader {
           components(d);
           continue;
         }
+        const std::size_t inflated = count(kMaxObjects * 1024);
         const std::size_t bytes = count(static_cast<std::size_t>(end_ - p_));
-        part.deferred = unreadPart(std::string(p_, bytes), records_.size(), part);
+        part.deferred = unreadPart(std::string(p_, bytes), inflated, records_.size(), part);
         p_ += bytes;
         n = static_cast<std::size_t>(part.end) - 1;
         continue;
@@ -418,8 +419,8 @@ class Reader {
  private:
   static constexpr std::size_t kMaxObjects = 1000000;
 
-  std::shared_ptr<const DeferredPart> unreadPart(std::string bytes, std::size_t recordsBefore,
-                                                 const PendingPart& part);
+  std::shared_ptr<const DeferredPart> unreadPart(std::string deflated, std::size_t inflated,
+                                                 std::size_t recordsBefore, const PendingPart& part);
 
   void header(ObjectDesc& d, std::size_t n) {
     d.parent = ref(n);
@@ -586,9 +587,10 @@ class Reader {
 /// A pending part's bytes, read when the part is built.
 class UnreadPart : public DeferredPart {
  public:
-  UnreadPart(std::string bytes, std::shared_ptr<Tables> tables, const TypeRegistry& registry,
-             std::size_t recordsBefore, int root)
-      : bytes_(std::move(bytes)),
+  UnreadPart(std::string deflated, std::size_t inflated, std::shared_ptr<Tables> tables,
+             const TypeRegistry& registry, std::size_t recordsBefore, int root)
+      : deflated_(std::move(deflated)),
+        inflated_(inflated),
         tables_(std::move(tables)),
         registry_(registry),
         recordsBefore_(recordsBefore),
@@ -599,11 +601,16 @@ class UnreadPart : public DeferredPart {
     const PendingPart* part = nullptr;
     for (const PendingPart& p : scene.pendingParts)
       if (p.root == root_) part = &p;
+    std::string bytes;
     if (!part) {
       error = "the part is not one of the scene's";
       return false;
     }
-    Reader r(bytes_, registry_, tables_);
+    if (!pack::inflateExact(deflated_, inflated_, bytes)) {
+      error = "compact scene is damaged: a pending part does not inflate";
+      return false;
+    }
+    Reader r(bytes, registry_, tables_);
     try {
       r.startPart(recordsBefore_);
       r.part(scene, *part, objects);
@@ -616,16 +623,17 @@ class UnreadPart : public DeferredPart {
   }
 
  private:
-  std::string bytes_;
+  std::string deflated_;
+  std::size_t inflated_;
   std::shared_ptr<Tables> tables_;
   const TypeRegistry& registry_;
   std::size_t recordsBefore_;
   int root_;
 };
 
-std::shared_ptr<const DeferredPart> Reader::unreadPart(std::string bytes, std::size_t recordsBefore,
-                                                       const PendingPart& part) {
-  return std::make_shared<UnreadPart>(std::move(bytes), t_, registry_, recordsBefore, part.root);
+std::shared_ptr<const DeferredPart> Reader::unreadPart(std::string deflated, std::size_t inflated,
+                                                       std::size_t recordsBefore, const PendingPart& part) {
+  return std::make_shared<UnreadPart>(std::move(deflated), inflated, t_, registry_, recordsBefore, part.root);
 }
 
 }  // namespace
@@ -695,11 +703,17 @@ bool write(const SceneDescription& scene, const std::vector<std::string>& layers
       // would be a second record where the scene has one).
       const bool inLine = w.recordsSeen().size() != seen.size();
       w.body.push_back(inLine ? 0 : 1);
-      if (!inLine) {
+      if (inLine) {
+        w.body += run;
+      } else {
+        // Deflated on its own: a read inflates the scene without the parts it passes over.
         w.restoreRecordsSeen(seen);
+        std::string deflated;
+        if (!pack::deflateRaw(run, deflated) && w.error.empty()) w.error = "a pending part does not deflate";
         w.u(run.size());
+        w.u(deflated.size());
+        w.body += deflated;
       }
-      w.body += run;
       n = end - 1;
       continue;
     }

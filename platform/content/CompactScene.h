@@ -15,10 +15,11 @@
 //     layers    count, then per layer: slot, name: the layer names the scene gave beyond the engine's own
 //     scene     name, object count, the pending parts (top object, end, component count, release order),
 //               the objects in file order (a transform part only when it is not the default); at a pending
-//               part's top object, after its own properties, a byte: 1, then the length of the part's run of
-//               bytes and the run (the top object's components and the part's other objects), which a read
-//               keeps unread (PendingPart::deferred) and reads when the part is built, with the scene's
-//               tables; 0 for a part that writes a record first, whose objects follow in line.
+//               part's top object, after its own properties, a byte: 1, then the part's run of bytes (the
+//               top object's components and the part's other objects) as its length, its deflated length
+//               and a raw deflate stream of it, which a read keeps unread (PendingPart::deferred) and
+//               inflates and reads when the part is built, with the scene's tables; 0 for a part that
+//               writes a record first, whose objects follow in line.
 //
 // A form written with another version, or whose body does not match its checksum or this game's
 // component types, is refused with one line; nothing of it is used.
@@ -34,7 +35,7 @@
 
 namespace platform::compact {
 
-inline constexpr std::uint32_t kVersion = 4;
+inline constexpr std::uint32_t kVersion = 5;
 inline constexpr std::size_t kHeaderBytes = 24;
 
 /// The body's checksum: a multiply-rotate hash of its 8-byte words (cheaper than a CRC; the archive's
