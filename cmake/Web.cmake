@@ -42,8 +42,10 @@ target_link_options(PkgConfig::GLES INTERFACE -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_
 #  - skillet-sprint-node.js/.wasm: the headless commands under node (run, prefs, validate, map), the host's
 #    files reached directly; built without the window backend, as a desktop build configured without it.
 function(skillet_web_programs)
-  set(common -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sMAXIMUM_MEMORY=1GB -sTOTAL_STACK=5MB
-      -sDEFAULT_PTHREAD_STACK_SIZE=1MB)
+  # A fixed memory: the game's never grew past 64 MB (21 levels under node, level 1 in Chromium), and a
+  # shared memory that may grow makes every access of the JavaScript side (each GL call's arguments, each
+  # file call) check first whether the memory moved.
+  set(common -sALLOW_MEMORY_GROWTH=0 -sINITIAL_MEMORY=128MB -sTOTAL_STACK=5MB -sDEFAULT_PTHREAD_STACK_SIZE=1MB)
   # The writer and up to three read-ahead threads start at once: their workers are made before main()
   # (a worker made later would start only after the main thread yields, which a wait for it never does).
   target_link_options(skillet-sprint PRIVATE ${common} -sENVIRONMENT=web,worker -sPTHREAD_POOL_SIZE=4
