@@ -239,7 +239,9 @@ bool GlesRenderer::initGl(std::string& error) {
   uiAttrib(2, 2, 4);   // place in the element's rect
   uiAttrib(3, 4, 6);   // colour
   uiAttrib(4, 4, 10);  // mode, radius, fill method, fill amount
-  uiAttrib(5, 2, 14);  // element size
+  uiAttrib(5, 2, 14);  // element size (a glyph's layer offset)
+  uiAttrib(6, 4, 16);  // a glyph's outline or shadow colour
+  uiAttrib(7, 4, 20);  // a glyph's rect in the atlas
 
   glGenVertexArrays(1, &worldTextVao_);
   glGenBuffers(1, &worldTextVbo_);
@@ -386,7 +388,7 @@ void GlesRenderer::warmUp() {
     glUniform3f(mu_[k].camPos, 0.f, 0.f, -1.f);
     glUniform4f(mu_[k].tint, 1.f, 1.f, 1.f, 1.f);
     glUniform1f(mu_[k].gray, 0.f);
-    glUniform4f(mu_[k].dim, 0.f, 0.f, 0.f, 1.f);
+    setDimUniform(mu_[k].dim, SceneDim{});
     for (const bool faded : {false, true}) {
       if (faded) {
         glEnable(GL_BLEND);
@@ -414,7 +416,7 @@ void GlesRenderer::warmUp() {
                                    {-1, 1, 0, 0, 0, 1, 1, 1, 1}};
   glUseProgram(worldTextProgram_);
   glUniformMatrix4fv(wu_.viewProj, 1, GL_FALSE, &identity[0][0]);
-  glUniform4f(dimLoc_[1], 0.f, 0.f, 0.f, 1.f);
+  setDimUniform(dimLoc_[1], SceneDim{});
   glBindVertexArray(worldTextVao_);
   glBindBuffer(GL_ARRAY_BUFFER, worldTextVbo_);
   glBufferData(GL_ARRAY_BUFFER, sizeof(text), text, GL_STREAM_DRAW);
@@ -427,7 +429,7 @@ void GlesRenderer::warmUp() {
   glUniformMatrix4fv(pu_.viewProj, 1, GL_FALSE, &identity[0][0]);
   glUniform3f(pu_.right, 1.f, 0.f, 0.f);
   glUniform3f(pu_.up, 0.f, 1.f, 0.f);
-  glUniform4f(dimLoc_[0], 0.f, 0.f, 0.f, 1.f);
+  setDimUniform(dimLoc_[0], SceneDim{});
   glBindVertexArray(particleVao_);
   glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
   glBufferData(GL_ARRAY_BUFFER, sizeof(sprite), sprite, GL_STREAM_DRAW);
@@ -449,7 +451,7 @@ void GlesRenderer::warmUp() {
   // The world's snapshot under a panel: a triangle over the pixel, no depth, no blending.
   glDisable(GL_BLEND);
   glUseProgram(snapshotProgram_);
-  glUniform4f(snapshotDimLoc_, 0.f, 0.f, 0.f, 1.f);
+  setDimUniform(snapshotDimLoc_, SceneDim{});
   glBindVertexArray(uiVao_);  // any: the triangle comes from the vertex index alone
   glDrawArrays(GL_TRIANGLES, 0, 3);
 
@@ -619,7 +621,6 @@ void GlesRenderer::drawLaidOut(int width, int height) {
   uploadFrame();
   const bool counting = countMode_ != CountMode::Off;
   // Counting writes 1/255 per fragment whatever the colour: no colour and 1/255 added.
-  const Vec4 countDim(1.f / 255.f, 1.f / 255.f, 1.f / 255.f, 0.f);
   if (drawSnapshotNow_) {
     // The world once, undimmed, into the snapshot (half the frame's size: a tenth of it shows at most).
     drawSnapshotNow_ = false;
@@ -633,7 +634,7 @@ void GlesRenderer::drawLaidOut(int width, int height) {
       for (const CameraPass& pass : passes_) {
         if (!passDraws(pass)) continue;
         if (drew) glClear(GL_DEPTH_BUFFER_BIT);
-        drawCamera(pass, Vec4(0.f, 0.f, 0.f, 1.f));
+        drawCamera(pass, SceneDim{});
         drew = true;
       }
       const GLenum depth = GL_DEPTH_ATTACHMENT;
@@ -649,13 +650,26 @@ void GlesRenderer::drawLaidOut(int width, int height) {
   setDepthMask(true);
   // The first camera's colour (dimmed as the scene is), then every camera that draws anything in turn,
   // each on a fresh depth buffer; a camera with nothing in view costs nothing.
-  const Vec3 clear =
-      passes_.empty() && !worldStopped_ ? Vec3(0.f) : clearColour_ * sceneDim_.w + Vec3(sceneDim_);
+  const Vec3 base = passes_.empty() && !worldStopped_ ? Vec3(0.f) : clearColour_;
+  const Vec3 clear = base * sceneDim_.w + Vec3(sceneDim_);
   if (counting)
     glClearColor(0.f, 0.f, 0.f, 0.f);
   else
     glClearColor(clear.r, clear.g, clear.b, 1.f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (!counting && bandFrom_ < static_cast<float>(height)) {
+    // The top band's rows of that colour, blended with the band.
+    const Vec3 banded = (base * bandDim_.w + Vec3(bandDim_)) * sceneDim_.w + Vec3(sceneDim_);
+    const int from = static_cast<int>(std::ceil(bandFrom_ - 0.5f));
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(viewportX_, viewportY_ + from, width, height - from);
+    glClearColor(banded.r, banded.g, banded.b, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (letterboxed_)
+      glScissor(viewportX_, viewportY_, width, height);
+    else
+      glDisable(GL_SCISSOR_TEST);
+  }
   if (worldStopped_) {
     drawSnapshot(width, height);
   } else if (!sceneHidden_) {
@@ -663,7 +677,8 @@ void GlesRenderer::drawLaidOut(int width, int height) {
     for (const CameraPass& pass : passes_) {
       if (!passDraws(pass)) continue;
       if (drew) glClear(GL_DEPTH_BUFFER_BIT);
-      drawCamera(pass, counting ? countDim : sceneDim_);
+      drawUiOccluders(width, height);
+      drawCamera(pass, frameDim());
       drew = true;
     }
   }
@@ -691,12 +706,15 @@ void GlesRenderer::layOutFrame(Engine& engine, int width, int height) {
     particleVerts_.clear();
     uiVerts_.clear();
     screenCovers_.clear();
+    topBands_.clear();
     pictures_.clear();
     stats_.meshTrianglesInView = 0;
     uiWidth_ = width;
     uiHeight_ = height;
     layOutUi(engine);
+    foldTopBand();
     foldScreenCovers();
+    cullHiddenUi();
     const bool covered = worldCovered();
     if (!covered) snapshotValid_ = false;
     const bool snapshotFits =
@@ -763,6 +781,8 @@ uint64_t GlesRenderer::layoutHash() const {
     mix(shape, sizeof(shape));
   }
   mix(&sceneDim_, sizeof(sceneDim_));
+  mix(&bandDim_, sizeof(bandDim_));
+  mix(&bandFrom_, sizeof(bandFrom_));
   mix(&clearColour_, sizeof(clearColour_));
   const int flags[4] = {uiWidth_, uiHeight_, (sceneHidden_ ? 1 : 0) | (worldStopped_ ? 2 : 0),
                         static_cast<int>(passes_.size())};
@@ -799,6 +819,9 @@ void GlesRenderer::foldScreenCovers() {
       v.r = v.r * (1.f - a) + dim.x;
       v.g = v.g * (1.f - a) + dim.y;
       v.b = v.b * (1.f - a) + dim.z;
+      v.ur = v.ur * (1.f - a) + dim.x;  // a glyph's outline or shadow, blended as the glyph is
+      v.ug = v.ug * (1.f - a) + dim.y;
+      v.ub = v.ub * (1.f - a) + dim.z;
     }
     for (std::size_t i = c; i < c + 4; ++i) uiVerts_[i].mode = -1.f;
     dropped = true;
@@ -810,6 +833,151 @@ void GlesRenderer::foldScreenCovers() {
   // Everything dropped lay before the first picture.
   for (PictureDraw& p : pictures_) p.vertex -= uiVerts_.size() - out;
   uiVerts_.resize(out);
+}
+
+void GlesRenderer::foldTopBand() {
+  // The band blends every pixel over the rows it spans as a full-screen dim blends the screen: the scene
+  // under it takes it on as it is drawn (the shaders from the band's lowest row up) and the rect is
+  // dropped. Only a band laid out before any model picture and full-screen rect, with nothing of the UI
+  // before it reaching into its rows (that would have to take it on per pixel too).
+  bandDim_ = Vec4(0.f, 0.f, 0.f, 1.f);
+  bandFrom_ = 1e9f;
+  if (topBands_.empty()) return;
+  const std::size_t b = topBands_.front();
+  const UiVertex& v = uiVerts_[b];
+  if (v.a >= 0.999f || (!pictures_.empty() && pictures_.front().vertex <= b) ||
+      (!screenCovers_.empty() && screenCovers_.front() < b))
+    return;
+  const float from = v.y;
+  for (std::size_t i = 0; i < b; i += 4)
+    if (uiVerts_[i + 2].y > from) return;
+  bandDim_ = Vec4(v.r * v.a, v.g * v.a, v.b * v.a, 1.f - v.a);
+  bandFrom_ = from;
+  uiVerts_.erase(uiVerts_.begin() + static_cast<std::ptrdiff_t>(b),
+                 uiVerts_.begin() + static_cast<std::ptrdiff_t>(b + 4));
+  for (std::size_t& c : screenCovers_)
+    if (c > b) c -= 4;
+  for (PictureDraw& p : pictures_)
+    if (p.vertex > b) p.vertex -= 4;
+}
+
+void GlesRenderer::cullHiddenUi() {
+  // Every UI quad is an axis-aligned rect whose values run linearly across it. Where a later element
+  // is wholly opaque (a plain rect, the inner cross of a rounded one, the square inside a disc), nothing
+  // laid out before it shows: a quad it covers is dropped, one it covers in part is cut to the part
+  // beside it (a strip, or a frame of up to four round a hole), so those pixels are written once.
+  uiOccluders_.clear();
+  constexpr float kOpaque = 0.999f, kInset = 0.5f;  // a rounded edge's or a disc's coverage is whole
+  const auto add = [this](float x0, float y0, float x1, float y1, std::size_t at) {
+    if (x1 - x0 >= 4.f && y1 - y0 >= 4.f) uiOccluders_.push_back({{x0, y0, x1, y1}, at});
+  };
+  for (std::size_t i = 0; i + 3 < uiVerts_.size(); i += 4) {
+    const UiVertex& v = uiVerts_[i];
+    if (v.a < kOpaque || (v.fillMethod > 0.5f && v.fill < 1.f)) continue;
+    const float x0 = v.x, y0 = v.y, x1 = uiVerts_[i + 2].x, y1 = uiVerts_[i + 2].y;
+    const int mode = static_cast<int>(v.mode + 0.5f);
+    if (mode == 0) {
+      add(x0, y0, x1, y1, i);
+    } else if (mode == 1) {
+      const float r = std::max(v.radius, kInset);
+      add(x0 + r, y0 + kInset, x1 - r, y1 - kInset, i);
+      add(x0 + kInset, y0 + r, x1 - kInset, y1 - r, i);
+    } else if (mode == 2) {
+      const float cx = (x0 + x1) * 0.5f, cy = (y0 + y1) * 0.5f;
+      const float half = (std::min(x1 - x0, y1 - y0) * 0.5f - kInset) * 0.7071f;
+      add(cx - half, cy - half, cx + half, cy + half, i);
+    }
+  }
+  uiQuadVerts_ = uiVerts_.size();
+  if (uiOccluders_.empty()) return;
+  // Each quad against the opaque rects laid out after it. A cut that leaves more than one piece is made
+  // only when it hides enough to pay for the quads it adds.
+  constexpr float kSplitArea = 1024.f;
+  uiKept_.clear();
+  std::size_t firstLater = 0, pictureAt = 0;
+  bool changed = false;
+  for (std::size_t i = 0; i + 3 < uiVerts_.size(); i += 4) {
+    while (pictureAt < pictures_.size() && pictures_[pictureAt].vertex <= i)
+      pictures_[pictureAt++].vertex = uiKept_.size();
+    while (firstLater < uiOccluders_.size() && uiOccluders_[firstLater].vertex <= i) ++firstLater;
+    const UiVertex* q = &uiVerts_[i];
+    const UiRect whole{q[0].x, q[0].y, q[2].x, q[2].y};
+    uiPieces_.clear();
+    uiPieces_.push_back(whole);
+    for (std::size_t o = firstLater; o < uiOccluders_.size() && !uiPieces_.empty(); ++o) {
+      const UiRect& c = uiOccluders_[o].rect;
+      uiPiecesNext_.clear();
+      for (const UiRect& p : uiPieces_) {
+        const float ix0 = std::max(p.x0, c.x0), iy0 = std::max(p.y0, c.y0);
+        const float ix1 = std::min(p.x1, c.x1), iy1 = std::min(p.y1, c.y1);
+        if (ix0 >= ix1 || iy0 >= iy1) {
+          uiPiecesNext_.push_back(p);
+          continue;
+        }
+        const int pieces = (p.y0 < iy0) + (iy1 < p.y1) + (p.x0 < ix0) + (ix1 < p.x1);
+        if (pieces > 1 && (ix1 - ix0) * (iy1 - iy0) < kSplitArea) {
+          uiPiecesNext_.push_back(p);
+          continue;
+        }
+        // Below and above the hidden part at full width, then left and right of it.
+        if (p.y0 < iy0) uiPiecesNext_.push_back({p.x0, p.y0, p.x1, iy0});
+        if (iy1 < p.y1) uiPiecesNext_.push_back({p.x0, iy1, p.x1, p.y1});
+        if (p.x0 < ix0) uiPiecesNext_.push_back({p.x0, iy0, ix0, iy1});
+        if (ix1 < p.x1) uiPiecesNext_.push_back({ix1, iy0, p.x1, iy1});
+      }
+      std::swap(uiPieces_, uiPiecesNext_);
+    }
+    if (uiPieces_.size() == 1 && uiPieces_[0].x0 == whole.x0 && uiPieces_[0].y0 == whole.y0 &&
+        uiPieces_[0].x1 == whole.x1 && uiPieces_[0].y1 == whole.y1) {
+      uiKept_.insert(uiKept_.end(), q, q + 4);
+      continue;
+    }
+    changed = true;
+    // A piece's corners: each value of the quad at that place (the quad's corners run x0y0, x1y0, x1y1,
+    // x0y1; a value the same at every corner stays exactly that).
+    const float w = whole.x1 - whole.x0, h = whole.y1 - whole.y0;
+    const auto at = [&](float px, float py) {
+      const float s = w > 0.f ? (px - whole.x0) / w : 0.f, t = h > 0.f ? (py - whole.y0) / h : 0.f;
+      constexpr std::size_t kFloats = sizeof(UiVertex) / sizeof(float);
+      float c[4][kFloats], outv[kFloats];
+      for (int k = 0; k < 4; ++k) std::memcpy(c[k], &q[k], sizeof(UiVertex));
+      for (std::size_t f = 0; f < kFloats; ++f) {
+        const float bottom = c[0][f] + (c[1][f] - c[0][f]) * s, top = c[3][f] + (c[2][f] - c[3][f]) * s;
+        outv[f] = bottom + (top - bottom) * t;
+      }
+      UiVertex out;
+      std::memcpy(&out, outv, sizeof(UiVertex));
+      out.x = px, out.y = py;
+      uiKept_.push_back(out);
+    };
+    for (const UiRect& p : uiPieces_) at(p.x0, p.y0), at(p.x1, p.y0), at(p.x1, p.y1), at(p.x0, p.y1);
+  }
+  while (pictureAt < pictures_.size()) pictures_[pictureAt++].vertex = uiKept_.size();
+  if (changed) std::swap(uiVerts_, uiKept_);
+  uiQuadVerts_ = uiVerts_.size();
+  // The opaque rects hide the world too: their quads go after the UI's for the depth pass, wound as the
+  // world's front faces are (clockwise), so that pass keeps the world's culling.
+  for (const UiOccluder& o : uiOccluders_) {
+    const UiRect& r = o.rect;
+    uiQuad(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0, Color(1.f, 1.f, 1.f, 1.f), 0, 0.f, 0, 1.f);
+    std::swap(uiVerts_[uiVerts_.size() - 1], uiVerts_[uiVerts_.size() - 3]);
+  }
+}
+
+void GlesRenderer::drawUiOccluders(int width, int height) {
+  const std::size_t quads = (uiVerts_.size() - uiQuadVerts_) / 4;
+  if (quads == 0) return;
+  setCapability(GL_DEPTH_TEST, gl_.depthTest, true);
+  setCapability(GL_CULL_FACE, gl_.cull, true);
+  setFrontFace(false);
+  setDepthMask(true);
+  blendOff();
+  useUiProgram(width, height);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT,
+                 reinterpret_cast<void*>(uiQuadVerts_ / 4 * 6 * sizeof(uint32_t)));
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  noteDraw(static_cast<int64_t>(quads * 2), false);
 }
 
 namespace {
@@ -1095,7 +1263,7 @@ void GlesRenderer::layOutWorldText(Engine& engine, Camera& cam, const Mat4& view
     // the object's -Z side.
     glyphScratch_.clear();
     uiGlyphs(glyphScratch_, label->text, 0.f, 0.f, 0.f, 0.f, static_cast<float>(tier),
-             static_cast<int>(label->alignment), label->color, true, 0, 1.f);
+             static_cast<int>(label->alignment), label->color, true, 0, 1.f, 0.f, Color(), true);
     const float k = em / static_cast<float>(tier);
     for (const UiVertex& v : glyphScratch_) {
       const Vec4 w = model * Vec4(v.x * k, v.y * k, 0.f, 1.f);
@@ -1185,8 +1353,24 @@ void GlesRenderer::forgetUniforms() {
   uiScreen_[0] = uiScreen_[1] = 0;
 }
 
+GlesRenderer::SceneDim GlesRenderer::frameDim() const {
+  if (countMode_ != CountMode::Off) return countingDim();
+  SceneDim d;
+  d.screen = sceneDim_;
+  if (bandFrom_ < 1e8f) {
+    d.band = bandDim_;
+    d.from.x = static_cast<float>(viewportY_) + bandFrom_;
+  }
+  return d;
+}
+
+void GlesRenderer::setDimUniform(int location, const SceneDim& dim) {
+  static_assert(sizeof(SceneDim) == 12 * sizeof(float), "uDim is three vec4s");
+  glUniform4fv(location, 3, &dim.screen.x);
+}
+
 void GlesRenderer::useMeshProgram(MeshProgram kind, const Mat4& viewProj, const Vec3& eye, const Color& tint,
-                                  bool gray, const Vec4& dim) {
+                                  bool gray, const SceneDim& dim) {
   const int k = static_cast<int>(kind);
   useProgram(meshPrograms_[k]);
   MeshUniforms& u = mu_[k];
@@ -1209,14 +1393,14 @@ void GlesRenderer::useMeshProgram(MeshProgram kind, const Mat4& viewProj, const 
     u.grayValue = g;
   }
   if (!u.known || u.dimValue != dim) {
-    glUniform4f(u.dim, dim.x, dim.y, dim.z, dim.w);
+    setDimUniform(u.dim, dim);
     u.dimValue = dim;
   }
   u.known = true;
 }
 
 void GlesRenderer::drawBatches(std::size_t begin, std::size_t end, const Mat4& viewProj, const Vec3& eye,
-                               const Color& tint, bool gray, const Vec4& dim) {
+                               const Color& tint, bool gray, const SceneDim& dim) {
   for (std::size_t i = begin; i < end; ++i) {
     const Batch& b = batches_[i];
     useMeshProgram(b.program, viewProj, eye, tint, gray, dim);
@@ -1234,7 +1418,7 @@ void GlesRenderer::drawBatches(std::size_t begin, std::size_t end, const Mat4& v
   }
 }
 
-void GlesRenderer::drawCamera(const CameraPass& pass, const Vec4& dim) {
+void GlesRenderer::drawCamera(const CameraPass& pass, const SceneDim& dim) {
   const Camera& cam = *pass.camera;
   const Color white(1.f, 1.f, 1.f, 1.f);
   setCapability(GL_DEPTH_TEST, gl_.depthTest, true);
@@ -1247,7 +1431,7 @@ void GlesRenderer::drawCamera(const CameraPass& pass, const Vec4& dim) {
   setDepthMask(false);
   const auto setDim = [&](int which) {
     if (dimKnown_[which] && dimValue_[which] == dim) return;
-    glUniform4f(dimLoc_[which], dim.x, dim.y, dim.z, dim.w);
+    setDimUniform(dimLoc_[which], dim);
     dimValue_[which] = dim;
     dimKnown_[which] = true;
   };
@@ -1320,9 +1504,7 @@ void GlesRenderer::drawSnapshot(int width, int height) {
   setDepthMask(false);
   blendOff();
   useProgram(snapshotProgram_);
-  const Vec4 dim =
-      countMode_ != CountMode::Off ? Vec4(1.f / 255.f, 1.f / 255.f, 1.f / 255.f, 0.f) : sceneDim_;
-  glUniform4f(snapshotDimLoc_, dim.x, dim.y, dim.z, dim.w);
+  setDimUniform(snapshotDimLoc_, frameDim());
   bindTexture(snapshotColour_);
   bindVao(uiVao_);  // any: the triangle comes from the vertex index alone
   glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -1347,18 +1529,22 @@ void GlesRenderer::beginUiState(int width, int height) {
   setCapability(GL_CULL_FACE, gl_.cull, false);
   setDepthMask(false);
   blendOn();
+  useUiProgram(width, height);
+  bindTexture(atlas_.texture());
+}
+
+void GlesRenderer::useUiProgram(int width, int height) {
   useProgram(uiProgram_);
   if (uiScreen_[0] != width || uiScreen_[1] != height) {
     glUniform2f(uu_.screen, static_cast<float>(width), static_cast<float>(height));
     uiScreen_[0] = width;
     uiScreen_[1] = height;
   }
-  bindTexture(atlas_.texture());
   bindVao(uiVao_);
 }
 
 void GlesRenderer::drawUi(int width, int height) {
-  if (uiVerts_.empty() && pictures_.empty()) return;
+  if (uiQuadVerts_ == 0 && pictures_.empty()) return;
   beginUiState(width, height);
   // The whole UI in one draw (primitives blend in the order they were laid out), split only where a
   // model picture lies between its quads.
@@ -1377,7 +1563,7 @@ void GlesRenderer::drawUi(int width, int height) {
     drawModelPicture(p, width, height);
     beginUiState(width, height);
   }
-  quadsUpTo(uiVerts_.size());
+  quadsUpTo(uiQuadVerts_);
 }
 
 // ---------------------------------------------------------------- UI
@@ -1394,7 +1580,8 @@ void GlesRenderer::uiQuad(float x, float y, float w, float h, const Color& c, in
 
 void GlesRenderer::uiGlyphs(std::vector<UiVertex>& out, std::string_view text, float x, float y, float w,
                             float h, float pixelSize, int alignment, const Color& c, bool shadow,
-                            int fillMethod, float fill, float outline, const Color& outlineColor) {
+                            int fillMethod, float fill, float outline, const Color& outlineColor,
+                            bool layered) {
   const int size = TextAtlas::roundedSize(pixelSize);
   const float k = pixelSize / static_cast<float>(size);
   const TextAtlas::Metrics fm = atlas_.metrics(size);
@@ -1447,17 +1634,49 @@ void GlesRenderer::uiGlyphs(std::vector<UiVertex>& out, std::string_view text, f
           out.push_back({gx + ox, gy + oy + gh, u0, v0, l0.x, l1.y, cc.r, cc.g, cc.b, cc.a, 4.f, 0.f, method,
                          fill, sw, shh});
         };
-        if (outline > 0.f) {
-          // Eight copies around the glyph in the outline's colour, under it.
-          const Color oc(outlineColor.r, outlineColor.g, outlineColor.b, outlineColor.a * c.a);
-          constexpr float kDiag = 0.7071f;
-          const float d = outline * kDiag;
-          quad(outline, 0.f, oc), quad(-outline, 0.f, oc), quad(0.f, outline, oc), quad(0.f, -outline, oc);
-          quad(d, d, oc), quad(-d, d, oc), quad(d, -d, oc), quad(-d, -d, oc);
-        } else if (shadow) {
-          quad(sh * 0.6f, -sh, Color(0.f, 0.f, 0.f, c.a * 0.38f));
+        const Color shadowColour(0.f, 0.f, 0.f, c.a * 0.38f);
+        if (layered) {
+          // World text: the shadow as a copy of its own under the glyph.
+          if (shadow) quad(sh * 0.6f, -sh, shadowColour);
+          quad(0.f, 0.f, c);
+        } else if ((outline > 0.f || shadow) && gh > 0.f) {
+          // One quad over the glyph and its outline (eight copies around it at the outline's distance) or
+          // its shadow (one copy, offset): the shader reads the atlas at each copy's place and blends the
+          // glyph over them, so every pixel is written once.
+          const bool outlined = outline > 0.f;
+          const Color uc = outlined
+                               ? Color(outlineColor.r, outlineColor.g, outlineColor.b, outlineColor.a * c.a)
+                               : shadowColour;
+          const float dx = outlined ? outline : sh * 0.6f, dy = outlined ? outline : -sh;
+          const float qx0 = gx + (outlined ? -dx : std::min(0.f, dx)), qx1 = gx + gw + std::max(0.f, dx);
+          const float qy0 = gy + (outlined ? -dy : std::min(0.f, dy)), qy1 = gy + gh + std::max(0.f, dy);
+          const float ku = (u1 - u0) / gw, kv = (v1 - v0) / gh;  // texels a pixel (v runs down)
+          const float tx = dx * ku, ty = (outlined ? dy : -dy) * kv;
+          const auto corner = [&](float px, float py) {
+            UiVertex vx{px,
+                        py,
+                        u0 + (px - gx) * ku,
+                        v1 - (py - gy) * kv,
+                        w > 0 ? (px - x) / w : 0.f,
+                        h > 0 ? (py - y) / h : 0.f,
+                        c.r,
+                        c.g,
+                        c.b,
+                        c.a,
+                        outlined ? 6.f : 7.f,
+                        0.f,
+                        method,
+                        fill,
+                        tx,
+                        ty};
+            vx.ur = uc.r, vx.ug = uc.g, vx.ub = uc.b, vx.ua = uc.a;
+            vx.u0 = u0, vx.v0 = v0, vx.u1 = u1, vx.v1 = v1;
+            out.push_back(vx);
+          };
+          corner(qx0, qy0), corner(qx1, qy0), corner(qx1, qy1), corner(qx0, qy1);
+        } else {
+          quad(0.f, 0.f, c);
         }
-        quad(0.f, 0.f, c);
       }
       pen += g->advance * kg;
     }
@@ -1535,6 +1754,10 @@ void GlesRenderer::layOutImage(SceneObject& obj) {
           r.x + r.width >= static_cast<float>(uiWidth_) - 0.5f &&
           r.y + r.height >= static_cast<float>(uiHeight_) - 0.5f)
         screenCovers_.push_back(uiVerts_.size());
+      else if ((fillMethod == 0 || fill >= 1.f) && r.x <= 0.5f &&
+               r.x + r.width >= static_cast<float>(uiWidth_) - 0.5f &&
+               r.y + r.height >= static_cast<float>(uiHeight_) - 0.5f)
+        topBands_.push_back(uiVerts_.size());
       uiQuad(r.x, r.y, r.width, r.height, tone(c), 0, 0.f, fillMethod, fill);
       break;
     case PictureShape::Rounded:
@@ -1606,6 +1829,7 @@ void GlesRenderer::renderOverlay(std::string_view text, int width, int height) {
     if (atlas_.generation() == generation) break;
   }
   if (const std::size_t bytes = atlas_.upload()) noteUpload(static_cast<int64_t>(bytes), true);
+  uiQuadVerts_ = uiVerts_.size();
   ensureIndexCapacity(uiVerts_.size() / 4);
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVerts_.size() * sizeof(UiVertex)), uiVerts_.data(),

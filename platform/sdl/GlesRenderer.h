@@ -182,10 +182,26 @@ class GlesRenderer {
     bool gray, faded;
     int scissor[4], viewport[4];  ///< pixels of the frame: x, y, width, height
   };
+  /// What the UI's translucent rects folded into the scene do to it as it is drawn (the shaders' uDim):
+  /// `band` over the window rows from `from.x` up (a bar along the top), then `screen` over every pixel;
+  /// each the colour * a + rgb.
+  struct SceneDim {
+    Vec4 screen{0.f, 0.f, 0.f, 1.f};
+    Vec4 band{0.f, 0.f, 0.f, 1.f};
+    Vec4 from{1e9f, 0.f, 0.f, 0.f};
+    bool operator==(const SceneDim&) const = default;
+  };
+  static SceneDim countingDim() { return {Vec4(1.f / 255.f, 1.f / 255.f, 1.f / 255.f, 0.f), {}, {}}; }
+  /// The frame's dims: the screen's and the top band's (none while counting).
+  SceneDim frameDim() const;
+  void setDimUniform(int location, const SceneDim& dim);
   struct UiVertex {
     float x, y, u, v, lx, ly, r, g, b, a;
     float mode, radius, fillMethod, fill;  ///< the element's shape (see the UI shader)
-    float w, h;                            ///< the element's size in pixels
+    float w,
+        h;  ///< the element's size in pixels (a glyph with a layer under it: the layer's offset in texels)
+    float ur = 0.f, ug = 0.f, ub = 0.f, ua = 0.f;  ///< a glyph's outline or shadow colour
+    float u0 = 0.f, v0 = 0.f, u1 = 0.f, v1 = 0.f;  ///< a glyph's rect in the atlas
   };
   struct ParticleVertex {
     float x, y, z, cx, cy, size, r, g, b, a;
@@ -224,11 +240,19 @@ class GlesRenderer {
   void layOutImage(SceneObject& obj);
   void layOutText(SceneObject& obj, const Canvas& canvas);
   void foldScreenCovers();
+  /// A translucent plain rect along the top of the screen over nothing of the UI (the top bar) is blended
+  /// into the scene under it as the screen's dims are (see SceneDim), and dropped.
+  void foldTopBand();
+  /// Drops what of each UI quad a later opaque element hides (whole quads, or the part beside it).
+  void cullHiddenUi();
+  /// The UI's opaque rects into the depth buffer at the near plane, no colour (see uiQuadVerts_).
+  void drawUiOccluders(int width, int height);
   /// An image whose picture is a ModelPicture: its model laid out for the image's rect (pixels `r`); false
   /// when the picture is not a model (ModelPictures.cpp).
   bool layOutModelPicture(SceneObject& obj, const Image& img, const Rect& r);
   void drawModelPicture(const PictureDraw& picture, int width, int height);
   void beginUiState(int width, int height);
+  void useUiProgram(int width, int height);
   /// Whether the UI laid out hides the world (see worldStopped), deciding whether the cameras are laid out.
   bool worldCovered() const;
   bool ensureSnapshotTarget(int width, int height);
@@ -237,12 +261,12 @@ class GlesRenderer {
   static bool passDraws(const CameraPass& pass);
   // Sending and drawing.
   void uploadFrame();
-  void drawCamera(const CameraPass& pass, const Vec4& dim);
+  void drawCamera(const CameraPass& pass, const SceneDim& dim);
   void drawBatches(std::size_t begin, std::size_t end, const Mat4& viewProj, const Vec3& eye,
-                   const Color& tint, bool gray, const Vec4& dim);
+                   const Color& tint, bool gray, const SceneDim& dim);
   /// Uses a mesh program with these uniforms, setting only what differs from what it holds.
   void useMeshProgram(MeshProgram kind, const Mat4& viewProj, const Vec3& eye, const Color& tint, bool gray,
-                      const Vec4& dim);
+                      const SceneDim& dim);
   // GL state, set only when it changes (forgotten at the start of every frame: others may change it).
   void forgetGlState();
   void setCapability(unsigned cap, int& known, bool on);
@@ -257,7 +281,7 @@ class GlesRenderer {
   /// An outline (`outline` pixels wide, in `outlineColor`) replaces the drop shadow.
   void uiGlyphs(std::vector<UiVertex>& out, std::string_view text, float x, float y, float w, float h,
                 float pixelSize, int alignment, const Color& c, bool shadow, int fillMethod, float fill,
-                float outline = 0.f, const Color& outlineColor = Color());
+                float outline = 0.f, const Color& outlineColor = Color(), bool layered = false);
   void uiSymbol(uint32_t cp, float x, float y, float w, float h, float fit, const Color& c, int fillMethod,
                 float fill);
   void ensureIndexCapacity(std::size_t quads);
@@ -291,7 +315,8 @@ class GlesRenderer {
     bool known = false;
     Mat4 viewProjValue{1.f};
     Vec3 camPosValue{0.f};
-    Vec4 tintValue{1.f}, dimValue{0.f};
+    Vec4 tintValue{1.f};
+    SceneDim dimValue;
     float grayValue = 0.f;
   } mu_[kMeshProgramCount];
   struct ParticleUniforms {
@@ -306,7 +331,7 @@ class GlesRenderer {
 
   int countLoc_[3] = {-1, -1, -1};  ///< uCount of the particle, UI and world-text programs
   int dimLoc_[2] = {-1, -1};        ///< uDim of the particle and world-text programs
-  Vec4 dimValue_[2]{};              ///< what they hold
+  SceneDim dimValue_[2]{};          ///< what they hold
   bool dimKnown_[2] = {false, false};
   int snapshotDimLoc_ = -1, snapshotWorldLoc_ = -1;
   /// The GL state known to be set in this frame (-1 / ~0u: not known).
@@ -364,12 +389,31 @@ class GlesRenderer {
   std::vector<UiVertex> glyphScratch_;
   /// First vertices of plain rects that cover the whole screen, in UI order (dims, full-screen panels).
   std::vector<std::size_t> screenCovers_;
+  /// First vertices of plain rects over the whole width at the top of the screen, in UI order.
+  std::vector<std::size_t> topBands_;
+  /// The top band folded into the scene: colour * a + rgb over the frame's rows from bandFrom_ up.
+  Vec4 bandDim_{0.f, 0.f, 0.f, 1.f};
+  float bandFrom_ = 1e9f;
   /// What the UI's full-screen dims do to the scene under them, applied while it is drawn: colour * a + rgb.
   Vec4 sceneDim_{0.f, 0.f, 0.f, 1.f};
   bool sceneHidden_ = false;  ///< an opaque full-screen rect hides the whole scene
   std::vector<ParticleVertex> particleVerts_;
   std::vector<std::pair<float, std::size_t>> effectOrder_;
   std::vector<UiVertex> uiVerts_;
+  /// Where the UI is wholly opaque (pixels, x0 y0 x1 y1) and from which vertex on it is laid out.
+  struct UiRect {
+    float x0, y0, x1, y1;
+  };
+  struct UiOccluder {
+    UiRect rect;
+    std::size_t vertex;
+  };
+  std::vector<UiOccluder> uiOccluders_;
+  /// uiVerts_ up to here are the UI; after them each opaque rect's quad, drawn into the depth buffer
+  /// before each camera so the world under them fails the depth test.
+  std::size_t uiQuadVerts_ = 0;
+  std::vector<UiRect> uiPieces_, uiPiecesNext_;
+  std::vector<UiVertex> uiKept_;
   std::vector<TextLabel*> worldLabels_;
   std::vector<WorldTextVertex> worldTextVerts_;
   std::vector<Canvas*> canvases_;

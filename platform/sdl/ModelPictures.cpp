@@ -115,8 +115,7 @@ void GlesRenderer::drawModelPicture(const PictureDraw& p, int width, int height)
     blendOn();
   else
     blendOff();
-  const Vec4 dim = countMode_ != CountMode::Off ? Vec4(1.f / 255.f, 1.f / 255.f, 1.f / 255.f, 0.f)
-                                                : Vec4(0.f, 0.f, 0.f, 1.f);
+  const SceneDim dim = countMode_ != CountMode::Off ? countingDim() : SceneDim{};
   drawBatches(p.batchBegin, p.batchEnd, p.viewProj, eye, p.tint, p.gray, dim);
 
   // Back to the frame's scissor.

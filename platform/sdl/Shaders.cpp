@@ -7,6 +7,16 @@
 
 #include "platform/sdl/GlCalls.h"
 
+// What the UI's translucent rects folded into the scene do to a colour of it (GlesRenderer::SceneDim):
+// the band over the window rows from [2].x up (a bar along the top), then the screen's dim over every
+// pixel, each the colour * a + rgb (counting: [0] is 0 and 1/255, the band none).
+#define SCENE_DIM                                                         \
+  "uniform highp vec4 uDim[3];\n"                                         \
+  "vec3 dimmed(vec3 c) {\n"                                               \
+  "  if (gl_FragCoord.y >= uDim[2].x) c = c * uDim[1].a + uDim[1].rgb;\n" \
+  "  return c * uDim[0].a + uDim[0].rgb;\n"                               \
+  "}\n"
+
 namespace platform::sdl {
 
 MeshShader meshShaderOf(const std::string& name) {
@@ -213,9 +223,8 @@ flat in vec4 vFire;
 #endif
 uniform vec4 uTint;   // a model picture's tint: rgb multiplies the colour, a the opacity (1s in the world)
 uniform float uGray;  // 1: a model picture's grey variant
-uniform vec4 uDim;    // the screen's dim over the scene: the colour * a + rgb (counting: 0 and 1/255)
 out vec4 fragColor;
-
+)" SCENE_DIM R"(
 #if defined(PATTERN) || defined(MEAL) || defined(BAND)
 // 1 inside the first `width` of every unit of t, anti-aliased over a pixel.
 float stripe(highp float t, float width) {
@@ -266,7 +275,7 @@ void main() {
   col += vEmission.rgb;
   col = mix(col, vec3(0.52 + 0.4 * dot(col, vec3(0.3, 0.59, 0.11))), uGray);
   col = clamp(col * uTint.rgb, 0.0, 1.0);
-  fragColor = vec4(col * uDim.a + uDim.rgb, vBase.a * uTint.a);
+  fragColor = vec4(dimmed(col), vBase.a * uTint.a);
 }
 )";
 
@@ -377,13 +386,12 @@ precision mediump float;
 in vec2 vCorner;
 in vec4 vColor;
 uniform int uCount;
-uniform vec4 uDim;
 out vec4 fragColor;
-void main() {
+)" SCENE_DIM R"(void main() {
   float r2 = dot(vCorner, vCorner);
   float soft = pow(max(1.0 - r2, 0.0), 1.5);
-  if (soft <= 0.0) discard;
-  fragColor = uCount == 1 ? vec4(1.0 / 255.0) : vec4(clamp(vColor.rgb, 0.0, 1.0) * uDim.a + uDim.rgb, vColor.a * soft);
+  if (vColor.a * soft < 0.5 / 255.0) discard;  // less than half a level of 255: no change to the picture
+  fragColor = uCount == 1 ? vec4(1.0 / 255.0) : vec4(dimmed(clamp(vColor.rgb, 0.0, 1.0)), vColor.a * soft);
 }
 )";
 
@@ -394,26 +402,36 @@ layout(location = 2) in vec2 aLocal;
 layout(location = 3) in vec4 aColor;
 layout(location = 4) in vec4 aShape;
 layout(location = 5) in vec2 aSize;
+layout(location = 6) in vec4 aUnder;
+layout(location = 7) in vec4 aGlyphRect;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec2 vLocal;
 out vec4 vColor;
 flat out vec4 vShape;
 flat out vec2 vSize;
+flat out vec4 vUnder;
+flat out vec4 vGlyphRect;
 void main() {
   vUv = aUv;
   vLocal = aLocal;
   vColor = aColor;
   vShape = aShape;
   vSize = aSize;
-  gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+  vUnder = aUnder;
+  vGlyphRect = aGlyphRect;
+  // At the near plane: the opaque rects' depth pass hides what lies under them (drawn without depth).
+  gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, -0.9999, 1.0);
 }
 )";
 
 // Every element's shape comes in its vertices, so a whole canvas is one draw. vShape: mode (0 plain,
 // 1 rounded rect of radius y px, 2 disc, 3 ring, 4 atlas glyphs, 5 padlock in the largest square of the
-// rect, 92 % of it: a rounded body with a keyhole under a half-ring shackle), radius, fill method (0 none
-// / 1 horizontal / 2 vertical / 3 radial clockwise from the top), fill amount. vSize: the element's size.
+// rect, 92 % of it: a rounded body with a keyhole under a half-ring shackle, 6 an outlined glyph, 7 a
+// glyph with a drop shadow), radius, fill method (0 none / 1 horizontal / 2 vertical / 3 radial clockwise
+// from the top), fill amount. vSize: the element's size; for 6 and 7 the outline's distance or the
+// shadow's offset in texels, with vUnder the outline's or the shadow's colour and vGlyphRect the glyph's
+// texels (the quad covers the glyph and its outline or shadow: one fragment where they overlap).
 const char* const kUiFragmentShader = R"(#version 300 es
 precision highp float;
 in vec2 vUv;
@@ -421,9 +439,21 @@ in vec2 vLocal;
 in vec4 vColor;
 flat in vec4 vShape;
 flat in vec2 vSize;
+flat in vec4 vUnder;
+flat in vec4 vGlyphRect;
 uniform sampler2D uAtlas;
 uniform int uCount;
 out vec4 fragColor;
+
+// The glyph's coverage at an atlas point; none outside its rect (a neighbour's texels lie there). The rect
+// is half open as a quad of the glyph's own is rasterised: its left and bottom edges in, its right and
+// top edges (v0: the atlas runs down) out, with a thousandth of a texel for the rounding of uv.
+float glyphAt(vec2 uv) {
+  vec2 e = 0.001 / vec2(textureSize(uAtlas, 0));
+  bool inside = uv.x >= vGlyphRect.x - e.x && uv.x < vGlyphRect.z - e.x && uv.y > vGlyphRect.y + e.y &&
+                uv.y <= vGlyphRect.w + e.y;
+  return inside ? texture(uAtlas, uv).r : 0.0;
+}
 
 float roundedBox(vec2 p, vec2 centre, vec2 halfSize, float r) {
   vec2 q = abs(p - centre) - (halfSize - vec2(r));
@@ -458,6 +488,26 @@ void main() {
       if (a < 0.0) a += 1.0;
       if (fill.y < 1.0 && a > fill.y) discard;
     }
+  }
+  if (mode >= 6) {
+    // The copies under the glyph blend one over another in one colour (their alpha: 1 - the product of
+    // what each lets through), the glyph over them; written as the one colour that blends the same.
+    float through;
+    if (mode == 6) {
+      vec2 o = vSize, d = vSize * 0.7071;
+      through = (1.0 - vUnder.a * glyphAt(vUv + vec2(o.x, 0.0))) * (1.0 - vUnder.a * glyphAt(vUv - vec2(o.x, 0.0)));
+      through *= (1.0 - vUnder.a * glyphAt(vUv + vec2(0.0, o.y))) * (1.0 - vUnder.a * glyphAt(vUv - vec2(0.0, o.y)));
+      through *= (1.0 - vUnder.a * glyphAt(vUv + d)) * (1.0 - vUnder.a * glyphAt(vUv - d));
+      through *= (1.0 - vUnder.a * glyphAt(vUv + vec2(d.x, -d.y))) * (1.0 - vUnder.a * glyphAt(vUv + vec2(-d.x, d.y)));
+    } else {
+      through = 1.0 - vUnder.a * glyphAt(vUv - vSize);
+    }
+    float top = vColor.a * glyphAt(vUv);
+    float under = (1.0 - through) * (1.0 - top);
+    float alpha = under + top;
+    if (alpha <= 0.0) discard;
+    fragColor = uCount == 1 ? vec4(1.0 / 255.0) : vec4((vUnder.rgb * under + vColor.rgb * top) / alpha, alpha);
+    return;
   }
   float cover = 1.0;
   vec2 p = vLocal * vSize;
@@ -508,12 +558,11 @@ in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uAtlas;
 uniform int uCount;
-uniform vec4 uDim;
 out vec4 fragColor;
-void main() {
+)" SCENE_DIM R"(void main() {
   float a = vColor.a * texture(uAtlas, vUv).r;
   if (a <= 0.0) discard;
-  fragColor = uCount == 1 ? vec4(1.0 / 255.0) : vec4(clamp(vColor.rgb, 0.0, 1.0) * uDim.a + uDim.rgb, a);
+  fragColor = uCount == 1 ? vec4(1.0 / 255.0) : vec4(dimmed(clamp(vColor.rgb, 0.0, 1.0)), a);
 }
 )";
 
@@ -531,10 +580,9 @@ const char* const kSnapshotFragmentShader = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
 uniform sampler2D uWorld;
-uniform vec4 uDim;
 out vec4 fragColor;
-void main() {
-  fragColor = vec4(texture(uWorld, vUv).rgb * uDim.a + uDim.rgb, 1.0);
+)" SCENE_DIM R"(void main() {
+  fragColor = vec4(dimmed(texture(uWorld, vUv).rgb), 1.0);
 }
 )";
 

@@ -3,6 +3,7 @@
 // included), and a full glyph atlas starts afresh before anything is drawn.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/core/Engine.h"
@@ -11,6 +12,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/sdl/Graphics.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Rect.h"
 #include "platform/ui/TextLabel.h"
@@ -234,13 +236,118 @@ TEST(RenderStats, AFullScreenDimIsBlendedIntoWhatLiesUnderItInsteadOfDrawnOverIt
         if (std::abs(a[0] - b[0]) > 2 || std::abs(a[1] - b[1]) > 2 || std::abs(a[2] - b[2]) > 2) ++changed;
       }
     EXPECT_LT(changed, 20);
-    // A screen of fragments less; an opaque panel leaves the scene undrawn.
-    EXPECT_LT(foldedStats.allScreens, drawnStats.allScreens - 0.9f);
+    // A screen of fragments less under a dim; an opaque panel leaves the scene undrawn (a pixel short,
+    // it hides the scene from the depth test: its fragments are not written either).
     if (c.colour.a >= 1.f) {
+      EXPECT_LE(foldedStats.allScreens, drawnStats.allScreens);
+      EXPECT_LT(drawnStats.opaqueScreens, 0.01f);
       EXPECT_EQ(foldedStats.meshDraws, 0);
     } else {
+      EXPECT_LT(foldedStats.allScreens, drawnStats.allScreens - 0.9f);
       EXPECT_EQ(foldedStats.meshDraws, drawnStats.meshDraws);
     }
+  }
+}
+
+namespace {
+// Pixels of two pictures that differ by more than `levels` in a channel, a few pixels from the edges left
+// out.
+int differing(const PixelImage& a, const PixelImage& b, int levels) {
+  int changed = 0;
+  for (int y = 4; y < a.height - 4; ++y)
+    for (int x = 4; x < a.width - 4; ++x) {
+      const uint8_t* p = a.at(x, y);
+      const uint8_t* q = b.at(x, y);
+      if (std::abs(p[0] - q[0]) > levels || std::abs(p[1] - q[1]) > levels || std::abs(p[2] - q[2]) > levels)
+        ++changed;
+    }
+  return changed;
+}
+
+SceneObject& uiRect(Engine& engine, SceneObject* parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 size,
+                    const Color& colour) {
+  SceneObject& o = engine.createObject("TestRect", parent);
+  o.setScreenSpace(true);
+  o.setAnchors(anchorMin, anchorMax);
+  o.setPivot({0.5f, 0.5f});
+  o.setSize(size);
+  o.addComponent<Image>().color = colour;
+  return o;
+}
+}  // namespace
+
+// What a later opaque element hides, and a translucent bar along the top, are not drawn as layers: the
+// picture stays that of drawing each element in turn over the scene, with fewer fragments.
+TEST(RenderStats, UiHiddenByAnOpaqueElementAndATopBarAreNotDrawnAsLayers) {
+  Kitchen k;
+  SKIP_WITHOUT_GL(k);
+  k.step(5);
+  SceneObject* label = k.engine().find("DonenessLabel");
+  ASSERT_NE(label, nullptr);
+  SceneObject* canvas = label->parent();
+  ASSERT_NE(canvas, nullptr);
+  auto& renderer = rendererOf(k);
+  const auto measured = [&](PixelImage& picture) {
+    picture = k.capture();
+    EXPECT_TRUE(renderer.renderOffscreen(k.engine(), 1080, 1920, true));
+    return renderer.stats();
+  };
+  PixelImage reference, drawn;
+  {
+    SCOPED_TRACE("an opaque card over a translucent one");
+    SceneObject& under =
+        uiRect(k.engine(), canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {560.f, 560.f}, Color(0.1f, 0.6f, 0.2f, 0.5f));
+    SceneObject& card = uiRect(k.engine(), canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {480.f, 480.f},
+                               Color(0.9f, 0.8f, 0.2f, 0.998f));
+    const sdl::RenderStats layered = measured(reference);  // just short of opaque: drawn in layers
+
+    card.getComponent<Image>()->color.a = 1.f;
+    const sdl::RenderStats culled = measured(drawn);
+    EXPECT_LT(differing(reference, drawn, 2), 20);
+    // The card's area (about a ninth of the screen): the translucent rect under it, and the scene.
+    EXPECT_LT(culled.allScreens, layered.allScreens - 0.2f);
+    EXPECT_LT(culled.opaqueScreens, layered.opaqueScreens - 0.05f);
+    k.engine().destroyImmediate(card);
+    k.engine().destroyImmediate(under);
+  }
+  {
+    SCOPED_TRACE("a translucent bar along the top, laid out before the rest of the UI");
+    SceneObject& layer = k.engine().createObject("TopBarCanvas");
+    layer.setScreenSpace(true);
+    layer.addComponent<Canvas>().sortOrder = -100;
+    // For reference the same bar a pixel short of the screen on each side (drawn as a rect, as any
+    // element).
+    SceneObject& bar =
+        uiRect(k.engine(), &layer, {0.f, 1.f}, {1.f, 1.f}, {-2.f, 600.f}, Color(0.16f, 0.13f, 0.25f, 0.55f));
+    const sdl::RenderStats layered = measured(reference);
+    bar.setSize({0.f, 600.f});
+    const sdl::RenderStats folded = measured(drawn);
+    EXPECT_LT(differing(reference, drawn, 2), 20);
+    EXPECT_LT(folded.allScreens, layered.allScreens - 0.1f);  // 300 of the 1920 rows
+    k.engine().destroyImmediate(layer);
+  }
+  {
+    SCOPED_TRACE("outlined text");
+    SceneObject& textObject = k.engine().createObject("Outlined", canvas);
+    textObject.setScreenSpace(true);
+    textObject.setAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    textObject.setSize({900.f, 300.f});
+    auto& text = textObject.addComponent<TextLabel>();
+    text.text = "MWM";
+    text.fontSize = 160.f;
+    text.color = Color(1.f, 1.f, 1.f, 1.f);
+    text.outlineColor = Color(0.2f, 0.1f, 0.3f, 1.f);
+    text.setEnabled(false);
+    const float none = measured(drawn).allScreens;
+    text.setEnabled(true);
+    const float plain = measured(drawn).allScreens;  // with its drop shadow
+    text.outlineWidth = 6.f;
+    const float outlined = measured(drawn).allScreens;
+    // Eight copies under each glyph would write about nine times its pixels; one quad writes each pixel
+    // of the glyph and its outline once.
+    EXPECT_GT(outlined, plain);
+    EXPECT_LT(outlined - none, 2.f * (plain - none));
+    k.engine().destroyImmediate(textObject);
   }
 }
 
