@@ -100,6 +100,15 @@ try {
       window.skilletWork = [];
       const note = (t) => { window.skilletFrames.push(t); raf(note); };
       raf(note);
+      // The game's calls that wait for the GPU or read from it.
+      window.skilletGpuWaits = {};
+      for (const name of ['readPixels', 'finish', 'getError', 'clientWaitSync', 'getQueryParameter', 'getBufferSubData']) {
+        const real = WebGL2RenderingContext.prototype[name];
+        WebGL2RenderingContext.prototype[name] = function (...a) {
+          window.skilletGpuWaits[name] = (window.skilletGpuWaits[name] || 0) + 1;
+          return real.apply(this, a);
+        };
+      }
       window.requestAnimationFrame = (cb) => raf((t) => {
         const start = performance.now();
         cb(t);
@@ -123,6 +132,7 @@ try {
     const work = (await game.page.evaluate('window.skilletWork'))
       .filter(([t]) => t > end - 7000 && t < end - 1500).reduce((sum, [, ms]) => sum + ms, 0) / gaps.length;
     const memory = await game.page.evaluate('Module.wasmMemory.buffer.byteLength');
+    const waits = await game.page.evaluate('window.skilletGpuWaits');
     const renderer = await game.page.evaluate(() => {
       const gl = document.createElement('canvas').getContext('webgl2');
       const info = gl && gl.getExtension('WEBGL_debug_renderer_info');
@@ -136,6 +146,7 @@ try {
     const nativeMs = median(['service', 'board'].map((m) => pick(`window_frame_ms_median_${m}_level1`) + pick(`window_step_ms_median_${m}_level1`)));
     console.log(`browser_renderer ${renderer}, composited on the GPU process; ReadPixels warnings ${readPixels}`);
     console.log(`browser_wasm_memory_bytes_end_of_level1 ${memory}`);
+    console.log(`browser_gl_reads_and_waits_in_level1 ${JSON.stringify(waits)} (over ${frames.length} frames)`);
     console.log(`browser_frame_ms_median_end_of_level1 ${browserMs.toFixed(1)} (${gaps.length} frames, ${w}x${h})`);
     console.log(`browser_frame_callbacks_ms_per_frame_end_of_level1 ${work.toFixed(1)} (the main thread's step and draw calls)`);
     console.log(`native_offscreen_frame_ms_median_end_of_level1 ${nativeMs.toFixed(1)} (service and board: frame + step)`);
