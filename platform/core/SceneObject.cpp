@@ -166,11 +166,16 @@ Mat4 SceneObject::localMatrix() const {
 void SceneObject::markPoseDirty() {
   worldDirty_ = true;
   inverseDirty_ = true;
+  queuePoseMoved();
+  for (SceneObject* c : children_) c->touchPose();
+}
+
+void SceneObject::queuePoseMoved() {
+  poseArmed_ = false;
   if (poseWatchers_ && !poseQueued_) {
     poseQueued_ = true;
     engine_->movedPoses_.push_back(this);
   }
-  for (SceneObject* c : children_) c->touchPose();
 }
 
 void SceneObject::computeWorld() const {

@@ -147,6 +147,15 @@ class alignas(64) SceneObject {
   /// pose (localToWorld) when it starts watching and whenever it takes the object off the list, so that
   /// the next change is seen.
   void watchPose(int delta) { poseWatchers_ = static_cast<uint16_t>(poseWatchers_ + delta); }
+  /// For a watcher that takes the object off the list without reading its pose: makes the next change of
+  /// the object's or a parent's pose list it again all the same. False (nothing done) when a parent's world
+  /// pose is itself out of date: its moves would not reach this object; read the pose then.
+  bool watchOnWithoutReading() {
+    if (!worldDirty_) return true;
+    if (parent_ && parent_->worldDirty_) return false;
+    poseArmed_ = true;
+    return true;
+  }
   /// Whether the object is on Engine::movedPoses.
   bool poseMoved() const { return poseQueued_; }
   /// Takes the object off Engine::movedPoses' count (the reader then empties the list).
@@ -256,8 +265,12 @@ class alignas(64) SceneObject {
   /// The local pose changed: this subtree's world matrices are recomputed when next asked for. A dirty
   /// object's descendants are dirty too, so the walk stops at the first one already marked.
   void touchPose() {
-    if (!worldDirty_) markPoseDirty();
+    if (!worldDirty_)
+      markPoseDirty();
+    else if (poseArmed_)
+      queuePoseMoved();
   }
+  void queuePoseMoved();
   void markPoseDirty();
   void setPositionUnderParent(const Vec3& world);
   void computeWorld() const;
@@ -272,6 +285,7 @@ class alignas(64) SceneObject {
   mutable bool worldDirty_ = true;
   mutable bool inverseDirty_ = true;
   bool poseQueued_ = false;    ///< on Engine::movedPoses
+  bool poseArmed_ = false;     ///< dirty, but the next change lists it (watchOnWithoutReading)
   uint16_t poseWatchers_ = 0;  ///< watchPose count (the colliders in the physics world)
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_{1, 0, 0, 0};

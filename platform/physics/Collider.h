@@ -70,6 +70,12 @@ class Collider : public Component {
   bool takesPart_ = false;
   bool moving_ = false;
   bool posed_ = false;  ///< the cached world pose below is valid
+  /// A collider that does not move whose object moved while no mover was near: the pose below is an
+  /// older one, read again as soon as a mover comes near it (or a ray is cast).
+  bool stale_ = false;
+  bool waiting_ = false;    ///< on Physics::waiting_
+  Vec3 reachMin_{0, 0, 0};  ///< while stale: a box the volume cannot leave at the object's present pose
+  Vec3 reachMax_{0, 0, 0};
   // World pose as last read from the object (the ray tests use it directly).
   Vec3 worldCenter_{0, 0, 0};
   Quat worldRotation_{1, 0, 0, 0};

@@ -293,6 +293,7 @@ Physics::Physics(Engine& engine) : engine_(engine), world_(std::make_unique<Worl
   moving_.reserve(kReservedPairs);
   volumeChanged_.reserve(kReservedPairs);
   changed_.reserve(kReservedColliders);
+  waiting_.reserve(kReservedPairs);
   touching_.reserve(kReservedPairs);
   current_.reserve(kReservedPairs);
   entries_.reserve(kReservedPairs);
@@ -403,6 +404,11 @@ void Physics::removeFromWorld(Collider& c) {
     changed_.erase(std::remove(changed_.begin(), changed_.end(), &c), changed_.end());
     c.changed_ = false;
   }
+  if (c.waiting_) {
+    waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), &c), waiting_.end());
+    c.waiting_ = false;
+  }
+  c.stale_ = false;
   c.object().watchPose(-1);
   c.physics_ = nullptr;
 }
@@ -411,6 +417,7 @@ void Physics::updateMovingList(Collider& c) {
   const bool listed = c.movingIndex_ >= 0;
   const bool belongs = c.physics_ == this && c.takesPart_ && c.moving_;
   if (listed == belongs) return;
+  waitingCheckDue_ = true;
   if (belongs) {
     c.movingIndex_ = static_cast<int32_t>(moving_.size());
     moving_.push_back(&c);
@@ -432,11 +439,19 @@ void Physics::volumeChanged(Collider& c) {
 void Physics::syncChanged() {
   // Only what moved: the objects whose pose changed (their own move or a parent's) and the colliders whose
   // volume was set. A collider at rest costs nothing here, however many the level holds.
+  // A collider that does not move pairs only with movers: while none is near it, its object may move (a
+  // hand wobbling far down the track) without its pose being read; it waits on a list, checked below once
+  // the movers' boxes are up to date.
   for (SceneObject* o : engine_.movedPoses()) {
     o->clearPoseMoved();
     for (std::size_t i = 0; i < o->componentCount(); ++i) {
       Collider* c = o->componentAt(i)->asCollider();
-      if (c && c->physics_ == this && c->takesPart_) sync(*c);
+      if (!c || c->physics_ != this || !c->takesPart_) continue;
+      if (c->moving_ || !c->posed_ || c->volumeQueued_) {
+        sync(*c);
+        continue;
+      }
+      markStale(*c);
     }
   }
   engine_.clearMovedPoses();
@@ -446,6 +461,79 @@ void Physics::syncChanged() {
     if (c->takesPart_) sync(*c);
   }
   volumeChanged_.clear();
+  // Nothing near a waiting collider changed since the last check: they all wait on.
+  if (waiting_.empty() || !waitingCheckDue_) return;
+  waitingCheckDue_ = false;
+  Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+  for (const Collider* m : moving_)
+    if (m->posed_) {
+      lo = glm::min(lo, m->boxMin_);
+      hi = glm::max(hi, m->boxMax_);
+    }
+  std::size_t kept = 0;
+  for (Collider* c : waiting_) {
+    if (c->stale_ && c->takesPart_ && nearMover(*c, lo, hi)) sync(*c);
+    if (c->stale_ && c->takesPart_)
+      waiting_[kept++] = c;
+    else
+      c->waiting_ = false;
+  }
+  waiting_.resize(kept);
+}
+
+void Physics::markStale(Collider& c) {
+  // Neither the collider's pose nor the object's world matrix is read: the volume lies within the largest
+  // scale factor of each level (multiplied up the parents) times the centre's offset and half size from
+  // the object's origin, whatever the rotations.
+  SceneObject& obj = c.object();
+  if (!obj.watchOnWithoutReading()) obj.localToWorld();  // either way its next move lists it again
+  const Vec3 origin = obj.position();
+  float stretch = 1.f;
+  for (const SceneObject* o = &obj; o; o = o->parent()) {
+    const Vec3 s = o->localScale();
+    stretch *= std::max(std::fabs(s.x), std::max(std::fabs(s.y), std::fabs(s.z)));
+  }
+  const float extent = c.shape() == ColliderShape::Box
+                           ? 0.5f * glm::length(static_cast<const BoxCollider&>(c).size)
+                           : std::fabs(static_cast<const SphereCollider&>(c).radius);
+  // Room for rounding (the pose read walks the levels instead of multiplying matrices) and for the
+  // contact tests' own pad.
+  const Vec3 reach(stretch * (glm::length(c.center) + extent) * 1.001f + 4.f * kBroadphasePad);
+  c.reachMin_ = origin - reach;
+  c.reachMax_ = origin + reach;
+  c.stale_ = true;
+  waitingCheckDue_ = true;
+  if (!c.waiting_) {
+    c.waiting_ = true;
+    waiting_.push_back(&c);
+  }
+}
+
+void Physics::syncStale() {
+  for (Collider* c : waiting_) {
+    if (c->stale_ && c->takesPart_) sync(*c);
+    c->waiting_ = false;
+  }
+  waiting_.clear();
+}
+
+namespace {
+bool boxesMeet(const Vec3& aLo, const Vec3& aHi, const Vec3& bLo, const Vec3& bHi) {
+  return aLo.x <= bHi.x && bLo.x <= aHi.x && aLo.y <= bHi.y && bLo.y <= aHi.y && aLo.z <= bHi.z &&
+         bLo.z <= aHi.z;
+}
+}  // namespace
+
+bool Physics::nearMover(const Collider& c, const Vec3& lo, const Vec3& hi) const {
+  if (!isFinite(c.reachMin_) || !isFinite(c.reachMax_)) return true;
+  const Vec3 pad(4.f * kBroadphasePad);
+  const Vec3 oldLo = c.boxMin_ - pad, oldHi = c.boxMax_ + pad;
+  if (!boxesMeet(c.reachMin_, c.reachMax_, lo, hi) && !boxesMeet(oldLo, oldHi, lo, hi)) return false;
+  for (const Collider* m : moving_)
+    if (m->posed_ && (boxesMeet(c.reachMin_, c.reachMax_, m->boxMin_, m->boxMax_) ||
+                      boxesMeet(oldLo, oldHi, m->boxMin_, m->boxMax_)))
+      return true;
+  return false;
 }
 
 void Physics::moveToOwnWorld(Collider& c) {
@@ -469,6 +557,7 @@ void Physics::refreshMoving(SceneObject& obj, const Body* leaving) {
   for (std::size_t i = 0; i < obj.componentCount(); ++i) {
     Collider* c = obj.componentAt(i)->asCollider();
     if (!c || c->physics_ != this || c->moving_ == moving) continue;
+    if (c->stale_) sync(*c);  // a mover's pose is always current
     // Pairs that are no longer reportable drop out at the next contact pass; moving again while still
     // overlapping is a new entry.
     c->moving_ = moving;
@@ -501,6 +590,7 @@ void Physics::applyFilter(Collider& c) {
 
 void Physics::sync(Collider& c) {
   // Only a collider whose object (or a parent) moved, or whose own volume was edited, is read again.
+  c.stale_ = false;
   const SceneObject& obj = c.object();
   const Vec3 size = c.shape() == ColliderShape::Box
                         ? static_cast<const BoxCollider&>(c).size
@@ -582,6 +672,7 @@ void Physics::sync(Collider& c) {
 // ---- trigger contacts -------------------------------------------------------------------------------
 
 void Physics::markChanged(Collider& c) {
+  waitingCheckDue_ = true;
   if (c.changed_) return;
   c.changed_ = true;
   changed_.push_back(&c);
@@ -674,6 +765,7 @@ bool Physics::raycast(Vec3 origin, Vec3 dir, float maxDistance, uint32_t layerMa
 
   // Rays see colliders where their objects are now, not where the last contact pass left them.
   syncChanged();
+  syncStale();
 
   const float reach = maxD + kBroadphasePad;
   RayCollector collector(origin, d, reach, maxD, layerMask);

@@ -104,6 +104,13 @@ class Physics : public EngineSystem {
   void sync(Collider& c);
   /// Re-reads the colliders of the objects that moved and those whose volume was set, and empties both lists.
   void syncChanged();
+  /// Marks a collider that does not move stale after its object moved, with a box its volume cannot leave.
+  void markStale(Collider& c);
+  /// Whether a stale collider may be near a mover (within `lo`..`hi`, the movers' boxes together): its
+  /// volume wherever its object's pose now puts it, or its volume as last read (which the contact tests use).
+  bool nearMover(const Collider& c, const Vec3& lo, const Vec3& hi) const;
+  /// Reads every stale collider again (before a ray test).
+  void syncStale();
   /// Puts a collider whose volume was set on the list syncChanged reads.
   void volumeChanged(Collider& c);
   /// Keeps moving_ to the colliders that take part and move.
@@ -125,10 +132,12 @@ class Physics : public EngineSystem {
   std::vector<Collider*> moving_;         ///< the members that take part and move (tested every frame)
   std::vector<Collider*> volumeChanged_;  ///< members whose volume was set since the last read
   std::vector<Collider*>
-      changed_;                 ///< members whose pose, volume or moving state changed since the last pass
-  std::vector<Pair> touching_;  ///< sorted by key
-  std::vector<Pair> current_;   ///< this frame's touching pairs, while they are being found
-  std::vector<Pair> entries_;   ///< this frame's new pairs, while they are being reported
+      changed_;  ///< members whose pose, volume or moving state changed since the last pass
+  std::vector<Collider*> waiting_;  ///< the stale colliders (and some read again since: dropped lazily)
+  bool waitingCheckDue_ = false;    ///< a stale collider or a mover changed since the waiting list's check
+  std::vector<Pair> touching_;      ///< sorted by key
+  std::vector<Pair> current_;       ///< this frame's touching pairs, while they are being found
+  std::vector<Pair> entries_;       ///< this frame's new pairs, while they are being reported
   uint32_t nextSerial_ = 1;
 };
 

@@ -415,3 +415,57 @@ TEST(Triggers, ATriggerMovingOntoABodyAtRest) {
   s.step();
   EXPECT_FALSE(s.physics().isTouching(Scene::col(hand), Scene::col(meal)));
 }
+
+// A trigger that stands still but is turned or moved every frame far from every mover (a hand wobbling down
+// the track) is not read again until a mover comes near; it still meets the mover in the very frame the
+// volumes touch, never through a pose it has left, and rays see where it is now.
+TEST(Triggers, AMovedTriggerFarFromEveryMoverIsReadWhenOneComesNear) {
+  const Quat upright(1, 0, 0, 0);
+  const Quat across = quatAngleAxis(90.f, {0, 0, 1});
+  {
+    // Turned every other frame: x 9.5..10.5 upright, 8..12 across. The pan's face reaches 8 at frame 30
+    // (upright then) and passes it at 31 (across).
+    Scene s;
+    SceneObject& arm = s.engine.createObject("Arm");
+    arm.setPosition({5, 0, 0});
+    SceneObject& hand = s.box("Hand", {10, 0, 0}, {1, 4, 1}, true, false, &arm);
+    SceneObject& pan = s.box("Pan", {0, 0, 0}, {1, 1, 1}, false, true);
+    s.step();
+    int entered = 0;
+    for (int k = 1; k <= 40 && entered == 0; ++k) {
+      pan.setPosition({0.25f * static_cast<float>(k), 0, 0});
+      hand.setLocalRotation(k % 2 ? across : upright);
+      s.step();
+      if (Scene::rec(hand).count > 0) entered = k;
+    }
+    EXPECT_EQ(entered, 31);
+    EXPECT_EQ(s.journal, (Journal{"Pan <- Hand", "Hand <- Pan"}));
+  }
+  {
+    // Moved away while far from the meal; the meal then put where the hand was: nothing touches.
+    Scene s;
+    SceneObject& hand = s.box("Hand", {0, 0, 0}, {1, 1, 1}, true, false);
+    SceneObject& meal = s.box("Meal", {100, 0, 0}, {1, 1, 1}, false, true);
+    s.step();
+    hand.setPosition({50, 0, 0});
+    s.step();
+    meal.setPosition({0.3f, 0, 0});
+    s.step();
+    EXPECT_EQ(Scene::rec(meal).count, 0);
+    RaycastHit hit;
+    EXPECT_FALSE(s.physics().raycast({0, 5, 0}, {0, -1, 0}, 10.f, ~0u, hit) && hit.object == &hand);
+    ASSERT_TRUE(s.physics().raycast({50, 5, 0}, {0, -1, 0}, 10.f, ~0u, hit));
+    EXPECT_EQ(hit.object, &hand);
+    // Carried by its parent onto the meal, after frames of moving on its own: met at once.
+    SceneObject& arm = s.engine.createObject("Arm");
+    hand.setParent(&arm, true);
+    for (int k = 0; k < 3; ++k) {
+      hand.setLocalRotation(k % 2 ? across : upright);
+      s.step();
+    }
+    EXPECT_EQ(Scene::rec(meal).count, 0);
+    arm.setPosition({-49.5f, 0, 0});
+    s.step();
+    EXPECT_EQ(Scene::rec(meal).count, 1);
+  }
+}
