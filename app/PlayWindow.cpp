@@ -36,6 +36,7 @@
 extern "C" void skillet_web_pause();
 extern "C" void skillet_web_resume();
 extern "C" const char* skillet_web_locate(const char* path);
+extern "C" const char* skillet_web_state();
 #endif
 
 namespace app {
@@ -309,6 +310,28 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* skillet_web_locate(const char* path)
   if (o && name.size() < full.size()) o = o->findChild(full.substr(name.size() + 1));
   if (o)
     if (const auto* label = o->getComponent<platform::TextLabel>()) j["text"] = label->text;
+  answer = j.dump();
+  return answer.c_str();
+}
+
+/// The lifecycle as the page's driver sees it, as JSON: whether the game is paused and behind its "Tap to
+/// continue" overlay, how often the lifecycle committed the store, whether the sound service is paused
+/// and how many seconds of sound the device played, and the game's screen in pixels.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* skillet_web_state() {
+  static std::string answer;
+  answer = "null";
+  if (!app::web || !app::web->game.loop) return answer.c_str();
+  const platform::sdl::PlayLoop& loop = *app::web->game.loop;
+  platform::Engine& engine = app::web->game.session.engine();
+  const platform::Audio& audio = platform::Services::of(engine).audio();
+  const platform::Input& input = platform::Input::of(engine);
+  nlohmann::json j;
+  j["paused"] = loop.paused();
+  j["awaitingTap"] = loop.awaitingTap();
+  j["savesOnPause"] = loop.savesOnPause();
+  j["audioPaused"] = audio.paused();
+  j["audioSeconds"] = audio.outputSeconds();
+  j["screen"] = {input.screenWidth(), input.screenHeight()};
   answer = j.dump();
   return answer.c_str();
 }

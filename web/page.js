@@ -96,6 +96,18 @@
     document.body.appendChild(script);
   }, function (e) { fail(e.message); });
 
+  // Sound may start only once the player touched the page (the browser's rule), and the browser counts a
+  // touch when the finger lifts, a click or a key; the sound library tries only on the touch's start. So
+  // the page's sound is started on each of those while it is held back (the browser may hold it back
+  // again, e.g. after the page was hidden).
+  function startSound() {
+    var ctx = Module.SDL2 && Module.SDL2.audioContext;
+    if (ctx && ctx.state === 'suspended') ctx.resume();
+  }
+  ['touchend', 'pointerup', 'mousedown', 'keydown'].forEach(function (name) {
+    document.addEventListener(name, startSound, true);
+  });
+
   // The page hidden or closing is the game's pause: it commits its progress and writes it to the
   // browser's storage before this handler returns. Shown again, the game continues (behind "Tap to
   // continue" when a run was under way).

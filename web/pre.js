@@ -142,3 +142,9 @@ Module.printErr = Module.printErr || function (line) {
 Module.skilletLocate = function (path) {
   return JSON.parse(Module.ccall('skillet_web_locate', 'string', ['string'], [path]));
 };
+
+// For whoever drives the page: the game's lifecycle (paused, behind "Tap to continue", the sound) and its
+// screen size.
+Module.skilletState = function () {
+  return JSON.parse(Module.ccall('skillet_web_state', 'string', [], []));
+};

@@ -56,7 +56,8 @@ export async function launchChromium(extraArgs = []) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'skillet-chromium-'));
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
                 '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`,
-                '--enable-unsafe-swiftshader', '--autoplay-policy=user-gesture-required', ...extraArgs];
+                // Sound waits for the player's first touch, as in a phone's Chrome.
+                '--enable-unsafe-swiftshader', '--autoplay-policy=document-user-activation-required', ...extraArgs];
   // The sandbox cannot start as root; only then is it turned off.
   if (typeof process.getuid === 'function' && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args, protocolTimeout: 120000, dumpio: !!process.env.SKILLET_WEB_DUMPIO });
@@ -91,14 +92,27 @@ export async function openGame(context, url, screen, failures, atStart = null) {
                 isMobile: true, hasTouch: true, isLandscape: screen.width > screen.height },
     userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0 Mobile Safari/537.36',
   });
+  // The page is looked at through the DevTools protocol without the "user gesture" that puppeteer's own
+  // evaluation grants: the page then knows of no touch but the test's own (sound waits for one).
+  const cdp = await page.createCDPSession();
+  const look = async (expression) => {
+    const r = await cdp.send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true, userGesture: false });
+    if (r.exceptionDetails) throw new Error(`in the page: ${r.exceptionDetails.exception?.description || r.exceptionDetails.text}`);
+    return r.result.value;
+  };
   const game = {
     page,
+    look,
     async locate(p) {
-      return page.evaluate((q) => (window.Module && Module.skilletLocate && window.skilletFirstFrameMs
-        ? Module.skilletLocate(q) : null), p);
+      return look(`(window.Module && Module.skilletLocate && window.skilletFirstFrameMs) ? Module.skilletLocate(${JSON.stringify(p)}) : null`);
+    },
+    /// The lifecycle (web/pre.js: Module.skilletState) and the state of the page's sound ('suspended' until
+    /// a touch lets it start).
+    async state() {
+      return look(`window.skilletFirstFrameMs ? Object.assign(Module.skilletState(), { sound: Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none' }) : null`);
     },
     async waitFirstFrame() {
-      await page.waitForFunction('window.skilletFirstFrameMs !== undefined', { timeout: 60000, polling: 50 });
+      await waitFor(() => look('window.skilletFirstFrameMs !== undefined').catch(() => false), 60000, 'the first frame', 50);
     },
     async reload() {
       await page.reload({ waitUntil: 'load' });
@@ -155,11 +169,12 @@ export function gameViewport(screen) {
 
 /// A look at the page as shown: distinct colours (4 bits a channel) and the share of the game's screen
 /// (its central eight tenths) that is not one flat colour, from a screenshot decoded in the page itself.
-export async function pixelsOf(page) {
+export async function pixelsOf(game) {
+  const { page } = game;
   const png = await page.screenshot({ encoding: 'base64', type: 'png' });
   const screen = page.viewport();
   const vp = gameViewport({ width: screen.width, height: screen.height });
-  return page.evaluate(async (data, vp) => {
+  return game.look(`(${(async (data, vp) => {
     const img = new Image();
     img.src = 'data:image/png;base64,' + data;
     await img.decode();
@@ -181,5 +196,5 @@ export async function pixelsOf(page) {
     }
     const flat = Math.max(...counts.values());
     return { colours: colours.size, coverage: 1 - flat / (px.length / 4) };
-  }, png, vp);
+  }).toString()})(${JSON.stringify(png)}, ${JSON.stringify(vp)})`);
 }
