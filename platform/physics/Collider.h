@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/core/Component.h"
+#include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 
 namespace platform {
@@ -76,6 +77,14 @@ class Collider : public Component {
   bool waiting_ = false;    ///< on Physics::waiting_
   Vec3 reachMin_{0, 0, 0};  ///< while stale: a box the volume cannot leave at the object's present pose
   Vec3 reachMax_{0, 0, 0};
+  // What that box was worked out from: the object's own position and scale, the collider's centre and
+  // size, and the parent's pose version (a turn of the object itself leaves the box as it is).
+  Vec3 reachPosition_{0, 0, 0};
+  Vec3 reachScale_{0, 0, 0};
+  Vec3 reachCenter_{0, 0, 0};
+  Vec3 reachSize_{0, 0, 0};
+  ObjectId reachParent_;
+  uint32_t reachParentVersion_ = 0;
   // World pose as last read from the object (the ray tests use it directly).
   Vec3 worldCenter_{0, 0, 0};
   Quat worldRotation_{1, 0, 0, 0};

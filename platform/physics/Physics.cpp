@@ -487,15 +487,28 @@ void Physics::markStale(Collider& c) {
   // the object's origin, whatever the rotations.
   SceneObject& obj = c.object();
   if (!obj.watchOnWithoutReading()) obj.localToWorld();  // either way its next move lists it again
+  const SceneObject* parent = obj.parent();
+  const Vec3 size = c.shape() == ColliderShape::Box
+                        ? static_cast<const BoxCollider&>(c).size
+                        : Vec3(static_cast<const SphereCollider&>(c).radius, 0.f, 0.f);
+  const ObjectId parentId = parent ? parent->id() : ObjectId();
+  if (c.stale_ && c.waiting_ && obj.localPosition() == c.reachPosition_ &&
+      obj.localScale() == c.reachScale_ && c.center == c.reachCenter_ && size == c.reachSize_ &&
+      parentId == c.reachParent_ && (!parent || !parent->poseChanged(c.reachParentVersion_)))
+    return;  // only turned: the box holds
   const Vec3 origin = obj.position();
+  c.reachPosition_ = obj.localPosition();
+  c.reachScale_ = obj.localScale();
+  c.reachCenter_ = c.center;
+  c.reachSize_ = size;
+  c.reachParent_ = parentId;
+  if (parent) c.reachParentVersion_ = parent->poseVersion();
   float stretch = 1.f;
   for (const SceneObject* o = &obj; o; o = o->parent()) {
     const Vec3 s = o->localScale();
     stretch *= std::max(std::fabs(s.x), std::max(std::fabs(s.y), std::fabs(s.z)));
   }
-  const float extent = c.shape() == ColliderShape::Box
-                           ? 0.5f * glm::length(static_cast<const BoxCollider&>(c).size)
-                           : std::fabs(static_cast<const SphereCollider&>(c).radius);
+  const float extent = c.shape() == ColliderShape::Box ? 0.5f * glm::length(size) : std::fabs(size.x);
   // Room for rounding (the pose read walks the levels instead of multiplying matrices) and for the
   // contact tests' own pad.
   const Vec3 reach(stretch * (glm::length(c.center) + extent) * 1.001f + 4.f * kBroadphasePad);

@@ -145,6 +145,7 @@ Tween Tweens::start(SceneObject& obj, Kind kind, float duration, const char* wha
   s.alive = true;
   s.target = obj.id();
   s.base = Quat(1, 0, 0, 0);
+  s.parentSeen = ObjectId();
   // Behind every live tween: the start order.
   s.run = static_cast<int32_t>(runs_.size());
   Run& r = runs_.emplace_back();
@@ -430,9 +431,24 @@ void Tweens::apply(const Run& r, SceneObject& obj, float e) {
       obj.setLocalRotation(slots_[static_cast<std::size_t>(r.slot)].base *
                            quatAngleAxis(r.to.w * e, Vec3(r.to)));
       break;
-    case Kind::AroundWorld:
-      obj.setRotation(quatAngleAxis(r.to.w * e, Vec3(r.to)) * slots_[static_cast<std::size_t>(r.slot)].base);
+    case Kind::AroundWorld: {
+      Slot& slot = slots_[static_cast<std::size_t>(r.slot)];
+      const Quat world = quatAngleAxis(r.to.w * e, Vec3(r.to)) * slot.base;
+      const SceneObject* parent = obj.parent();
+      if (!parent) {
+        obj.setRotation(world);
+        break;
+      }
+      // What setRotation works out, with the parent's part kept: a clean parent of the same pose version
+      // has had no rotation of its own or of its parents changed since.
+      if (!(slot.parentSeen == parent->id()) || parent->poseChanged(slot.parentVersion)) {
+        slot.parentInverse = glm::inverse(parent->rotation());
+        slot.parentSeen = parent->id();
+        slot.parentVersion = parent->poseVersion();
+      }
+      obj.setLocalRotation(slot.parentInverse * world);
       break;
+    }
     case Kind::Scale:
       obj.setLocalScale(Vec3(mix4(r.from, r.to, e)));
       break;

@@ -188,6 +188,11 @@ class Tweens : public EngineSystem {
     bool alive = false;
     ObjectId target;
     Quat base{1, 0, 0, 0};  ///< start rotation of the rotate-around tweens
+    // A rotate-around-a-world-axis tween turns its world rotation into a local one: the inverse of the
+    // parent's world rotation is kept while the parent's pose stays as it was (a hand on a still layout).
+    Quat parentInverse{1, 0, 0, 0};
+    ObjectId parentSeen;  ///< whose inverse it is (none yet: an id no object has)
+    uint32_t parentVersion = 0;
   };
   /// One step of a running tween's clock, worked out ahead of the writes by the pass's first sweep.
   struct Step {

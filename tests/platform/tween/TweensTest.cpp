@@ -718,3 +718,26 @@ TEST(InplaceFunction, HoldsCopiesCallsAndResets) {
   EXPECT_EQ(*counter, 2);
   EXPECT_EQ(counter.use_count(), 1);
 }
+
+// A rotation around a world axis keeps the parent's part between frames: a turn of the parent, of the
+// grandparent or a new parent in the middle of the tween still ends at the world rotation asked for.
+TEST_F(TweensTest, RotateAroundWorldAxisFollowsParentsTurnedOnTheWay) {
+  SceneObject& parent = engine.createObject("Parent");
+  SceneObject& grand = engine.createObject("Grand");
+  SceneObject& other = engine.createObject("Other", &grand);
+  other.setLocalEulerAngles(Vec3(0, 0, 60));
+  parent.setLocalEulerAngles(Vec3(0, 30, 0));
+  SceneObject& hand = engine.createObject("Hand", &parent);
+  const Quat start = quatFromEuler(Vec3(10, 0, 0));
+  hand.setRotation(start);
+  tweens.rotateAroundWorldAxis(hand, Vec3(0, 0, 1), 90.f, 0.5f);
+  steps(8);
+  parent.setLocalEulerAngles(Vec3(0, 75, 0));
+  steps(8);
+  hand.setParent(&other, true);
+  steps(8);
+  grand.setLocalEulerAngles(Vec3(20, 0, 0));
+  steps(8);
+  EXPECT_FALSE(tweens.isTweening(hand));
+  expectSameRotation(hand.rotation(), quatAngleAxis(90.f, Vec3(0, 0, 1)) * start);
+}
