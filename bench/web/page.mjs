@@ -1,5 +1,6 @@
 // The browser version's figures, measured in this run (node bench/web/page.mjs [--runs N] [--skip-frames]):
-//  - download: the bytes a server sends for the program and the content, gzipped as web/serve.mjs does;
+//  - download: the bytes a server sends for the program and the content, gzip and brotli as web/serve.mjs
+//    does, and what the browser received (bench/web/download.mjs says what they are made of);
 //  - first level drawn: ms from the navigation's start to the first frame of level 1 on screen, in
 //    headless Chromium at 390x844@3 (median of N fresh profiles);
 //  - frame time at the end of level 1 (the final service and the score board) in Chromium with the
@@ -7,8 +8,9 @@
 //    size (build/bench/window_bench), as a ratio. Chromium composites the page on its GPU process (on
 //    SwiftShader, as a phone's browser does on its GPU): with the GPU turned off (--disable-gpu, as the
 //    browser tests run) the compositor is software, and it reads the whole canvas back every frame
-//    ("GPU stall due to ReadPixels"), which a phone never does. Both the time between frames and the
-//    game's own work in its frame callback are printed, and how many ReadPixels warnings the page got.
+//    ("GPU stall due to ReadPixels"), which a phone never does. The ratio is of the time between frames
+//    (WebGL's finish does not wait in Chromium, so a frame's drawing cannot be timed apart); the game's
+//    frame callback, the page's own GL reads and waits and its ReadPixels warnings are printed beside it.
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -128,9 +130,9 @@ try {
     for (let i = 1; i < frames.length; i++)
       if (frames[i] > end - 7000 && frames[i] < end - 1500) gaps.push(frames[i] - frames[i - 1]);
     const browserMs = median(gaps);
-    // The page's frame callbacks (the game's and any other) in the same span, per frame.
+    // The page's frame callbacks (the game's and any other) in the same span.
     const work = (await game.page.evaluate('window.skilletWork'))
-      .filter(([t]) => t > end - 7000 && t < end - 1500).reduce((sum, [, ms]) => sum + ms, 0) / gaps.length;
+      .filter(([t]) => t > end - 7000 && t < end - 1500).map(([, ms]) => ms);
     const memory = await game.page.evaluate('Module.wasmMemory.buffer.byteLength');
     const waits = await game.page.evaluate('window.skilletGpuWaits');
     const renderer = await game.page.evaluate(() => {
@@ -148,7 +150,7 @@ try {
     console.log(`browser_wasm_memory_bytes_end_of_level1 ${memory}`);
     console.log(`browser_gl_reads_and_waits_in_level1 ${JSON.stringify(waits)} (over ${frames.length} frames)`);
     console.log(`browser_frame_ms_median_end_of_level1 ${browserMs.toFixed(1)} (${gaps.length} frames, ${w}x${h})`);
-    console.log(`browser_frame_callbacks_ms_per_frame_end_of_level1 ${work.toFixed(1)} (the main thread's step and draw calls)`);
+    console.log(`browser_frame_callback_ms_median_end_of_level1 ${median(work).toFixed(1)} (mean per frame ${(work.reduce((a, b) => a + b, 0) / gaps.length).toFixed(1)}: the main thread's step and GL calls; the drawing is the GPU process's)`);
     console.log(`native_offscreen_frame_ms_median_end_of_level1 ${nativeMs.toFixed(1)} (service and board: frame + step)`);
     console.log(`ratio browser_vs_native_frame_end_of_level1 ${(browserMs / nativeMs).toFixed(2)}`);
   }
