@@ -32,11 +32,9 @@ Material& MeshRenderer::sharedMaterial() {
   return *shared_;
 }
 
-Material& MeshRenderer::material() {
-  if (!instance_) {
-    instance_.emplace(sharedMaterial());
-    instance_->setName(sharedMaterial().name() + " (Instance)");
-  }
+Material& MeshRenderer::makeInstance() {
+  instance_.emplace(sharedMaterial());
+  instance_->setName(sharedMaterial().name() + " (Instance)");
   return *instance_;
 }
 
@@ -45,11 +43,19 @@ void MeshRenderer::setSharedMaterial(std::string name) {
   instance_.reset();
 }
 
-void MeshRenderer::setMaterial(const Material& m) { instance_.emplace(m); }
+void MeshRenderer::setMaterial(const Material& m) {
+  instance_.emplace(m);
+}
 
-const Material& MeshRenderer::renderMaterial() { return instance_ ? *instance_ : sharedMaterial(); }
+const Material& MeshRenderer::renderMaterial() {
+  return instance_ ? *instance_ : sharedMaterial();
+}
 
-void MeshRenderer::onEnable() { RenderWorld::of(object().engine()).add(this); }
-void MeshRenderer::onDisable() { RenderWorld::of(object().engine()).remove(this); }
+void MeshRenderer::onEnable() {
+  RenderWorld::of(object().engine()).add(this);
+}
+void MeshRenderer::onDisable() {
+  RenderWorld::of(object().engine()).remove(this);
+}
 
 }  // namespace platform

@@ -34,8 +34,9 @@ class MeshRenderer : public Component {
   /// Name of the shared material in the material library (field "material" in scene files).
   std::string materialName = "Default";
 
-  /// This renderer's own material, created from the shared one on first access.
-  Material& material();
+  /// This renderer's own material, created from the shared one on first access (a scrolling band asks for
+  /// it every frame: only the first call leaves the header).
+  Material& material() { return instance_ ? *instance_ : makeInstance(); }
   /// The shared material asset named by `materialName`.
   Material& sharedMaterial();
   /// Whether material() has been called (this renderer draws with its own instance).
@@ -51,6 +52,7 @@ class MeshRenderer : public Component {
   void onDisable() override;
 
  private:
+  Material& makeInstance();
   std::optional<Material> instance_;
   Material* shared_ = nullptr;  ///< cached library entry for `sharedName_`
   std::string sharedName_;
