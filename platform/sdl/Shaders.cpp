@@ -447,12 +447,12 @@ out vec4 fragColor;
 
 // The glyph's coverage at an atlas point; none outside its rect (a neighbour's texels lie there). The rect
 // is half open as a quad of the glyph's own is rasterised: its left and bottom edges in, its right and
-// top edges (v0: the atlas runs down) out, with a thousandth of a texel for the rounding of uv.
-float glyphAt(vec2 uv) {
-  vec2 e = 0.001 / vec2(textureSize(uAtlas, 0));
+// top edges (v0: the atlas runs down) out, with `e` (a thousandth of a texel) for the rounding of uv.
+// Read at level 0 (the atlas has no other): a read that needs no derivatives stays inside its branch.
+float glyphAt(vec2 uv, vec2 e) {
   bool inside = uv.x >= vGlyphRect.x - e.x && uv.x < vGlyphRect.z - e.x && uv.y > vGlyphRect.y + e.y &&
                 uv.y <= vGlyphRect.w + e.y;
-  return inside ? texture(uAtlas, uv).r : 0.0;
+  return inside ? textureLod(uAtlas, uv, 0.0).r : 0.0;
 }
 
 float roundedBox(vec2 p, vec2 centre, vec2 halfSize, float r) {
@@ -492,17 +492,18 @@ void main() {
   if (mode >= 6) {
     // The copies under the glyph blend one over another in one colour (their alpha: 1 - the product of
     // what each lets through), the glyph over them; written as the one colour that blends the same.
+    vec2 e = 0.001 / vec2(textureSize(uAtlas, 0));
     float through;
     if (mode == 6) {
       vec2 o = vSize, d = vSize * 0.7071;
-      through = (1.0 - vUnder.a * glyphAt(vUv + vec2(o.x, 0.0))) * (1.0 - vUnder.a * glyphAt(vUv - vec2(o.x, 0.0)));
-      through *= (1.0 - vUnder.a * glyphAt(vUv + vec2(0.0, o.y))) * (1.0 - vUnder.a * glyphAt(vUv - vec2(0.0, o.y)));
-      through *= (1.0 - vUnder.a * glyphAt(vUv + d)) * (1.0 - vUnder.a * glyphAt(vUv - d));
-      through *= (1.0 - vUnder.a * glyphAt(vUv + vec2(d.x, -d.y))) * (1.0 - vUnder.a * glyphAt(vUv + vec2(-d.x, d.y)));
+      through = (1.0 - vUnder.a * glyphAt(vUv + vec2(o.x, 0.0), e)) * (1.0 - vUnder.a * glyphAt(vUv - vec2(o.x, 0.0), e));
+      through *= (1.0 - vUnder.a * glyphAt(vUv + vec2(0.0, o.y), e)) * (1.0 - vUnder.a * glyphAt(vUv - vec2(0.0, o.y), e));
+      through *= (1.0 - vUnder.a * glyphAt(vUv + d, e)) * (1.0 - vUnder.a * glyphAt(vUv - d, e));
+      through *= (1.0 - vUnder.a * glyphAt(vUv + vec2(d.x, -d.y), e)) * (1.0 - vUnder.a * glyphAt(vUv + vec2(-d.x, d.y), e));
     } else {
-      through = 1.0 - vUnder.a * glyphAt(vUv - vSize);
+      through = 1.0 - vUnder.a * glyphAt(vUv - vSize, e);
     }
-    float top = vColor.a * glyphAt(vUv);
+    float top = vColor.a * glyphAt(vUv, e);
     float under = (1.0 - through) * (1.0 - top);
     float alpha = under + top;
     if (alpha <= 0.0) discard;
@@ -525,7 +526,7 @@ void main() {
     }
     cover = clamp(0.5 - d, 0.0, 1.0);
   } else if (mode == 4) {
-    cover = texture(uAtlas, vUv).r;
+    cover = textureLod(uAtlas, vUv, 0.0).r;
   } else if (mode == 5) {
     float side = min(vSize.x, vSize.y) * 0.92;
     vec2 q = (p - (vSize - vec2(side)) * 0.5) / side;
