@@ -13,6 +13,20 @@ endif()
 add_compile_options(-pthread -mtail-call -Wno-deprecated-experimental-coroutine)
 add_link_options(-pthread -mtail-call)
 include_directories(BEFORE SYSTEM "${CMAKE_SOURCE_DIR}/cmake/web/include")
+# Exceptions are caught only in the functions that catch one (each by its mangled name: a function's
+# catch elsewhere costs nothing, a call inside these pays the unwinding check). A throw that nothing
+# catches still ends the program, as on the desktop.
+#  - the compact scene's read and a deferred part's read: the reader's fault, a one-line error;
+#  - a JSON file's parse: nlohmann's number errors;
+#  - the store id: std::random_device may refuse.
+set(SKILLET_WEB_CATCHING
+  _ZN8platform7compact4readENSt3__217basic_string_viewIcNS1_11char_traitsIcEEEERKNS_12TypeRegistryERKNS1_8functionIFiS5_EEERNS_16SceneDescriptionERNS1_12basic_stringIcS4_NS1_9allocatorIcEEEE
+  _ZNK8platform7compact12_GLOBAL__N_110UnreadPart4readERKNS_16SceneDescriptionERNSt3__26vectorINS_10ObjectDescENS6_9allocatorIS8_EEEERNS6_12basic_stringIcNS6_11char_traitsIcEENS9_IcEEEE
+  _ZN8platform13ContentFolder9parseJsonENSt3__217basic_string_viewIcNS1_11char_traitsIcEEEERN8nlohmann16json_abi_v3_11_210basic_jsonINS1_3mapENS1_6vectorENS1_12basic_stringIcS4_NS1_9allocatorIcEEEEbxydSC_NS7_14adl_serializerENSA_IhNSC_IhEEEEEERSE_
+  _ZN8platform11prefsdetail12_GLOBAL__N_113randomStoreIdEv)
+list(JOIN SKILLET_WEB_CATCHING "," catching)
+add_compile_options("-sEXCEPTION_CATCHING_ALLOWED=[${catching}]")
+add_link_options("-sEXCEPTION_CATCHING_ALLOWED=[${catching}]")
 set(SKILLET_STB_INCLUDE "${headers}/stb")
 
 add_library(Threads::Threads INTERFACE IMPORTED)

@@ -34,4 +34,31 @@ same() {  # same NAME ARGS...: runs both with a fresh data folder each, compares
 same seed7-3-levels --autoplay --levels 3 --seed 7
 same seed1-3-levels --autoplay --levels 3 --seed 1
 same swipe-script --input tests/game/run/fixtures/swipe_right_left.input --frames 600 --seed 3
+
+# A level whose compact scene names a component type this game lacks: both refuse it with the same
+# error lines and exit status (the reader's fault is caught, not an abort of the program).
+node tests/web/mismatch-pack.mjs "$PACK" "$work/mismatch.pack"
+mkdir -p "$work/n-mismatch" "$work/w-mismatch"
+set +e
+"$NATIVE" run --data-dir "$work/n-mismatch" --content "$work/mismatch.pack" --autoplay --levels 1 --seed 7 \
+  >/dev/null 2>"$work/n-mismatch.err"
+native_rc=$?
+node "$WEB" run --data-dir "$work/w-mismatch" --content "$work/mismatch.pack" --autoplay --levels 1 --seed 7 \
+  >/dev/null 2>"$work/w-mismatch.err"
+web_rc=$?
+set -e
+grep '^error: ' "$work/n-mismatch.err" >"$work/n-mismatch.lines" || true
+grep '^error: ' "$work/w-mismatch.err" >"$work/w-mismatch.lines" || true
+if ! grep -q 'compact scene does not match this game: component type DoorScripx' "$work/n-mismatch.lines"; then
+  echo "parity: mismatched-scene: the native build did not refuse the scene:"
+  head -5 "$work/n-mismatch.err"
+  fail=1
+elif [ "$native_rc" != "$web_rc" ] || ! cmp -s "$work/n-mismatch.lines" "$work/w-mismatch.lines"; then
+  echo "parity: mismatched-scene: exit $native_rc native, $web_rc wasm; the error lines (native, then wasm):"
+  diff "$work/n-mismatch.lines" "$work/w-mismatch.lines" | head -10
+  tail -3 "$work/w-mismatch.err"
+  fail=1
+else
+  echo "parity: mismatched-scene: same ($(wc -l <"$work/n-mismatch.lines") error lines, exit $native_rc)"
+fi
 exit $fail
