@@ -175,30 +175,41 @@ bool PackAssets::exists(std::string_view name) const {
   return entries_.find(name) != entries_.end();
 }
 
-bool PackAssets::read(std::string_view name, std::string& out, std::size_t maxBytes,
-                      std::string& error) const {
+const PackAssets::Entry* PackAssets::find(std::string_view name, std::string& error) const {
   auto it = entries_.find(name);
   if (it == entries_.end()) {
     error = "missing file";
+    return nullptr;
+  }
+  return &it->second;
+}
+
+bool PackAssets::readHeld(const Entry& e, std::string& raw, std::string& error) const {
+  raw.resize(static_cast<std::size_t>(e.length));
+  std::lock_guard<std::mutex> lock(readMutex_);
+  if (!file_->seek(e.offset) || !readExact(*file_, raw.data(), raw.size()) || pack::crc32(raw) != e.crc) {
+    raw.clear();
+    error = "changed in the content archive '" + path_ + "' since it was opened";
     return false;
   }
-  const Entry& e = it->second;
-  if (e.size > maxBytes || e.length > maxBytes) {
+  return true;
+}
+
+bool PackAssets::read(std::string_view name, std::string& out, std::size_t maxBytes,
+                      std::string& error) const {
+  const Entry* e = find(name, error);
+  if (!e) return false;
+  if (e->size > maxBytes || e->length > maxBytes) {
     error = "larger than " + std::to_string(maxBytes / (1024 * 1024)) + " MB";
     return false;
   }
+  if (!e->zlib) return readHeld(*e, out, error);
   std::string deflated;
-  std::string& raw = e.zlib ? deflated : out;
-  raw.resize(static_cast<std::size_t>(e.length));
-  {
-    std::lock_guard<std::mutex> lock(readMutex_);
-    if (!file_->seek(e.offset) || !readExact(*file_, raw.data(), raw.size()) || pack::crc32(raw) != e.crc) {
-      out.clear();
-      error = "changed in the content archive '" + path_ + "' since it was opened";
-      return false;
-    }
+  if (!readHeld(*e, deflated, error)) {
+    out.clear();
+    return false;
   }
-  if (e.zlib && !pack::inflateExact(deflated, static_cast<std::size_t>(e.size), out)) {
+  if (!pack::inflateExact(deflated, static_cast<std::size_t>(e->size), out)) {
     error = "cannot be inflated (a damaged entry of the content archive '" + path_ + "')";
     return false;
   }
@@ -207,25 +218,16 @@ bool PackAssets::read(std::string_view name, std::string& out, std::size_t maxBy
 
 bool PackAssets::readStart(std::string_view name, std::size_t bytes, std::string& out,
                            std::string& error) const {
-  auto it = entries_.find(name);
-  if (it == entries_.end()) {
-    error = "missing file";
+  const Entry* e = find(name, error);
+  if (!e) return false;
+  if (!e->zlib) return AssetSource::readStart(name, bytes, out, error);
+  // The deflated bytes are checked whole (their CRC), then inflated only as far as asked.
+  std::string deflated;
+  if (!readHeld(*e, deflated, error)) {
+    out.clear();
     return false;
   }
-  const Entry& e = it->second;
-  if (!e.zlib) return AssetSource::readStart(name, bytes, out, error);
-  // The deflated bytes are checked whole (their CRC), then inflated only as far as asked.
-  std::string deflated(static_cast<std::size_t>(e.length), '\0');
-  {
-    std::lock_guard<std::mutex> lock(readMutex_);
-    if (!file_->seek(e.offset) || !readExact(*file_, deflated.data(), deflated.size()) ||
-        pack::crc32(deflated) != e.crc) {
-      out.clear();
-      error = "changed in the content archive '" + path_ + "' since it was opened";
-      return false;
-    }
-  }
-  if (!pack::inflateStart(deflated, std::min<std::size_t>(bytes, static_cast<std::size_t>(e.size)), out)) {
+  if (!pack::inflateStart(deflated, std::min<std::size_t>(bytes, static_cast<std::size_t>(e->size)), out)) {
     error = "cannot be inflated (a damaged entry of the content archive '" + path_ + "')";
     return false;
   }
@@ -233,22 +235,19 @@ bool PackAssets::readStart(std::string_view name, std::size_t bytes, std::string
 }
 
 std::unique_ptr<AssetStream> PackAssets::open(std::string_view name, std::string& error) const {
-  auto it = entries_.find(name);
-  if (it == entries_.end()) {
-    error = "missing file";
-    return nullptr;
-  }
-  if (it->second.zlib) {
+  const Entry* e = find(name, error);
+  if (!e) return nullptr;
+  if (e->zlib) {
     std::string bytes;
     if (!read(name, bytes, static_cast<std::size_t>(-1) / 2, error)) return nullptr;
     return std::make_unique<MemoryStream>(std::move(bytes));
   }
   std::unique_ptr<AssetStream> f = opener_(path_, error);
-  if (!f || f->size() < it->second.offset + it->second.length || !f->seek(it->second.offset)) {
+  if (!f || f->size() < e->offset + e->length || !f->seek(e->offset)) {
     if (f) error = "changed in the content archive '" + path_ + "' since it was opened";
     return nullptr;
   }
-  return std::make_unique<EntryStream>(std::move(f), it->second);
+  return std::make_unique<EntryStream>(std::move(f), *e);
 }
 
 bool PackAssets::list(std::string_view folder, std::vector<std::string>& names, std::string& error) const {

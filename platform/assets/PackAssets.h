@@ -43,6 +43,10 @@ class PackAssets final : public AssetSource {
  private:
   PackAssets(std::string path, FileOpener opener) : path_(std::move(path)), opener_(opener) {}
   bool load(std::string& why);
+  /// The entry called `name`, or null with "missing file" in `error`.
+  const Entry* find(std::string_view name, std::string& error) const;
+  /// Reads an entry's bytes as the archive holds them (deflated or not) into `raw` and checks their CRC.
+  bool readHeld(const Entry& e, std::string& raw, std::string& error) const;
 
   std::string path_;
   FileOpener opener_;
